@@ -1,0 +1,129 @@
+#include "position_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+#include "position_layout.h"
+
+namespace positions {
+
+namespace {
+
+std::string Reason(int error) { return std::generic_category().message(error); }
+
+// One position file being written: created exclusively, filled through a
+// buffer, and removed again unless it was closed successfully.
+class RecordFile {
+public:
+    explicit RecordFile(const std::filesystem::path& path) : path_(path) {
+        do {
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        } while (fd_ < 0 && errno == EINTR);
+        if (fd_ < 0) Fail("create", errno);
+        buffer_.reserve(BufferSize);
+    }
+
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    ~RecordFile() {
+        if (fd_ < 0) return;
+        ::close(fd_);
+        ::unlink(path_.c_str());
+    }
+
+    void Append(std::int32_t value) {
+        const auto bits = static_cast<std::uint32_t>(value);
+        buffer_.push_back(static_cast<unsigned char>(bits));
+        buffer_.push_back(static_cast<unsigned char>(bits >> 8));
+        buffer_.push_back(static_cast<unsigned char>(bits >> 16));
+        buffer_.push_back(static_cast<unsigned char>(bits >> 24));
+        if (buffer_.size() >= BufferSize) Flush();
+    }
+
+    void Close() {
+        Flush();
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) {
+            const int error = errno;
+            ::unlink(path_.c_str());
+            Fail("close", error);
+        }
+    }
+
+private:
+    static constexpr std::size_t BufferSize = 64 * 1024;
+
+    void Flush() {
+        const unsigned char* data = buffer_.data();
+        std::size_t left = buffer_.size();
+        while (left > 0) {
+            const ssize_t written = ::write(fd_, data, left);
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                Fail("write", errno);
+            }
+            // A write that takes nothing without an error: the device is full.
+            if (written == 0) Fail("write", ENOSPC);
+            data += written;
+            left -= static_cast<std::size_t>(written);
+        }
+        buffer_.clear();
+    }
+
+    [[noreturn]] void Fail(const char* operation, int error) const {
+        throw EPositionFileError("Could not " + std::string(operation) + " file " + path_.string() +
+                                 ": " + Reason(error));
+    }
+
+    std::filesystem::path path_;
+    int fd_ = -1;
+    std::vector<unsigned char> buffer_;
+};
+
+}  // namespace
+
+std::string WiscombeNumberTooLargeMessage(std::int32_t N) {
+    return "The Max. Wiscombe Number " + std::to_string(N) + " is too large: the slot numbers of " +
+           PositionFileName(N, N) + " would not fit into 32 bits! Process aborted!";
+}
+
+void WritePositionFile(std::int32_t N, std::int32_t n, const std::filesystem::path& path) {
+    if (!SlotsFit(N, n)) throw EWiscombeNumberTooLarge(WiscombeNumberTooLargeMessage(N));
+
+    RecordFile file(path);
+    std::int32_t slot = 0;
+    for (std::int32_t m = -n; m <= n; ++m) {
+        for (std::int32_t nu = 1; nu <= N; ++nu) {
+            for (std::int32_t mu = -nu; mu <= nu; ++mu) {
+                const std::int32_t bound = GroupBound(m, n, mu, nu);
+                for (std::int32_t q = 0; q <= n; ++q) {
+                    file.Append(q <= bound ? slot++ : NoSlot);
+                }
+            }
+        }
+    }
+    file.Close();
+}
+
+void WritePositionFiles(std::int32_t N, const std::filesystem::path& dir) {
+    // The file for n = N has the most slots of the run.
+    if (N > 0 && !SlotsFit(N, N)) throw EWiscombeNumberTooLarge(WiscombeNumberTooLargeMessage(N));
+
+    for (std::int32_t n = 1; n <= N; ++n) {
+        const std::string name = PositionFileName(N, n);
+        const std::filesystem::path path = dir / name;
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(path, ignored)) {
+            throw EFileExistsError("File " + name + " already exists! Process aborted!");
+        }
+        WritePositionFile(N, n, path);
+    }
+}
+
+}  // namespace positions

@@ -1,0 +1,51 @@
+#pragma once
+// Writing position files (layout in position_layout.h) and the run over
+// n = 1..N that the Tessaly window and the command-line tool perform.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "exception.h"
+
+namespace positions {
+
+// A position file of the run exists already; the run stops without touching
+// it. Carries only its message.
+class EFileExistsError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Creating, writing or closing a position file failed. The message names the
+// file and the operating system's reason; the partial file has been removed.
+class EPositionFileError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The slot numbers of a file for this N would not fit into 32 bits.
+class EWiscombeNumberTooLarge : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Writes the position file for N and n to `path`. The file is created
+// exclusively, so an existing entry of that name, a file or anything else,
+// is never replaced (EPositionFileError). Records are 32-bit signed
+// little-endian. Throws EWiscombeNumberTooLarge, before creating anything,
+// when the slots of this file would not fit into 32 bits. On any create,
+// write or close failure the file this call created is removed again.
+void WritePositionFile(std::int32_t N, std::int32_t n, const std::filesystem::path& path);
+
+// The message of the refusal of N, also for callers that check N themselves.
+std::string WiscombeNumberTooLargeMessage(std::int32_t N);
+
+// Writes Tessaly_<N>_1.dat .. Tessaly_<N>_<N>.dat into `dir` (empty: the
+// working directory), in increasing n. Before each file: if an ordinary file
+// of its name exists, throws EFileExistsError with "File Tessaly_<N>_<n>.dat
+// already exists! Process aborted!"; the files of smaller n written by this
+// run stay. N <= 0 writes nothing. An N whose last file would need slot
+// numbers beyond 32 bits is refused before any file is written.
+void WritePositionFiles(std::int32_t N, const std::filesystem::path& dir = {});
+
+}  // namespace positions

@@ -1,0 +1,267 @@
+// Writing position files: their exact content, the run over n = 1..N, and
+// what a run leaves on disk when it stops early.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "position_file.h"
+#include "position_layout.h"
+#include "position_test_support.h"
+
+using namespace positions;
+using positions::test::ReadBytes;
+using positions::test::ReadRecords;
+using positions::test::ScratchDir;
+using positions::test::WriteBytes;
+
+namespace {
+
+using Records = std::vector<std::int32_t>;
+
+Records Slice(const Records& records, std::size_t first, std::size_t count) {
+    return Records(records.begin() + first, records.begin() + first + count);
+}
+
+TEST(PositionFile, N1HoldsTwelveSlotsInEighteenRecords) {
+    ScratchDir dir;
+    WritePositionFiles(1, dir.path());
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Tessaly_1_1.dat"});
+    EXPECT_EQ(ReadBytes(dir / "Tessaly_1_1.dat").size(), 72u);
+    EXPECT_EQ(ReadRecords(dir / "Tessaly_1_1.dat"),
+              (Records{0, -1, 1, -1, 2, 3, 4, -1, 5, 6, 7, -1, 8, 9, 10, -1, 11, -1}));
+}
+
+TEST(PositionFile, RecordsAreLittleEndian) {
+    ScratchDir dir;
+    WritePositionFile(1, 1, dir / "one.dat");
+    const std::string bytes = ReadBytes(dir / "one.dat");
+    // Record 0 holds slot 0, record 1 holds -1, record 4 holds slot 2.
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x00\x00\x00\x00\xff\xff\xff\xff", 8));
+    EXPECT_EQ(bytes.substr(16, 4), std::string("\x02\x00\x00\x00", 4));
+}
+
+TEST(PositionFile, N2GroupsFollowTheBoundWithTiesToEven) {
+    ScratchDir dir;
+    WritePositionFiles(2, dir.path());
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Tessaly_2_1.dat", "Tessaly_2_2.dat"}));
+
+    const Records first = ReadRecords(dir / "Tessaly_2_1.dat");
+    EXPECT_EQ(first.size(), 48u);
+    EXPECT_EQ(std::count_if(first.begin(), first.end(), [](auto v) { return v >= 0; }), 36);
+
+    const Records second = ReadRecords(dir / "Tessaly_2_2.dat");
+    ASSERT_EQ(second.size(), 120u);
+    EXPECT_EQ(std::count_if(second.begin(), second.end(), [](auto v) { return v >= 0; }), 81);
+    // m = -2, nu = 1, mu = -1, 0, 1: three records per group (q = 0..2).
+    EXPECT_EQ(Slice(second, 0, 9), (Records{0, -1, -1, 1, -1, -1, 2, 3, -1}));
+    // Group m = 0, nu = 2, mu = 1 (x = 3, Q = 2): groups before it are
+    // m = -2, -1 (8 groups each) and m = 0 with nu = 1 (3) and mu = -2..0 (3).
+    const std::size_t group = 8 + 8 + 3 + 3;
+    EXPECT_EQ(Slice(second, 3 * group, 3), (Records{45, 46, 47}));
+}
+
+// Checks a file against the numbering rule without the writer's own loop:
+// groups of n + 1 records whose non-negative entries form a prefix of
+// Q + 1 entries, and slot numbers 0, 1, 2, ... in file order.
+void ExpectNumberedAsGroups(const Records& records, std::int32_t N, std::int32_t n) {
+    ASSERT_EQ(static_cast<std::int64_t>(records.size()), RecordCount(N, n));
+    std::int32_t next = 0;
+    std::size_t at = 0;
+    for (std::int32_t m = -n; m <= n; ++m)
+        for (std::int32_t nu = 1; nu <= N; ++nu)
+            for (std::int32_t mu = -nu; mu <= nu; ++mu)
+                for (std::int32_t q = 0; q <= n; ++q, ++at) {
+                    const std::int32_t expected = q <= GroupBound(m, n, mu, nu) ? next++ : -1;
+                    if (records[at] != expected) {
+                        FAIL() << "N=" << N << " n=" << n << " record " << at << " (m=" << m
+                               << " nu=" << nu << " mu=" << mu << " q=" << q << ") is "
+                               << records[at] << ", expected " << expected;
+                    }
+                }
+}
+
+TEST(PositionFile, N20WritesTwentyFilesOfTheKnownSizes) {
+    ScratchDir dir;
+    WritePositionFiles(20, dir.path());
+    ASSERT_EQ(dir.Entries().size(), 20u);
+
+    std::uintmax_t total = 0;
+    for (std::int32_t n = 1; n <= 20; ++n) {
+        const auto path = dir / PositionFileName(20, n);
+        ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path;
+        total += std::filesystem::file_size(path);
+        ExpectNumberedAsGroups(ReadRecords(path), 20, n);
+    }
+    EXPECT_EQ(total, 11246400u);
+
+    const std::pair<std::int32_t, std::int32_t> lastSlot[] = {
+        {1, 2519}, {2, 6236}, {10, 73624}, {20, 197309}};
+    for (const auto& [n, last] : lastSlot) {
+        const Records records = ReadRecords(dir / PositionFileName(20, n));
+        EXPECT_EQ(*std::max_element(records.begin(), records.end()), last) << "n=" << n;
+    }
+    EXPECT_EQ(std::filesystem::file_size(dir / "Tessaly_20_1.dat"), 10560u);
+    EXPECT_EQ(std::filesystem::file_size(dir / "Tessaly_20_2.dat"), 26400u);
+    EXPECT_EQ(std::filesystem::file_size(dir / "Tessaly_20_10.dat"), 406560u);
+    EXPECT_EQ(std::filesystem::file_size(dir / "Tessaly_20_20.dat"), 1515360u);
+}
+
+TEST(PositionRun, NotPositiveNWritesNothing) {
+    for (const std::int32_t N : {0, -3, std::numeric_limits<std::int32_t>::min()}) {
+        ScratchDir dir;
+        EXPECT_NO_THROW(WritePositionFiles(N, dir.path())) << "N=" << N;
+        EXPECT_TRUE(dir.Entries().empty()) << "N=" << N;
+    }
+}
+
+TEST(PositionRun, StopsAtAnExistingFileAndKeepsItAndTheFilesBefore) {
+    ScratchDir dir;
+    const std::string foreign = "not a position file";
+    WriteBytes(dir / "Tessaly_20_5.dat", foreign);
+
+    try {
+        WritePositionFiles(20, dir.path());
+        FAIL() << "the run went past an existing file";
+    } catch (const EFileExistsError& e) {
+        EXPECT_STREQ(e.what(), "File Tessaly_20_5.dat already exists! Process aborted!");
+    }
+    EXPECT_EQ(ReadBytes(dir / "Tessaly_20_5.dat"), foreign);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Tessaly_20_1.dat", "Tessaly_20_2.dat",
+                                                       "Tessaly_20_3.dat", "Tessaly_20_4.dat",
+                                                       "Tessaly_20_5.dat"}));
+    for (std::int32_t n = 1; n <= 4; ++n) {
+        ExpectNumberedAsGroups(ReadRecords(dir / PositionFileName(20, n)), 20, n);
+    }
+}
+
+TEST(PositionRun, SecondRunStopsAtTheFirstFileAndChangesNothing) {
+    ScratchDir dir;
+    WritePositionFiles(3, dir.path());
+    std::vector<std::string> before;
+    for (std::int32_t n = 1; n <= 3; ++n) before.push_back(ReadBytes(dir / PositionFileName(3, n)));
+
+    EXPECT_THROW(
+        {
+            try {
+                WritePositionFiles(3, dir.path());
+            } catch (const EFileExistsError& e) {
+                EXPECT_STREQ(e.what(), "File Tessaly_3_1.dat already exists! Process aborted!");
+                throw;
+            }
+        },
+        EFileExistsError);
+    EXPECT_EQ(dir.Entries().size(), 3u);
+    for (std::int32_t n = 1; n <= 3; ++n) {
+        EXPECT_EQ(ReadBytes(dir / PositionFileName(3, n)), before[n - 1]) << "n=" << n;
+    }
+}
+
+// A folder of a file's name is not an existing file: the run tries to create
+// the file, which fails; the folder and the files before it stay.
+TEST(PositionRun, AFolderOfTheNameFailsTheCreateAndIsLeftAlone) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "Tessaly_3_2.dat");
+    try {
+        WritePositionFiles(3, dir.path());
+        FAIL() << "the create should have failed";
+    } catch (const EPositionFileError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("Could not create file"), std::string::npos) << message;
+        EXPECT_NE(message.find("Tessaly_3_2.dat"), std::string::npos) << message;
+        EXPECT_NE(message.find("File exists"), std::string::npos) << message;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Tessaly_3_2.dat"));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Tessaly_3_1.dat", "Tessaly_3_2.dat"}));
+    ExpectNumberedAsGroups(ReadRecords(dir / "Tessaly_3_1.dat"), 3, 1);
+}
+
+// A file that appears after the existence test is not replaced: the writer
+// creates exclusively.
+TEST(PositionFileWriter, NeverReplacesAnExistingFile) {
+    ScratchDir dir;
+    WriteBytes(dir / "Tessaly_2_1.dat", "late arrival");
+    EXPECT_THROW(WritePositionFile(2, 1, dir / "Tessaly_2_1.dat"), EPositionFileError);
+    EXPECT_EQ(ReadBytes(dir / "Tessaly_2_1.dat"), "late arrival");
+}
+
+TEST(PositionRun, MissingDirectoryNamesTheFileAndTheReason) {
+    ScratchDir dir;
+    try {
+        WritePositionFiles(2, dir / "missing");
+        FAIL() << "the create should have failed";
+    } catch (const EPositionFileError& e) {
+        EXPECT_STREQ(e.what(), ("Could not create file " + (dir / "missing" / "Tessaly_2_1.dat").string() +
+                                ": No such file or directory")
+                                   .c_str());
+    }
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+// Lowers the file-size limit of this process for one test, so that writes
+// past it fail as on a full disk (EFBIG instead of a signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+// Files for N = 20 take 10,560, 26,400, 49,280, 79,200 and 116,160 bytes for
+// n = 1..5: with a limit of 100,000 bytes the fifth file fails part way.
+TEST(PositionRun, FailedWriteRemovesThePartialFileAndKeepsTheCompletedOnes) {
+    ScratchDir dir;
+    {
+        FileSizeLimit limit(100000);
+        try {
+            WritePositionFiles(20, dir.path());
+            FAIL() << "the write should have failed";
+        } catch (const EPositionFileError& e) {
+            EXPECT_STREQ(e.what(), ("Could not write file " + (dir / "Tessaly_20_5.dat").string() +
+                                    ": File too large")
+                                       .c_str());
+        }
+    }
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Tessaly_20_1.dat", "Tessaly_20_2.dat",
+                                                       "Tessaly_20_3.dat", "Tessaly_20_4.dat"}));
+    for (std::int32_t n = 1; n <= 4; ++n) {
+        ExpectNumberedAsGroups(ReadRecords(dir / PositionFileName(20, n)), 20, n);
+    }
+    // With the limit gone, a new run in a fresh place completes.
+    ScratchDir again;
+    EXPECT_NO_THROW(WritePositionFiles(5, again.path()));
+}
+
+TEST(PositionRun, RefusesANumberWhoseSlotsWouldWrapBeforeWritingAnything) {
+    for (const std::int32_t N : {215, 100000, std::numeric_limits<std::int32_t>::max()}) {
+        ScratchDir dir;
+        try {
+            WritePositionFiles(N, dir.path());
+            FAIL() << "N=" << N << " was not refused";
+        } catch (const EWiscombeNumberTooLarge& e) {
+            EXPECT_EQ(std::string(e.what()), WiscombeNumberTooLargeMessage(N));
+            EXPECT_NE(std::string(e.what()).find(PositionFileName(N, N)), std::string::npos);
+        }
+        EXPECT_TRUE(dir.Entries().empty()) << "N=" << N;
+    }
+}
+
+TEST(PositionFileWriter, RefusesASingleFileWhoseSlotsWouldWrap) {
+    ScratchDir dir;
+    EXPECT_THROW(WritePositionFile(215, 215, dir / "big.dat"), EWiscombeNumberTooLarge);
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+}  // namespace
