@@ -24,7 +24,6 @@ public:
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         } while (fd_ < 0 && errno == EINTR);
         if (fd_ < 0) Fail("create", errno);
-        buffer_.reserve(BufferSize);
     }
 
     RecordFile(const RecordFile&) = delete;
@@ -37,12 +36,14 @@ public:
     }
 
     void Append(std::int32_t value) {
+        if (used_ == BufferSize) Flush();
         const auto bits = static_cast<std::uint32_t>(value);
-        buffer_.push_back(static_cast<unsigned char>(bits));
-        buffer_.push_back(static_cast<unsigned char>(bits >> 8));
-        buffer_.push_back(static_cast<unsigned char>(bits >> 16));
-        buffer_.push_back(static_cast<unsigned char>(bits >> 24));
-        if (buffer_.size() >= BufferSize) Flush();
+        unsigned char* out = buffer_.data() + used_;
+        out[0] = static_cast<unsigned char>(bits);
+        out[1] = static_cast<unsigned char>(bits >> 8);
+        out[2] = static_cast<unsigned char>(bits >> 16);
+        out[3] = static_cast<unsigned char>(bits >> 24);
+        used_ += 4;
     }
 
     void Close() {
@@ -57,11 +58,11 @@ public:
     }
 
 private:
-    static constexpr std::size_t BufferSize = 64 * 1024;
+    static constexpr std::size_t BufferSize = 64 * 1024;  // a multiple of 4
 
     void Flush() {
         const unsigned char* data = buffer_.data();
-        std::size_t left = buffer_.size();
+        std::size_t left = used_;
         while (left > 0) {
             const ssize_t written = ::write(fd_, data, left);
             if (written < 0) {
@@ -73,7 +74,7 @@ private:
             data += written;
             left -= static_cast<std::size_t>(written);
         }
-        buffer_.clear();
+        used_ = 0;
     }
 
     [[noreturn]] void Fail(const char* operation, int error) const {
@@ -83,7 +84,8 @@ private:
 
     std::filesystem::path path_;
     int fd_ = -1;
-    std::vector<unsigned char> buffer_;
+    std::size_t used_ = 0;
+    std::vector<unsigned char> buffer_ = std::vector<unsigned char>(BufferSize);
 };
 
 }  // namespace
