@@ -55,6 +55,8 @@ public:
         // a = (-1)^(g+n-nu+kmin) (2p+1) * Delta * [g!/((g-n)!(g-nu)!(g-p)!)]
         //     * (n+m)! (nu+mu)! (p-M)! * hn / (hd * first-term denominator),
         // Delta = (n+nu-p)! (n-nu+p)! (nu-n+p)! / (n+nu+p+1)!, 2g = n+nu+p.
+        // The sign collects (-1)^(m+mu) of the normalisation, (-1)^g of the
+        // symbol with zero orders and (-1)^(n-nu+m+mu) of the other one.
         const long g = (static_cast<long>(n) + nu + p) / 2;
         num = hn;
         Mul(num, F(ga));
