@@ -1,0 +1,34 @@
+#pragma once
+// The table generator's adjustable parts, for tests and benchmarks: how it
+// evaluates factorials and where its bytes go. WriteCoefficientFile without
+// options uses the defaults.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Gaunt_recursive.h"
+#include "record_file.h"
+
+enum class FactorialEvaluation {
+    OncePerRun,  // each factorial value evaluated once per run and reused
+    EveryCall,   // Factorial evaluated afresh wherever a formula names it
+};
+
+struct TableRunOptions {
+    FactorialEvaluation factorials = FactorialEvaluation::OncePerRun;
+    // Creates the file the records go to; empty means CreateExclusiveFile.
+    std::function<std::unique_ptr<RecordSink>(const std::string&)> openSink;
+};
+
+void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileName,
+                          const TableRunHost& host, const TableRunOptions& options);
+
+// Bounds of the group (m, nu, mu) of the tables with split value n.
+struct GroupBounds {
+    std::int32_t x;     // n + nu - |m + mu|
+    std::int32_t Q;     // index of the group's last record
+    std::int32_t K;     // index of the last computed coefficient
+    std::int32_t pmin;  // lowest degree computed, n + nu - 2K
+};
+GroupBounds BoundsOfGroup(std::int32_t m, std::int32_t n, std::int32_t mu, std::int32_t nu);

@@ -1,0 +1,47 @@
+#pragma once
+// Output of the coefficient file: an exclusively created file written through
+// a buffer, every write, flush and close checked, and removable again when a
+// run stops or fails.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exception.h"
+
+// An input/output failure of the coefficient file; the message names the
+// file and the reason.
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Where the records' bytes go. Tests wrap the real file to inject faults.
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    // Writes all count bytes or throws EInOutError.
+    virtual void Write(const unsigned char* bytes, std::size_t count) = 0;
+    // Closes the file; throws EInOutError when closing reports a failure.
+    virtual void Close() = 0;
+    // Closes the file if still open and removes it, but only while the name
+    // still refers to the file this sink created. Never fails.
+    virtual void Discard() noexcept = 0;
+};
+
+// Creates fileName, which must not exist yet (never replaces anything, not
+// even a file that appeared after an existence test). Throws EInOutError.
+std::unique_ptr<RecordSink> CreateExclusiveFile(const std::string& fileName);
+
+// Collects records and hands them to the sink in large blocks.
+class RecordWriter {
+public:
+    explicit RecordWriter(RecordSink& sink, std::size_t bufferBytes = 1 << 16);
+    void Append(long double value);
+    void Flush();
+
+private:
+    RecordSink& sink_;
+    std::vector<unsigned char> buffer_;
+    std::size_t used_ = 0;
+};
