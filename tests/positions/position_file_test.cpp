@@ -2,14 +2,12 @@
 // what a run leaves on disk when it stops early.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "position_file.h"
 #include "position_layout.h"
 #include "position_test_support.h"
 
 using namespace positions;
+using positions::test::FileSizeLimit;
 using positions::test::ReadBytes;
 using positions::test::ReadRecords;
 using positions::test::ScratchDir;
@@ -197,27 +195,6 @@ TEST(PositionRun, MissingDirectoryNamesTheFileAndTheReason) {
     }
     EXPECT_TRUE(dir.Entries().empty());
 }
-
-// Lowers the file-size limit of this process for one test, so that writes
-// past it fail as on a full disk (EFBIG instead of a signal).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 // Files for N = 20 take 10,560, 26,400, 49,280, 79,200 and 116,160 bytes for
 // n = 1..5: with a limit of 100,000 bytes the fifth file fails part way.
