@@ -1,0 +1,27 @@
+#pragma once
+// Running gaunt-tables in-process and keeping what it printed.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gaunt_tables_cli.h"
+
+namespace cli_test {
+
+struct CliResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+inline CliResult RunCli(const std::vector<std::string>& args, bool terminal = false) {
+    std::ostringstream out, err;
+    const int status = gaunt_cli::RunGauntTables(args, out, err, {terminal});
+    return {status, out.str(), err.str()};
+}
+
+inline bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+}  // namespace cli_test
