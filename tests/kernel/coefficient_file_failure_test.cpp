@@ -1,0 +1,168 @@
+// How a table run ends when it cannot or must not complete: a file that
+// exists already is left alone; a stop request or a failure leaves no file
+// behind and raises the aborted flag.
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "coefficient_table.h"
+#include "table_test_support.h"
+
+namespace {
+
+using namespace tabletest;
+namespace fs = std::filesystem;
+
+const std::string kFileExistsText =
+    "File already exists! \n\r\n\rWe will not do the same work again! \n\r";
+const std::string kWarningText =
+    "WARNING! \n\r\n\rBackward Recursion for Gaunt Coefficients failed (eps>10e-5)! \n\rProcess aborted! \n\r";
+
+// Passes bytes through to the real file until a chosen write, or the close,
+// reports an I/O error.
+class FaultySink : public RecordSink {
+public:
+    FaultySink(std::unique_ptr<RecordSink> file, std::string name, int failingWrite, bool failClose)
+        : file_(std::move(file)), name_(std::move(name)), failingWrite_(failingWrite), failClose_(failClose) {}
+
+    void Write(const unsigned char* bytes, std::size_t count) override {
+        if (++writes_ == failingWrite_) {
+            bytesBeforeFault = fs::file_size(name_);
+            throw EInOutError("Writing '" + name_ + "' failed: no space left on device");
+        }
+        file_->Write(bytes, count);
+    }
+    void Close() override {
+        file_->Close();
+        if (failClose_) throw EInOutError("Closing '" + name_ + "' failed: input/output error");
+    }
+    void Discard() noexcept override { file_->Discard(); }
+
+    inline static std::uintmax_t bytesBeforeFault = 0;
+
+private:
+    std::unique_ptr<RecordSink> file_;
+    std::string name_;
+    int failingWrite_;
+    bool failClose_;
+    int writes_ = 0;
+};
+
+class TableRunEnding : public ::testing::Test {
+protected:
+    void Run(int N, int n, const TableRunOptions& options = {}) {
+        WriteCoefficientFile(static_cast<std::int8_t>(N), static_cast<std::int8_t>(n), file, host.Host(), options);
+    }
+    void ExpectAbortedWithoutFile(const std::vector<std::string>& messages) {
+        EXPECT_EQ(host.messages, messages);
+        EXPECT_EQ(host.runAborted, FlagRaised);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
+    }
+
+    ScratchFolder folder;
+    std::string file = folder.File("Vorlane_20_20.dat");
+    RecordingHost host;
+};
+
+TEST_F(TableRunEnding, ExistingFileIsRefusedAndLeftAsItWas) {
+    const std::string content = "an earlier table\n";
+    std::ofstream(file, std::ios::binary) << content;
+    Run(20, 20);
+    EXPECT_EQ(host.messages, std::vector<std::string>{kFileExistsText});
+    EXPECT_EQ(host.runAborted, FlagLowered) << "the window shows Finished";
+    EXPECT_EQ(host.pumps, 0);
+    const std::vector<unsigned char> bytes = ReadBytes(file);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
+}
+
+TEST_F(TableRunEnding, StopRequestTakesEffectAtTheNextGroupAndRemovesTheFile) {
+    for (const int stopAtPump : {1, 2, 40, 1500}) {
+        host = RecordingHost{};
+        host.onPump = [stopAtPump](RecordingHost& h) {
+            if (h.pumps == stopAtPump) h.stopRequest = FlagRaised;
+        };
+        Run(20, 20);
+        EXPECT_EQ(host.pumps, stopAtPump) << "no group is computed after the stop";
+        ExpectAbortedWithoutFile({});
+    }
+}
+
+TEST_F(TableRunEnding, FileThatCannotBeCreatedGivesTheWarning) {
+    // A directory under the file's name is not an existing file; creating the
+    // file fails, and the directory and its contents stay as they are.
+    fs::create_directory(file);
+    std::ofstream(fs::path(file) / "inside") << "x";
+    Run(2, 2);
+    EXPECT_EQ(host.messages, std::vector<std::string>{kWarningText});
+    EXPECT_EQ(host.runAborted, FlagRaised);
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_TRUE(fs::exists(fs::path(file) / "inside"));
+    EXPECT_EQ(host.pumps, 0);
+
+    // A folder that does not exist.
+    host = RecordingHost{};
+    file = folder.File("missing/Vorlane_2_2.dat");
+    Run(2, 2);
+    ExpectAbortedWithoutFile({kWarningText});
+    EXPECT_FALSE(fs::exists(folder.File("missing")));
+}
+
+TEST_F(TableRunEnding, WriteOrCloseFailureGivesTheWarningAndRemovesThePartialFile) {
+    struct Case { int failingWrite; bool failClose; };
+    for (const Case c : {Case{1, false}, Case{3, false}, Case{0, true}}) {
+        host = RecordingHost{};
+        FaultySink::bytesBeforeFault = 0;
+        TableRunOptions options;
+        options.openSink = [&](const std::string& name) {
+            return std::make_unique<FaultySink>(CreateExclusiveFile(name), name, c.failingWrite, c.failClose);
+        };
+        Run(20, 20, options);
+        ExpectAbortedWithoutFile({kWarningText});
+        if (c.failingWrite == 3) {
+            EXPECT_GT(FaultySink::bytesBeforeFault, 0u) << "the fault came midway";
+            EXPECT_LT(host.pumps, 18040);
+        }
+    }
+}
+
+TEST_F(TableRunEnding, ExceptionFromTheMessagePumpGivesTheWarning) {
+    host.onPump = [](RecordingHost& h) {
+        if (h.pumps == 100) throw std::runtime_error("handler failed");
+    };
+    Run(20, 20);
+    ExpectAbortedWithoutFile({kWarningText});
+}
+
+TEST_F(TableRunEnding, FailedAccuracyTestGivesTheWarning) {
+    // Beyond the working range the recursion loses accuracy: the first groups
+    // of N = n = 22 pass, a later one misses the 1e-5 margin.
+    file = folder.File("Vorlane_22_22.dat");
+    Run(22, 22);
+    ExpectAbortedWithoutFile({kWarningText});
+    EXPECT_GT(host.pumps, 1);
+}
+
+TEST(RecordFile, RemovesOnlyTheFileItCreated) {
+    ScratchFolder folder;
+    const std::string name = folder.File("table.dat");
+    auto sink = CreateExclusiveFile(name);
+    EXPECT_THROW(CreateExclusiveFile(name), EInOutError) << "never replaces a file";
+    // Someone moves our file away and puts another one under the name.
+    fs::rename(name, folder.File("moved.dat"));
+    std::ofstream(name) << "someone else's";
+    sink->Discard();
+    EXPECT_TRUE(fs::exists(name));
+    EXPECT_TRUE(fs::exists(folder.File("moved.dat")));
+
+    fs::remove(name);
+    auto own = CreateExclusiveFile(name);
+    const unsigned char bytes[3] = {1, 2, 3};
+    own->Write(bytes, sizeof bytes);
+    own->Discard();
+    EXPECT_FALSE(fs::exists(name));
+}
+
+}  // namespace
