@@ -1,0 +1,383 @@
+#include "main_window.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+
+#include "Gaunt_recursive.h"
+#include "auto_select_edit.h"
+#include "float_format.h"
+#include "handler_guard.h"
+#include "message_pump.h"
+#include "message_service.h"
+#include "table_request.h"
+#include "two_position_slider.h"
+
+std::int32_t StopRequest = FlagLowered;
+std::int32_t RunAborted = FlagLowered;
+
+namespace {
+
+const QColor kTeal(0x00, 0x80, 0x80);
+const QColor kYellow(0xFF, 0xFF, 0x00);
+const QColor kLime(0x00, 0xFF, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kButtonFace(0xF0, 0xF0, 0xF0);
+
+// Arial and MS Sans Serif are not found everywhere; Liberation Sans has
+// the same metrics as Arial and keeps the designed layout.
+QFont DesignFont(const QString& family, int pixels, bool bold = false)
+{
+    QFont font;
+    font.setFamilies({family, QStringLiteral("Liberation Sans")});
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QFont Arial(int pixels, bool bold = false)
+{
+    return DesignFont(QStringLiteral("Arial"), pixels, bold);
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+// A label that sizes itself to its text, like an auto-sized designer label.
+QLabel* SmallLabel(QWidget* parent, const QString& text, int left, int top, const QFont& font,
+                   const QColor& colour = Qt::black)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    SetTextColour(label, colour);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+// A word-wrapped label, centred both ways within its designed box.
+QLabel* BoxLabel(QWidget* parent, const char* name, const QString& text, const QRect& box,
+                 const QFont& font)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(box);
+    return label;
+}
+
+QFrame* Panel(QWidget* parent, const char* name, const QRect& box)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, kButtonFace);
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+    panel->setGeometry(box);
+    return panel;
+}
+
+AutoSelectEdit* Edit(QWidget* parent, const char* name, const QRect& box)
+{
+    auto* edit = new AutoSelectEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(box);
+    return edit;
+}
+
+QLabel* StatusLabel(QWidget* parent, const char* name, const QString& text, const QColor& colour)
+{
+    QLabel* label = SmallLabel(parent, text, 80, 224, Arial(16, true), colour);
+    label->setObjectName(name);
+    label->hide();
+    return label;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QRect& box)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setFont(Arial(13));
+    button->setGeometry(box);
+    // Enter on a focused button presses that button, as on the designed form.
+    button->setAutoDefault(true);
+    return button;
+}
+
+const QString kNu = QStringLiteral("\u03BD");
+const QString kMu = QStringLiteral("\u03BC");
+
+}  // namespace
+
+TForm1::TForm1(MessageService& messages, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      messages_(messages)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Calculation of the Gaunt Coefficients for Multisphere Scattering"));
+    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kTeal);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setGeometry(140, 62, 639, 453);
+    setFixedSize(639, 453);
+
+    BuildControls();
+    SetTabOrder();
+    ConnectHandlers();
+}
+
+void TForm1::BuildControls()
+{
+    Headline = BoxLabel(this, "Headline",
+                        QStringLiteral("Calculation of Gaunt Coefficients for Light Scattering "
+                                       "Experiments with Agglomerates of Spheres"),
+                        QRect(34, 8, 571, 54), Arial(24));
+    SetTextColour(Headline, kYellow);
+
+    JvxSlider1 = new TwoPositionSlider(this);
+    JvxSlider1->setObjectName(QStringLiteral("JvxSlider1"));
+    JvxSlider1->setGeometry(128, 64, 385, 25);
+
+    // Single mode.
+    Panel1 = Panel(this, "Panel1", QRect(16, 97, 265, 265));
+    EnterSingle = BoxLabel(Panel1, "EnterSingle",
+                           QStringLiteral("Calculation of one Gaunt Coefficient with predefined values"),
+                           QRect(8, 8, 248, 36), Arial(16));
+    SmallLabel(Panel1, QStringLiteral("n="), 12, 67, Arial(13));
+    Value_n = Edit(Panel1, "Value_n", QRect(32, 64, 57, 21));
+    SmallLabel(Panel1, QStringLiteral("m="), 154, 67, Arial(13));
+    Value_m = Edit(Panel1, "Value_m", QRect(176, 64, 57, 21));
+    SmallLabel(Panel1, kNu + QStringLiteral("="), 12, 107, Arial(13));
+    Value_nu = Edit(Panel1, "Value_nu", QRect(32, 104, 57, 21));
+    SmallLabel(Panel1, kMu + QStringLiteral("="), 156, 107, Arial(13));
+    Value_mu = Edit(Panel1, "Value_mu", QRect(176, 104, 57, 21));
+    SmallLabel(Panel1, QStringLiteral("p="), 84, 147, Arial(13));
+    Value_p = Edit(Panel1, "Value_p", QRect(104, 144, 57, 21));
+
+    const QFont noteFont = Arial(11);
+    SmallLabel(Panel1, QStringLiteral("NOTE! All values must be integers, n and ") + kNu + QStringLiteral(" >=0,"),
+               8, 168, noteFont, kRed);
+    SmallLabel(Panel1,
+               QStringLiteral("m, ") + kMu + QStringLiteral(" in the range of [-n ,-") + kNu +
+                   QStringLiteral("; +n,+") + kNu + QStringLiteral("]"),
+               8, 182, noteFont, kRed);
+
+    Panel2 = Panel(Panel1, "Panel2", QRect(8, 200, 249, 58));
+    SmallLabel(Panel2, QStringLiteral("Result: a(m,n,") + kMu + QStringLiteral(",") + kNu + QStringLiteral(",p)="),
+               8, 23, Arial(13));
+    ResultValue = Edit(Panel2, "ResultValue", QRect(130, 20, 113, 21));
+    ResultValue->setEnabled(false);
+
+    // Table mode.
+    Panel3 = Panel(this, "Panel3", QRect(360, 97, 265, 265));
+    Label21 = BoxLabel(Panel3, "Label21",
+                       QStringLiteral("Calculation of all possible Gaunt Coefficients with known "
+                                      "Number of Wiscombe Iterations"),
+                       QRect(8, 8, 242, 54), Arial(16));
+    QLabel* wiscombe = SmallLabel(Panel3, QStringLiteral("Wiscombe Number N="), 0, 91, Arial(13));
+    wiscombe->move(204 - wiscombe->width(), 91);
+    WiscombeNumber = Edit(Panel3, "WiscombeNumber", QRect(208, 88, 25, 21));
+    QLabel* split = SmallLabel(Panel3, QStringLiteral("Splitted Value (Range 1-->N) n="), 0, 131, Arial(13));
+    split->move(204 - split->width(), 131);
+    Edit1 = Edit(Panel3, "Edit1", QRect(208, 128, 25, 21));
+    SmallLabel(Panel3, QStringLiteral("Data will be saved to a file named:"), 32, 164, Arial(13));
+    Filename = Edit(Panel3, "Filename", QRect(32, 184, 201, 21));
+    Filename->setEnabled(false);
+    SmallLabel(Panel3, QStringLiteral("Messages:"), 8, 227, Arial(13));
+    Calculating = StatusLabel(Panel3, "Calculating", QStringLiteral("Calculating..."), kLime);
+    Finished = StatusLabel(Panel3, "Finished", QStringLiteral("Finished"), kRed);
+    Label27 = StatusLabel(Panel3, "Label27", QStringLiteral("Aborted"), kRed);
+
+    StartButton = Button(this, "StartButton", QStringLiteral("Start Calculation"), QRect(232, 384, 161, 33));
+    StartButton->setDefault(true);
+    ResetButton = Button(this, "ResetButton", QStringLiteral("Reset"), QRect(400, 384, 161, 33));
+    CloseButton = Button(this, "CloseButton", QStringLiteral("Close Program"), QRect(16, 400, 137, 33));
+}
+
+void TForm1::SetTabOrder()
+{
+    const QList<QWidget*> order{StartButton, CloseButton,    ResultValue, Value_n,  Value_m,
+                                Value_nu,    Value_mu,       Value_p,     WiscombeNumber,
+                                Filename,    Edit1,          JvxSlider1,  ResetButton};
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::ConnectHandlers()
+{
+    connect(StartButton, &QPushButton::clicked, this, [this] { Guarded(&TForm1::StartButtonClick); });
+    connect(ResetButton, &QPushButton::clicked, this, [this] { Guarded(&TForm1::ResetButtonClick); });
+    connect(CloseButton, &QPushButton::clicked, this, [this] { Guarded(&TForm1::CloseButtonClick); });
+    connect(JvxSlider1, &TwoPositionSlider::changed, this, [this] { Guarded(&TForm1::JvxSlider1Changed); });
+}
+
+void TForm1::Guarded(void (TForm1::*handler)())
+{
+    RunGuarded(messages_, [this, handler] { (this->*handler)(); });
+}
+
+bool TForm1::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // Qt activates the window again whenever a modal box closes; the
+    // activation handler belongs to the first activation after start-up only,
+    // or it would reset the slider and take the focus the request just placed.
+    if (event->type() == QEvent::WindowActivate && !activated_) {
+        activated_ = true;
+        Guarded(&TForm1::FormActivate);
+    }
+    return handled;
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // Enter that no focused control used (an edit, the slider) starts the
+    // request, as the default button of the designed form does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        StartButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TForm1::FormActivate()
+{
+    JvxSlider1->setPosition(0);
+    WiscombeNumber->setEnabled(false);
+    Edit1->setEnabled(false);
+    Value_n->setFocus();
+}
+
+void TForm1::StartButtonClick()
+{
+    StopRequest = FlagLowered;
+    RunAborted = FlagLowered;
+    Finished->hide();
+    Label27->hide();
+    if (JvxSlider1->position() != 0) {
+        TableModeRequest();
+        return;
+    }
+    SingleModeRequest();
+}
+
+void TForm1::SingleModeRequest()
+{
+    const std::string n = Value_n->text().toStdString();
+    const std::string m = Value_m->text().toStdString();
+    const std::string nu = Value_nu->text().toStdString();
+    const std::string mu = Value_mu->text().toStdString();
+    const std::string p = Value_p->text().toStdString();
+    const auto checked = CheckSingleRequest(IndexTexts{n, m, nu, mu, p});
+
+    if (const auto* refusal = std::get_if<IndexRefusal>(&checked)) {
+        messages_.ShowMessage(QString::fromStdString(refusal->message));
+        AutoSelectEdit* const fields[] = {Value_n, Value_m, Value_nu, Value_mu, Value_p};
+        fields[static_cast<int>(refusal->field)]->setFocus();
+        return;
+    }
+    const GauntIndices& i = std::get<GauntIndices>(checked);
+
+    Calculating->show();
+    WaitWithMessages(1);
+    const long double x = GauntByRecursion(i.m, i.n, i.mu, i.nu, i.p);
+    QString text = QString::fromStdString(FormatExponent(x, '.'));
+    text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    ResultValue->setText(text);
+    Calculating->hide();
+    Finished->show();
+}
+
+void TForm1::TableModeRequest()
+{
+    if (JvxSlider1->position() != 1) return;
+
+    const auto checked = CheckTableRequest(WiscombeNumber->text().toStdString(),
+                                           Edit1->text().toStdString());
+    if (const auto* refusal = std::get_if<std::string>(&checked)) {
+        messages_.ShowMessage(QString::fromStdString(*refusal));
+        WiscombeNumber->setFocus();
+        return;
+    }
+    const TableOrder order = std::get<TableOrder>(checked);
+
+    const std::string fileName = CoefficientFileName(order.N, order.n);
+    Filename->setText(QString::fromStdString(fileName));
+    Calculating->show();
+    WaitWithMessages(1);
+
+    const TableRunHost host{
+        [] { ProcessMessages(); },
+        [this](const std::string& text) { messages_.ShowMessage(QString::fromStdString(text)); },
+        &StopRequest,
+        &RunAborted,
+    };
+    WriteCoefficientFile(order.N, order.n, fileName, host);
+
+    Calculating->hide();
+    if (RunAborted != FlagLowered)
+        Label27->show();
+    else
+        Finished->show();
+}
+
+void TForm1::JvxSlider1Changed()
+{
+    if (JvxSlider1->position() == 1) {
+        WiscombeNumber->setEnabled(true);
+        Edit1->setEnabled(true);
+        WiscombeNumber->setFocus();
+        for (AutoSelectEdit* edit : {Value_n, Value_m, Value_nu, Value_mu, Value_p}) {
+            edit->clear();
+            edit->setEnabled(false);
+        }
+        ResultValue->clear();
+    } else {
+        WiscombeNumber->setEnabled(false);
+        Edit1->setEnabled(false);
+        WiscombeNumber->clear();
+        Filename->clear();
+        Value_n->setEnabled(true);
+        Value_n->setFocus();
+        for (AutoSelectEdit* edit : {Value_m, Value_nu, Value_mu, Value_p}) edit->setEnabled(true);
+    }
+    Finished->hide();
+    Calculating->hide();
+}
+
+void TForm1::ResetButtonClick()
+{
+    StopRequest = FlagRaised;
+    Calculating->hide();
+    Finished->hide();
+    for (AutoSelectEdit* edit : {Value_p, Value_m, Value_n, Value_mu, Value_nu, ResultValue, Filename,
+                                 WiscombeNumber, Edit1})
+        edit->clear();
+    if (JvxSlider1->position() == 0)
+        Value_n->setFocus();
+    else
+        WiscombeNumber->setFocus();
+}
+
+void TForm1::CloseButtonClick()
+{
+    StopRequest = FlagRaised;
+    // Only hides the window and asks the application to quit; the window
+    // itself lives until the message loop has ended, so a table run whose
+    // stack still uses it can finish its stop safely.
+    close();
+}

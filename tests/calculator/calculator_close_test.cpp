@@ -1,0 +1,70 @@
+// Closing Vorlane while a table run is in progress. Each case runs the real
+// message loop, as the program does, and returns when the program would end.
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "Gaunt_recursive.h"
+#include "auto_select_edit.h"
+#include "main_window.h"
+#include "message_service.h"
+#include "two_position_slider.h"
+#include "window_test_support.h"
+
+class CalculatorCloseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The Close button stops the run at its next test of the stop request:
+    // the partial file is deleted, "Aborted" is shown, then the program ends.
+    void closeButtonStopsTheRunThenEnds()
+    {
+        ScratchDirectory scratch;
+        RecordingMessageService messages;
+        TForm1 form(messages);
+        QVERIFY(ShowAndActivate(form));
+        EnterTableOrder(form, "20", "20");
+        bool closedInsideRun = false;
+        const auto trigger = WhenFileAppears("Vorlane_20_20.dat", [&] {
+            QTest::mouseClick(form.CloseButton, Qt::LeftButton);
+            closedInsideRun = true;
+        });
+        QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.StartButton, Qt::LeftButton); });
+
+        QCOMPARE(QApplication::exec(), 0);
+
+        QVERIFY(closedInsideRun);
+        QVERIFY(!form.isVisible());
+        QVERIFY(!QFileInfo::exists("Vorlane_20_20.dat"));
+        QVERIFY(!form.Label27->isHidden());
+        QVERIFY(form.Finished->isHidden() && form.Calculating->isHidden());
+        QCOMPARE(StopRequest, FlagRaised);
+        QCOMPARE(RunAborted, FlagRaised);
+        QVERIFY(messages.entries.isEmpty());
+    }
+
+    // Closing through the title bar raises no stop request: the run goes on
+    // and completes, and the program ends once the request has returned.
+    void titleBarCloseLetsTheRunComplete()
+    {
+        ScratchDirectory scratch;
+        const QByteArray expected = KernelTableBytes(5, 3);
+        RecordingMessageService messages;
+        TForm1 form(messages);
+        QVERIFY(ShowAndActivate(form));
+        EnterTableOrder(form, "5", "3");
+        const auto trigger = WhenFileAppears("Vorlane_5_3.dat", [&] { form.close(); });
+        QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.StartButton, Qt::LeftButton); });
+
+        QCOMPARE(QApplication::exec(), 0);
+
+        QVERIFY(!trigger->isActive());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(FileBytes("Vorlane_5_3.dat"), expected);
+        QVERIFY(!form.Finished->isHidden());
+        QVERIFY(form.Label27->isHidden());
+    }
+};
+
+QTEST_MAIN(CalculatorCloseTest)
+#include "calculator_close_test.moc"
