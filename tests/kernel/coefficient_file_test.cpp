@@ -152,6 +152,50 @@ TEST_F(CoefficientFile, EveryGroupExpandsTheProductOfItsTwoLegendreFunctions) {
     }
 }
 
+TEST_F(CoefficientFile, ClosedFormsOfTheWiscombe20TablesVanishIn404GroupsAndMatchWithinTheMargin) {
+    // The record at index K holds the closed form c; the recursion's own value
+    // there is the single coefficient of degree pmin.
+    int vanishing = 0;
+    long double largest = 0.0L;
+    std::string where;
+    for (int n = 1; n <= 20; ++n) {
+        const std::vector<long double> table = Write(20, n);
+        ForEachGroup(20, n, [&](int m, int nu, int mu, long first, int) {
+            const int K = LastComputedIndex(m, n, mu, nu);
+            const long double c = table[first + K];
+            if (c == 0.0L) ++vanishing;
+            if (n != 12 && n != 20) return;
+            const long double recursion = GauntByRecursion(m, n, mu, nu, n + nu - 2 * K);
+            const long double eps = c != 0.0L ? fabsl((recursion - c) / c) : fabsl(recursion);
+            if (eps > largest) {
+                largest = eps;
+                where = std::to_string(m) + "," + std::to_string(n) + "," + std::to_string(mu) + "," + std::to_string(nu);
+            }
+        });
+    }
+    EXPECT_EQ(vanishing, 404);
+    EXPECT_GT(largest, 9.55e-7L);
+    EXPECT_LT(largest, 9.65e-7L);
+    // The group (12, 20, -4) of n = 12 and its sign-reversed twin (-12, 20, 4)
+    // lie within 0.05 % of each other; the twin comes out a hair larger.
+    EXPECT_TRUE(where == "12,12,-4,20" || where == "-12,12,4,20") << where;
+}
+
+TEST_F(CoefficientFile, OrdersOutsideTheWindowsRangeStillGiveACompleteFile) {
+    // No group for N <= 0 or n < 0: an empty file. n = 0: one record per
+    // group. n > N: computed like any other split value.
+    struct Case { int N, n; std::size_t records; };
+    for (const Case c : {Case{0, 3, 0}, Case{-5, 2, 0}, Case{3, -1, 0}, Case{2, 0, 8}, Case{1, 3, 36}}) {
+        const std::string file = folder.File(TableName(c.N, c.n));
+        RecordingHost host;
+        WriteCoefficientFile(c.N, c.n, file, host.Host());
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(host.runAborted, FlagLowered);
+        EXPECT_EQ(ReadRecords(file).size(), c.records) << TableName(c.N, c.n);
+        EXPECT_TRUE(std::filesystem::exists(file));
+    }
+}
+
 TEST_F(CoefficientFile, FactorialsReusedWithinARunGiveTheSameBytes) {
     for (const auto& [N, n] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{9, 12}, std::pair{20, 20}}) {
         Write(N, n, FactorialEvaluation::OncePerRun);
