@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,12 @@
 #include "rational_rounding.h"
 
 namespace {
+
+std::string Scientific(long double x) {
+    std::ostringstream text;
+    text << std::scientific << std::setprecision(2) << x;
+    return text.str();
+}
 
 TEST(GauntByRecursionAccuracy, EveryIndexSetUpToDegreeNine) {
     long double worstRelative = 0, worstZero = 0;
@@ -44,8 +51,8 @@ TEST(GauntByRecursionAccuracy, EveryIndexSetUpToDegreeNine) {
                             worstZero = std::max(worstZero, deviation);
                         }
                     }
-    RecordProperty("worst_relative_deviation", std::to_string(static_cast<double>(worstRelative)));
-    RecordProperty("worst_magnitude_at_exact_zero", std::to_string(static_cast<double>(worstZero)));
+    RecordProperty("worst_relative_deviation", Scientific(worstRelative));
+    RecordProperty("worst_magnitude_at_exact_zero", Scientific(worstZero));
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,12 @@
 #include "exact_gaunt.h"
 
 namespace {
+
+std::string Scientific(long double x) {
+    std::ostringstream text;
+    text << std::scientific << std::setprecision(2) << x;
+    return text.str();
+}
 
 constexpr int Wiscombe = 20;
 // The recursion with the factorial series stays within these bounds for
@@ -108,8 +116,8 @@ TEST_P(CoefficientFileAccuracy, EveryRecordMatchesTheExactCoefficient) {
                     }
                 }
             }
-    RecordProperty("worst_relative_deviation", std::to_string(static_cast<double>(worstRelative)));
-    RecordProperty("worst_magnitude_at_exact_zero", std::to_string(static_cast<double>(worstZero)));
+    RecordProperty("worst_relative_deviation", Scientific(worstRelative));
+    RecordProperty("worst_magnitude_at_exact_zero", Scientific(worstZero));
 }
 
 INSTANTIATE_TEST_SUITE_P(Wiscombe20, CoefficientFileAccuracy, ::testing::Range(1, Wiscombe + 1),
