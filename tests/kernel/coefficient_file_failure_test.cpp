@@ -138,7 +138,8 @@ TEST_F(TableRunEnding, ExceptionFromTheMessagePumpGivesTheWarning) {
 
 TEST_F(TableRunEnding, FailedAccuracyTestGivesTheWarning) {
     // Beyond the working range the recursion loses accuracy: the first groups
-    // of N = n = 22 pass, a later one misses the 1e-5 margin.
+    // of N = n = 22 pass, a later one misses the margin of 1e-5 (though not
+    // 1e-4, which the warning's wording "eps>10e-5" might suggest).
     file = folder.File("Vorlane_22_22.dat");
     Run(22, 22);
     ExpectAbortedWithoutFile({kWarningText});

@@ -90,6 +90,11 @@ TEST(RecurrenceCoefficients, HaveTheirIntegerValuesAndSymmetry) {
     EXPECT_EQ(ACoef(1, 2, 1, 2, 5), 0.0);
     EXPECT_EQ(AlphaCoef(1, 1, 1), -8.0 / 3.0);   // (1-0)(1-9)/3
     EXPECT_EQ(AlphaCoef(2, 3, 4), (16.0 - 1.0) * (16.0 - 36.0) / 63.0);
+    // The quotient is rounded to extended first, then to double. In the
+    // working range this differs from one rounding only at (17, 19, 24),
+    // where the exact quotient lies just beside a halfway point of doubles.
+    EXPECT_EQ(AlphaCoef(17, 19, 24), -0x1.89eae13577b80p+7);
+    EXPECT_EQ(AlphaCoef(19, 17, 24), -0x1.89eae13577b80p+7);
     for (int n = 0; n <= 21; ++n)
         for (int nu = 0; nu <= 21; ++nu)
             for (int p = 0; p <= n + nu + 6; ++p) {
