@@ -92,6 +92,9 @@ AutoSelectEdit* Edit(QWidget* parent, const char* name, const QRect& box)
 {
     auto* edit = new AutoSelectEdit(parent);
     edit->setObjectName(name);
+    // The designed edits are only 21 pixels high and the result edit holds
+    // 17 characters in 113 pixels: no extra inner padding.
+    edit->setTextMargins(-1, 0, -1, 0);
     edit->setGeometry(box);
     return edit;
 }
