@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -83,7 +84,13 @@ inline long double DecodeExtended(const unsigned char* bytes) {
 
 namespace detail {
 
-inline std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& file) {
+// The whole file, after checking that it has `expectedSize` bytes (when
+// given) so that a wrong file is refused before it is read.
+inline std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& file,
+                                                const std::function<void(std::uintmax_t)>& checkSize = {}) {
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+    if (!sizeError && checkSize) checkSize(size);
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         const int error = errno;
@@ -104,11 +111,15 @@ inline std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& fil
 // as the files are meant to be used.
 class TableReader {
 public:
+    static constexpr int MaxN = 200;
+
     TableReader(int N, int n, const std::filesystem::path& coefficientFile,
                 const std::filesystem::path& positionFile)
         : N_(N), n_(n) {
-        if (N < 1 || n < 1 || n > N)
-            throw std::invalid_argument("table indices need 1 <= n <= N (got N = " +
+        // Slot numbers of every table up to N = MaxN fit into 32 bits; the
+        // tables that exist stop at N = 20.
+        if (N < 1 || n < 1 || n > N || N > MaxN)
+            throw std::invalid_argument("a table needs 1 <= n <= N <= " + std::to_string(MaxN) + " (got N = " +
                                         std::to_string(N) + ", n = " + std::to_string(n) + ")");
         LoadPositions(positionFile);
         LoadCoefficients(coefficientFile, positionFile);
@@ -153,13 +164,16 @@ public:
 
 private:
     void LoadPositions(const std::filesystem::path& file) {
-        const std::vector<unsigned char> bytes = detail::ReadWholeFile(file);
         const std::int64_t count = PositionRecordCount(N_, n_);
         const std::uint64_t expected = static_cast<std::uint64_t>(count) * kPositionRecordSize;
-        if (bytes.size() != expected)
-            throw TableFileError(file, "has " + std::to_string(bytes.size()) + " bytes, a position file for N = " +
-                                           std::to_string(N_) + ", n = " + std::to_string(n_) + " has " +
-                                           std::to_string(expected));
+        const auto checkSize = [&](std::uintmax_t size) {
+            if (size != expected)
+                throw TableFileError(file, "has " + std::to_string(size) + " bytes, a position file for N = " +
+                                               std::to_string(N_) + ", n = " + std::to_string(n_) + " has " +
+                                               std::to_string(expected));
+        };
+        const std::vector<unsigned char> bytes = detail::ReadWholeFile(file, checkSize);
+        checkSize(bytes.size());
         positions_.resize(static_cast<std::size_t>(count));
         for (std::size_t i = 0; i < positions_.size(); ++i) {
             const unsigned char* b = bytes.data() + i * kPositionRecordSize;
@@ -176,14 +190,17 @@ private:
     }
 
     void LoadCoefficients(const std::filesystem::path& file, const std::filesystem::path& positionFile) {
-        coefficients_ = detail::ReadWholeFile(file);
         const std::uint64_t records = static_cast<std::uint64_t>(highestSlot_) + 1;
         const std::uint64_t expected = records * kCoefficientRecordSize;
-        if (coefficients_.size() != expected)
-            throw TableFileError(file, "has " + std::to_string(coefficients_.size()) + " bytes, but " +
-                                           positionFile.filename().string() + " names " +
-                                           std::to_string(records) + " records (" + std::to_string(expected) +
-                                           " bytes)" + (coefficients_.size() < expected ? ": file is short" : ""));
+        const auto checkSize = [&](std::uintmax_t size) {
+            if (size != expected)
+                throw TableFileError(file, "has " + std::to_string(size) + " bytes, but " +
+                                               positionFile.filename().string() + " names " +
+                                               std::to_string(records) + " records (" + std::to_string(expected) +
+                                               " bytes)" + (size < expected ? ": file is short" : ""));
+        };
+        coefficients_ = detail::ReadWholeFile(file, checkSize);
+        checkSize(coefficients_.size());
     }
 
     int N_;

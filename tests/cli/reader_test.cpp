@@ -91,6 +91,12 @@ TEST_F(ReaderOnRealFiles, IndicesTheTablesDoNotHoldGiveZero) {
     for (const Case& c : cases) EXPECT_EQ(table(c.m, c.n, c.mu, c.nu, c.p), 0.0L) << c.why;
 }
 
+TEST(Reader, RefusesTableIndicesNoTableCanHave) {
+    const int cases[][2] = {{0, 1}, {3, 0}, {3, 4}, {201, 1}, {INT32_MAX, INT32_MAX}};
+    for (const auto& [N, n] : cases)
+        EXPECT_THROW(TableReader(N, n, "Vorlane.dat", "Tessaly.dat"), std::invalid_argument) << N << " " << n;
+}
+
 TEST_F(ReaderOnRealFiles, MissingAndWrongSizedFilesAreRefusedNamingTheFile) {
     WriteReferenceTable(3, 2, dir.path());
     WriteReferenceTable(2, 2, dir.path());
