@@ -18,8 +18,10 @@ double ACoef(std::int32_t m, std::int32_t n, std::int32_t mu, std::int32_t nu, s
 long double GauntByRecursion(std::int32_t m, std::int32_t n, std::int32_t mu, std::int32_t nu,
                              std::int32_t p);
 
-// Raised for orders beyond the range in which the recursion's integer
-// products are defined (instead of a wrapped product).
+// Raised for indices so large that an integer product of the recursion (or
+// of AlphaCoef/ACoef) leaves 64 bits, instead of a wrapped product. Products
+// are formed in 64 bits; within the working range they fit 32 bits and give
+// the same values.
 class KernelRangeError : public std::range_error {
 public:
     using std::range_error::range_error;

@@ -24,7 +24,8 @@ struct TableRunOptions {
 void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileName,
                           const TableRunHost& host, const TableRunOptions& options);
 
-// Bounds of the group (m, nu, mu) of the tables with split value n.
+// Bounds of the group (m, nu, mu) of the tables with split value n (orders
+// of a table, that is of 8-bit size).
 struct GroupBounds {
     std::int32_t x;     // n + nu - |m + mu|
     std::int32_t Q;     // index of the group's last record
