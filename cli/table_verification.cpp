@@ -44,6 +44,11 @@ bool SameBits(long double a, const unsigned char* recordBytes) {
     return std::memcmp(bytes, recordBytes, kCoefficientRecordSize) == 0;
 }
 
+// "1 record", "2 records".
+std::string Count(std::int64_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string RecordText(const unsigned char* recordBytes) {
     return RoundTripText(gaunt_tables::DecodeExtended(recordBytes));
 }
@@ -113,8 +118,8 @@ void CheckPositions(const fs::path& file, const Layout& layout, TableCheck& chec
         }
     }
     if (differing > 0)
-        check.defects.push_back(file.filename().string() + ": " + std::to_string(differing) +
-                                " position records do not follow the record order" + listed);
+        check.defects.push_back(file.filename().string() + ": " + Count(differing, "position record") +
+                                " out of the record order" + listed);
     usable = differing == 0;
 }
 
@@ -138,8 +143,8 @@ void CheckCoefficients(const fs::path& file, const Layout& layout, const std::ve
                       ", the generator computes " + RecordText(expected);
     }
     if (differing > 0)
-        check.defects.push_back(file.filename().string() + ": " + std::to_string(differing) +
-                                " records differ from the generator's" + listed);
+        check.defects.push_back(file.filename().string() + ": " + Count(differing, "record") +
+                                " not as the generator writes" + (differing == 1 ? " it" : " them") + listed);
 }
 
 void Accumulate(AccuracyFigures& figures, long double value, long double exact, const Indices& at,
@@ -253,12 +258,13 @@ TableCheck CheckTable(std::int32_t N, std::int32_t n, const fs::path& dir, const
         }
     }
     if (lookupsDiffering > 0)
-        check.defects.push_back(check.coefficientFile.filename().string() + ": " + std::to_string(lookupsDiffering) +
-                                " coefficients read through " + check.positionFile.filename().string() +
-                                " differ from the generator's, first " + ToText(firstLookup));
+        check.defects.push_back(check.coefficientFile.filename().string() + ": " + Count(lookupsDiffering, "coefficient") +
+                                " read through " + check.positionFile.filename().string() +
+                                (lookupsDiffering == 1 ? " differs" : " differ") + " from the generator's, first " +
+                                ToText(firstLookup));
     if (beyondThreshold > 0)
-        check.defects.push_back(check.coefficientFile.filename().string() + ": " + std::to_string(beyondThreshold) +
-                                " coefficients deviate from the exact value by more than 1e-5, first " +
+        check.defects.push_back(check.coefficientFile.filename().string() + ": " + Count(beyondThreshold, "coefficient") +
+                                " off the exact value by more than 1e-5, first " +
                                 ToText(firstBeyond));
     return check;
 }

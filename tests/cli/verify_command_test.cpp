@@ -70,14 +70,14 @@ TEST_F(Verify, EachKindOfDamageIsADefect) {
              FlipLowestBit(bytes, 100);
              WriteFile(v.Coefficients(2), bytes);
          },
-         "Vorlane_3_2.dat: 1 records differ from the generator's; record 100 "},
+         "Vorlane_3_2.dat: 1 record not as the generator writes it; record 100 "},
         {"a swapped pair of records",
          [](Verify& v) {
              auto bytes = ReadFile(v.Coefficients(3));
              SwapRecords(bytes, 0, 1);  // the first two groups' single records differ
              WriteFile(v.Coefficients(3), bytes);
          },
-         "Vorlane_3_3.dat: 2 records differ from the generator's; record 0 "},
+         "Vorlane_3_3.dat: 2 records not as the generator writes them; record 0 "},
         {"a position file from another N",
          [](Verify& v) {
              gaunt_cli::ScratchDir other;
@@ -92,7 +92,7 @@ TEST_F(Verify, EachKindOfDamageIsADefect) {
              std::swap_ranges(bytes.begin(), bytes.begin() + 4, bytes.begin() + 8);  // slots 0 and 1
              WriteFile(v.Positions(1), bytes);
          },
-         "Tessaly_3_1.dat: 2 position records do not follow the record order; record 0 (m=-1, nu=1, mu=-1, q=0) "
+         "Tessaly_3_1.dat: 2 position records out of the record order; record 0 (m=-1, nu=1, mu=-1, q=0) "
          "holds 1, should hold 0"},
         {"a missing coefficient file", [](Verify& v) { fs::remove(v.Coefficients(1)); },
          "Vorlane_3_1.dat: missing in "},
@@ -121,7 +121,7 @@ TEST_F(Verify, AnInaccurateValueIsADefectOfAccuracy) {
     WriteFile(Coefficients(1), bytes);
     const CliResult run = VerifyDir();
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(Contains(run.err, "Vorlane_3_1.dat: 1 coefficients deviate from the exact value by more than 1e-5, "
+    EXPECT_TRUE(Contains(run.err, "Vorlane_3_1.dat: 1 coefficient off the exact value by more than 1e-5, "
                                   "first a(")) << run.err;
     EXPECT_TRUE(Contains(run.out, "worst relative deviation 1.00e-03")) << run.out;
 }
