@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -84,8 +85,8 @@ inline long double DecodeExtended(const unsigned char* bytes) {
 
 namespace detail {
 
-// The whole file, after checking that it has `expectedSize` bytes (when
-// given) so that a wrong file is refused before it is read.
+// The whole file. `checkSize` sees the file's size first, so that a file of
+// the wrong size is refused (by its exception) before it is read.
 inline std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& file,
                                                 const std::function<void(std::uintmax_t)>& checkSize = {}) {
     std::error_code sizeError;
