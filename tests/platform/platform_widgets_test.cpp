@@ -28,12 +28,17 @@ struct SeenBox {
 };
 
 // Arranges for the next modal box to be inspected and closed with Escape
-// (so the escape button must be the OK button for the box to close).
+// (so the escape button must be the OK button for the box to close). Looks
+// for it until it opens.
 void InspectNextModalBox(SeenBox& seen)
 {
-    QTimer::singleShot(0, [&seen] {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, &seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
+        poll->stop();
+        poll->deleteLater();
         seen.found = true;
         seen.caption = box->windowTitle();
         seen.text = box->text();
@@ -43,7 +48,18 @@ void InspectNextModalBox(SeenBox& seen)
         seen.okIsEscape = box->escapeButton() && box->escapeButton()->text() == "OK";
         QTest::keyClick(box, Qt::Key_Escape);
     });
+    poll->start();
 }
+
+// An object whose event handler fails, as a faulty window handler would.
+class FailingReceiver : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User) throw std::overflow_error("Floating point overflow");
+        return QObject::event(e);
+    }
+};
 
 }  // namespace
 
@@ -159,6 +175,25 @@ private slots:
         QCOMPARE(messages.entries[1].text, QStringLiteral("Unknown exception."));
     }
 
+    // The application object catches what a handler let escape, shows the
+    // error display and carries on delivering events.
+    void applicationShowsExceptionsEscapingEventDelivery()
+    {
+        FailingReceiver receiver;
+        SeenBox seen;
+        InspectNextModalBox(seen);
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        ProcessMessages();
+        QVERIFY(seen.found);
+        QCOMPARE(seen.text, QStringLiteral("Floating point overflow."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+
+        bool delivered = false;
+        QTimer::singleShot(0, [&] { delivered = true; });
+        ProcessMessages();
+        QVERIFY(delivered);
+    }
+
     void processMessagesRunsPostedWork()
     {
         bool ran = false;
@@ -262,5 +297,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(PlatformWidgetsTest)
+// Run under the programs' own application object.
+int main(int argc, char** argv)
+{
+    GuardedApplication application(argc, argv);
+    PlatformWidgetsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "platform_widgets_test.moc"
