@@ -4,10 +4,6 @@
 
 #include "str_to_int.h"
 
-const std::string kTableRangeMessage =
-    " Nl should be in the range of 0<=Nl<=20\n\r\n\r"
-    " Stability of backward recursion can not be guaranteed! \n\r";
-
 namespace {
 
 IndexRefusal Refuse(IndexField field, const char* message)
@@ -48,7 +44,7 @@ std::variant<GauntIndices, IndexRefusal> CheckSingleRequest(const IndexTexts& te
 std::variant<TableOrder, std::string> CheckTableOrder(std::int32_t N, std::int32_t n)
 {
     if (n < 1 || n > N) return std::string(kTableEntryMessage);
-    if (N < 0 || N > 20) return kTableRangeMessage;
+    if (N < 0 || N > 20) return std::string(kTableRangeMessage);
     return TableOrder{static_cast<std::int8_t>(N), static_cast<std::int8_t>(n)};
 }
 

@@ -46,9 +46,10 @@ struct TableOrder {
 // Refusals of a table request; both leave the focus in the N field.
 inline constexpr std::string_view kTableEntryMessage =
     "Nl and n must be an integer values! 0<n<=N!";
-// " Nl should be in the range of 0<=Nl<=20%s Stability of backward recursion
-// can not be guaranteed! %s" with LF CR LF CR and LF CR for the two %s.
-extern const std::string kTableRangeMessage;
+// N above 20; the line breaks are LF CR LF CR and LF CR.
+inline constexpr std::string_view kTableRangeMessage =
+    " Nl should be in the range of 0<=Nl<=20\n\r\n\r"
+    " Stability of backward recursion can not be guaranteed! \n\r";
 
 // Reads N, then n (not read when N fails), and tests 1 <= n <= N, then N <= 20.
 // The returned string is the refusal message.

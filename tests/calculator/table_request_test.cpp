@@ -57,6 +57,7 @@ TEST(CheckTableOrder, AcceptsOneToTwentyAndNamesTheRefusal)
         std::string refusal;  // empty: accepted
     };
     const std::string entry(kTableEntryMessage);
+    const std::string range(kTableRangeMessage);
     const Case cases[] = {
         {1, 1, ""},
         {20, 20, ""},
@@ -65,8 +66,8 @@ TEST(CheckTableOrder, AcceptsOneToTwentyAndNamesTheRefusal)
         {5, 0, entry},
         {0, 1, entry},                  // n > N is tested before the range of N
         {-3, -5, entry},
-        {21, 1, kTableRangeMessage},
-        {2147483647, 1, kTableRangeMessage},
+        {21, 1, range},
+        {2147483647, 1, range},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "N=" << c.N << " n=" << c.n);
