@@ -43,6 +43,17 @@ private slots:
         QVERIFY(messages.entries.isEmpty());
     }
 
+    void closeButtonWhenIdleEndsTheProgram()
+    {
+        RecordingMessageService messages;
+        TForm1 form(messages);
+        QVERIFY(ShowAndActivate(form));
+        QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.CloseButton, Qt::LeftButton); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(StopRequest, FlagRaised);
+    }
+
     // Closing through the title bar raises no stop request: the run goes on
     // and completes, and the program ends once the request has returned.
     void titleBarCloseLetsTheRunComplete()

@@ -278,6 +278,23 @@ private slots:
         QVERIFY(!Shown(form->Label27));
     }
 
+    // A file that cannot be created (a folder of that name) fails the run:
+    // the generator's warning, "Aborted", and the folder is left alone.
+    void failedRunShowsTheWarningAndAborted()
+    {
+        QVERIFY(QDir().mkdir("Vorlane_3_2.dat"));
+        EnterTableOrder(*form, "3", "2");
+
+        QTest::mouseClick(form->StartButton, Qt::LeftButton);
+
+        QCOMPARE(MessageTexts(),
+                 QStringList{"WARNING! \n\r\n\rBackward Recursion for Gaunt Coefficients failed "
+                             "(eps>10e-5)! \n\rProcess aborted! \n\r"});
+        QVERIFY(Shown(form->Label27));
+        QVERIFY(!Shown(form->Finished) && !Shown(form->Calculating));
+        QVERIFY(QFileInfo("Vorlane_3_2.dat").isDir());
+    }
+
     void resetDuringARunStopsItAndLeavesNoFile()
     {
         EnterTableOrder(*form, "20", "20");
