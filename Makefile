@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run run-tessaly test bench tables clean
+.PHONY: all bootstrap configure build run run-tessaly test bench tables install clean
 
 all: build
 
@@ -27,6 +27,18 @@ test: build
 
 bench: build
 	scripts/bench $(BUILD)
+
+# Writes every coefficient and position file for N = 20 into $(TABLES) and
+# checks them; on a second call the existing tables are only checked again.
+TABLES ?= tables
+tables: build
+	mkdir -p $(TABLES)
+	ls $(TABLES)/Vorlane_20_*.dat >/dev/null 2>&1 || $(BUILD)/bin/gaunt-tables all 20 --dir $(TABLES)
+	$(BUILD)/bin/gaunt-tables verify 20 --dir $(TABLES)
+
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD)
