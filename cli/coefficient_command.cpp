@@ -15,11 +15,6 @@ namespace {
 // Digits of the exact decimal value: more than any extended value carries.
 constexpr int ExactDecimalDigits = 30;
 
-std::string Label(std::int32_t m, std::int32_t n, std::int32_t mu, std::int32_t nu, std::int32_t p) {
-    return "a(" + std::to_string(m) + "," + std::to_string(n) + "," + std::to_string(mu) + "," +
-           std::to_string(nu) + "," + std::to_string(p) + ")";
-}
-
 std::string ShortFloat(long double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2Le", value);
@@ -44,12 +39,12 @@ int CoefficientCommand(const std::vector<std::string>& args, const CommandStream
     } catch (const UsageError& e) {
         return ReportUsageError(io, command, e.what());
     }
-    SingleIndices indices{};
+    GauntIndices indices{};
     if (const std::optional<Refusal> refusal = SingleRequestRefusal(texts, indices))
         return ReportRefusal(io, command, *refusal);
     const auto [m, n, mu, nu, p] = indices;
 
-    const std::string label = Label(m, n, mu, nu, p);
+    const std::string label = ToText(indices);
     long double value;
     try {
         value = GauntByRecursion(m, n, mu, nu, p);

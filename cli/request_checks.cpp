@@ -2,21 +2,24 @@
 
 #include <variant>
 
-#include "table_request.h"
 #include "table_writing.h"
 
 namespace gaunt_cli {
 
-std::optional<Refusal> SingleRequestRefusal(const std::vector<std::string>& texts, SingleIndices& indices) {
+std::optional<Refusal> SingleRequestRefusal(const std::vector<std::string>& texts, GauntIndices& indices) {
     const IndexTexts fields{.n = texts[1], .m = texts[0], .nu = texts[3], .mu = texts[2], .p = texts[4]};
     const auto checked = CheckSingleRequest(fields);
     if (const auto* refusal = std::get_if<IndexRefusal>(&checked)) {
         static const char* const names[] = {"n", "m", "nu", "mu", "p"};  // IndexField order
         return Refusal{names[static_cast<int>(refusal->field)], OneLine(refusal->message)};
     }
-    const GauntIndices& accepted = std::get<GauntIndices>(checked);
-    indices = {accepted.m, accepted.n, accepted.mu, accepted.nu, accepted.p};
+    indices = std::get<GauntIndices>(checked);
     return std::nullopt;
+}
+
+std::string ToText(const GauntIndices& at) {
+    return "a(" + std::to_string(at.m) + "," + std::to_string(at.n) + "," + std::to_string(at.mu) + "," +
+           std::to_string(at.nu) + "," + std::to_string(at.p) + ")";
 }
 
 std::optional<Refusal> TableRequestRefusal(std::int32_t N, std::int32_t n) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "table_request.h"
+
 namespace gaunt_cli {
 
 struct Refusal {
@@ -15,10 +17,10 @@ struct Refusal {
 
 // The single-mode checks on the texts of m, n, mu, nu, p: read and tested in
 // the window's order n, m, nu, mu, p; the first fault speaks.
-struct SingleIndices {
-    std::int32_t m, n, mu, nu, p;
-};
-std::optional<Refusal> SingleRequestRefusal(const std::vector<std::string>& texts, SingleIndices& indices);
+std::optional<Refusal> SingleRequestRefusal(const std::vector<std::string>& texts, GauntIndices& indices);
+
+// How the commands name a coefficient: "a(m,n,mu,nu,p)".
+std::string ToText(const GauntIndices& at);
 
 // The table-mode checks of N and n (1 <= n <= N <= 20).
 std::optional<Refusal> TableRequestRefusal(std::int32_t N, std::int32_t n);

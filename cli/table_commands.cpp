@@ -5,7 +5,9 @@
 #include "command_support.h"
 #include "interrupt.h"
 #include "position_file.h"
+#include "position_layout.h"
 #include "progress.h"
+#include "table_request.h"
 #include "table_writing.h"
 
 namespace gaunt_cli {
@@ -99,7 +101,7 @@ int AllCommand(const std::vector<std::string>& args, const CommandStreams& io) {
     // of old and new files behind.
     bool anyExists = false;
     for (std::int32_t n = 1; n <= N; ++n) {
-        for (const std::string& name : {CoefficientFileName(N, n), PositionFileNameFor(N, n)}) {
+        for (const std::string& name : {CoefficientFileName(N, n), positions::PositionFileName(N, n)}) {
             std::error_code ec;
             const fs::path file = table->dir / name;
             if (fs::exists(fs::symlink_status(file, ec))) {
@@ -125,7 +127,7 @@ int AllCommand(const std::vector<std::string>& args, const CommandStreams& io) {
             ReportMessages(io, command, coefficients, result);
             return ExitFailure;
         }
-        const fs::path positionFile = table->dir / PositionFileNameFor(N, n);
+        const fs::path positionFile = table->dir / positions::PositionFileName(N, n);
         progress.Begin(positionFile.filename().string());
         try {
             positions::WritePositionFile(N, n, positionFile);

@@ -2,15 +2,16 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 
+#include "Gaunt_recursive.h"
 #include "exact_gaunt.h"
 #include "gaunt_tables_reader.hpp"
 #include "number_text.h"
 #include "position_file.h"
+#include "position_layout.h"
+#include "table_request.h"
 #include "table_writing.h"
 
 namespace gaunt_cli {
@@ -23,19 +24,10 @@ using gaunt_tables::kPositionRecordSize;
 // How many differing records a defect line lists by name.
 constexpr int ListedDifferences = 3;
 
-std::vector<unsigned char> ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using gaunt_tables::ReadWholeFile;
 
 std::int32_t PositionRecord(const std::vector<unsigned char>& bytes, std::size_t i) {
-    const unsigned char* b = bytes.data() + i * kPositionRecordSize;
-    const std::uint32_t u = b[0] | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
-                            (std::uint32_t{b[3]} << 24);
-    std::int32_t value;
-    std::memcpy(&value, &u, sizeof value);
-    return value;
+    return gaunt_tables::DecodePosition(bytes.data() + i * kPositionRecordSize);
 }
 
 bool SameBits(long double a, const unsigned char* recordBytes) {
@@ -97,7 +89,7 @@ std::string SizeDefect(const fs::path& file, std::size_t actual, std::size_t exp
 }
 
 void CheckPositions(const fs::path& file, const Layout& layout, TableCheck& check, bool& usable) {
-    const std::vector<unsigned char> bytes = ReadBytes(file);
+    const std::vector<unsigned char> bytes = ReadWholeFile(file);
     if (bytes.size() != layout.positions.size()) {
         check.defects.push_back(
             SizeDefect(file, bytes.size(), layout.positions.size(), kPositionRecordSize, layout) +
@@ -125,7 +117,7 @@ void CheckPositions(const fs::path& file, const Layout& layout, TableCheck& chec
 
 void CheckCoefficients(const fs::path& file, const Layout& layout, const std::vector<Indices>& indices,
                        TableCheck& check, std::vector<unsigned char>& bytes) {
-    bytes = ReadBytes(file);
+    bytes = ReadWholeFile(file);
     if (bytes.size() != layout.coefficients.size()) {
         check.defects.push_back(
             SizeDefect(file, bytes.size(), layout.coefficients.size(), kCoefficientRecordSize, layout));
@@ -168,26 +160,21 @@ void Accumulate(AccuracyFigures& figures, long double value, long double exact, 
     }
     // As in the generator: only a deviation within the threshold passes
     // (a NaN fails).
-    if (!(deviation <= AccuracyThreshold) && beyondThreshold++ == 0) firstBeyond = at;
+    if (!(deviation <= AccuracyThreshold()) && beyondThreshold++ == 0) firstBeyond = at;
 }
 
 }  // namespace
-
-std::string ToText(const Indices& at) {
-    return "a(" + std::to_string(at.m) + "," + std::to_string(at.n) + "," + std::to_string(at.mu) + "," +
-           std::to_string(at.nu) + "," + std::to_string(at.p) + ")";
-}
 
 TableCheck CheckTable(std::int32_t N, std::int32_t n, const fs::path& dir, const fs::path& scratch,
                       const std::function<void()>& onGroup) {
     TableCheck check;
     check.coefficientFile = dir / CoefficientFileName(N, n);
-    check.positionFile = dir / PositionFileNameFor(N, n);
+    check.positionFile = dir / positions::PositionFileName(N, n);
 
     // The reference: the same writers, run afresh.
     Layout layout{N, n, {}, {}};
     {
-        const fs::path positions = scratch / PositionFileNameFor(N, n);
+        const fs::path positions = scratch / positions::PositionFileName(N, n);
         const fs::path coefficients = scratch / CoefficientFileName(N, n);
         positions::WritePositionFile(N, n, positions);
         const CoefficientRunResult run = WriteCoefficientTable(N, n, coefficients);
@@ -195,8 +182,8 @@ TableCheck CheckTable(std::int32_t N, std::int32_t n, const fs::path& dir, const
             throw std::runtime_error("the reference table for N = " + std::to_string(N) + ", n = " +
                                      std::to_string(n) + " could not be computed" +
                                      (run.messages.empty() ? std::string(" (interrupted)") : ": " + run.messages[0]));
-        layout.positions = ReadBytes(positions);
-        layout.coefficients = ReadBytes(coefficients);
+        layout.positions = ReadWholeFile(positions);
+        layout.coefficients = ReadWholeFile(coefficients);
         fs::remove(positions);
         fs::remove(coefficients);
     }
@@ -231,7 +218,7 @@ TableCheck CheckTable(std::int32_t N, std::int32_t n, const fs::path& dir, const
     check.accuracyChecked = true;
 
     std::int64_t lookupsDiffering = 0, beyondThreshold = 0;
-    Indices firstLookup, firstBeyond;
+    Indices firstLookup{}, firstBeyond{};
     const std::size_t perGroup = static_cast<std::size_t>(n) + 1;
     for (std::size_t first = 0; first < layout.positionRecords(); first += perGroup) {
         if (onGroup) onGroup();

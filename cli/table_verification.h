@@ -13,25 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "request_checks.h"
+
 namespace gaunt_cli {
 
-// Largest relative deviation (or magnitude, where the exact value is zero)
-// that the generator itself lets pass.
-constexpr long double AccuracyThreshold = 1e-5L;
-
-struct Indices {
-    std::int32_t m = 0, n = 0, mu = 0, nu = 0, p = 0;
-};
-std::string ToText(const Indices& at);  // "a(m,n,mu,nu,p)"
+using Indices = GauntIndices;
 
 struct AccuracyFigures {
     std::int64_t coefficients = 0;         // values checked
     std::int64_t nonZero = 0;              // of which the exact value is not zero
     long double worstRelative = 0.0L;      // over non-zero exact values
-    Indices worstRelativeAt;
+    Indices worstRelativeAt{};
     std::int64_t exactZero = 0;            // of which the exact value is zero
     long double largestZeroMagnitude = 0.0L;
-    Indices largestZeroAt;
+    Indices largestZeroAt{};
 };
 
 struct TableCheck {

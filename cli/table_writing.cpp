@@ -2,14 +2,8 @@
 
 #include "Gaunt_recursive.h"
 #include "interrupt.h"
-#include "position_layout.h"
-#include "table_request.h"
 
 namespace gaunt_cli {
-
-std::string CoefficientFileName(std::int32_t N, std::int32_t n) { return ::CoefficientFileName(N, n); }
-
-std::string PositionFileNameFor(std::int32_t N, std::int32_t n) { return positions::PositionFileName(N, n); }
 
 std::int64_t GroupCount(std::int32_t N, std::int32_t n) {
     if (N < 1 || n < 0) return 0;

@@ -9,10 +9,6 @@
 
 namespace gaunt_cli {
 
-// "Vorlane_<N>_<n>.dat" and "Tessaly_<N>_<n>.dat".
-std::string CoefficientFileName(std::int32_t N, std::int32_t n);
-std::string PositionFileNameFor(std::int32_t N, std::int32_t n);
-
 // Groups (m, nu, mu) of one table: (2n + 1) N (N + 2).
 std::int64_t GroupCount(std::int32_t N, std::int32_t n);
 

@@ -245,11 +245,9 @@ long double ClosedFormLast(const Family& f, Wide K, Wide pmin, Factorials& fac) 
     return num / den;
 }
 
-// Fills a[0 .. last] by the recursion; each value is checked for faults.
-template <class Factorials>
-void RunRecursion(const Family& f, Wide last, Factorials& fac, fpguard::FaultScope& scope,
-                  std::vector<long double>& a) {
-    a[0] = scope.Checked(FirstCoefficient(f, fac));
+// Fills a[1 .. last] from a[0] by the recursion; each value is checked for
+// faults.
+void ContinueRecursion(const Family& f, Wide last, fpguard::FaultScope& scope, std::vector<long double>& a) {
     if (last >= 1) a[1] = scope.Checked(SecondCoefficient(f, a[0]));
     for (Wide i = 2; i <= last; ++i) a[i] = scope.Checked(RecurrenceStep(f, a.data(), i));
 }
@@ -265,15 +263,6 @@ std::string FileExistsText() {
 std::string RunFailedText() {
     return "WARNING! " + kLfCr + kLfCr + "Backward Recursion for Gaunt Coefficients failed (eps>10e-5)! " +
            kLfCr + "Process aborted! " + kLfCr;
-}
-
-// The extended value nearest to 1e-5, given by its bits.
-long double AccuracyThreshold() {
-    static constexpr unsigned char kBytes[10] = {0x23, 0x84, 0x47, 0x1B, 0x47,
-                                                 0xAC, 0xC5, 0xA7, 0xEE, 0x3F};
-    long double threshold = 0.0L;
-    std::memcpy(&threshold, kBytes, sizeof kBytes);
-    return threshold;
 }
 
 class AccuracyTestFailed : public std::runtime_error {
@@ -296,7 +285,8 @@ void ComputeGroup(const Family& f, Factorials& fac, std::vector<long double>& a)
     a.assign(static_cast<std::size_t>(b.Q) + 1, 0.0L);  // a zero record when Q = K + 1
 
     fpguard::FaultScope scope;
-    RunRecursion(f, b.K, fac, scope, a);
+    a[0] = scope.Checked(FirstCoefficient(f, fac));
+    ContinueRecursion(f, b.K, scope, a);
     const long double c = scope.Checked(ClosedFormLast(f, b.K, b.pmin, fac));
     const long double eps = scope.Checked(c != 0.0L ? fabsl((a[b.K] - c) / c) : fabsl(a[b.K]));
     a[b.K] = c;
@@ -330,6 +320,15 @@ void RaiseRunAborted(const TableRunHost& host) {
 
 }  // namespace
 
+// The extended value nearest to 1e-5, given by its bits.
+long double AccuracyThreshold() {
+    static constexpr unsigned char kBytes[10] = {0x23, 0x84, 0x47, 0x1B, 0x47,
+                                                 0xAC, 0xC5, 0xA7, 0xEE, 0x3F};
+    long double threshold = 0.0L;
+    std::memcpy(&threshold, kBytes, sizeof kBytes);
+    return threshold;
+}
+
 double AlphaCoef(std::int32_t n, std::int32_t nu, std::int32_t p) { return AlphaOf(n, nu, p); }
 
 double ACoef(std::int32_t m, std::int32_t n, std::int32_t mu, std::int32_t nu, std::int32_t p) {
@@ -353,8 +352,7 @@ long double GauntByRecursion(std::int32_t m, std::int32_t n, std::int32_t mu, st
     const long double a0 = scope.Checked(FirstCoefficient(f, fac));
     std::vector<long double> a(static_cast<std::size_t>(q) + 1);
     a[0] = a0;
-    if (q >= 1) a[1] = scope.Checked(SecondCoefficient(f, a0));
-    for (Wide i = 2; i <= q; ++i) a[i] = scope.Checked(RecurrenceStep(f, a.data(), i));
+    ContinueRecursion(f, q, scope, a);
     return a[q];
 }
 

@@ -27,6 +27,11 @@ public:
     using std::range_error::range_error;
 };
 
+// The limit of the table generator's accuracy test: the extended value
+// nearest to 1e-5. A group whose recursion deviates more from its closed form
+// fails the run.
+long double AccuracyThreshold();
+
 // The two run flags shared by the calculator window and the table generator:
 // 0 when lowered, -1 when raised.
 constexpr std::int32_t FlagLowered = 0;

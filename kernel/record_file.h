@@ -7,14 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "exception.h"
-
-// An input/output failure of the coefficient file; the message names the
-// file and the reason.
-class EInOutError : public Exception {
-public:
-    using Exception::Exception;
-};
+#include "exclusive_file.h"
 
 // Where the records' bytes go. Tests wrap the real file to inject faults.
 class RecordSink {

@@ -1,10 +1,5 @@
 #include "position_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "position_layout.h"
@@ -13,26 +8,17 @@ namespace positions {
 
 namespace {
 
-std::string Reason(int error) { return std::generic_category().message(error); }
-
 // One position file being written: created exclusively, filled through a
 // buffer, and removed again unless it was closed successfully.
 class RecordFile {
 public:
-    explicit RecordFile(const std::filesystem::path& path) : path_(path) {
-        do {
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        } while (fd_ < 0 && errno == EINTR);
-        if (fd_ < 0) Fail("create", errno);
-    }
+    explicit RecordFile(const std::filesystem::path& path) : file_(path.string()) {}
 
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
     ~RecordFile() {
-        if (fd_ < 0) return;
-        ::close(fd_);
-        ::unlink(path_.c_str());
+        if (!closed_) file_.Discard();
     }
 
     void Append(std::int32_t value) {
@@ -48,42 +34,20 @@ public:
 
     void Close() {
         Flush();
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) {
-            const int error = errno;
-            ::unlink(path_.c_str());
-            Fail("close", error);
-        }
+        file_.Close();
+        closed_ = true;
     }
 
 private:
     static constexpr std::size_t BufferSize = 64 * 1024;  // a multiple of 4
 
     void Flush() {
-        const unsigned char* data = buffer_.data();
-        std::size_t left = used_;
-        while (left > 0) {
-            const ssize_t written = ::write(fd_, data, left);
-            if (written < 0) {
-                if (errno == EINTR) continue;
-                Fail("write", errno);
-            }
-            // A write that takes nothing without an error: the device is full.
-            if (written == 0) Fail("write", ENOSPC);
-            data += written;
-            left -= static_cast<std::size_t>(written);
-        }
+        file_.Write(buffer_.data(), used_);
         used_ = 0;
     }
 
-    [[noreturn]] void Fail(const char* operation, int error) const {
-        throw EPositionFileError("Could not " + std::string(operation) + " file " + path_.string() +
-                                 ": " + Reason(error));
-    }
-
-    std::filesystem::path path_;
-    int fd_ = -1;
+    ExclusiveFile file_;
+    bool closed_ = false;
     std::size_t used_ = 0;
     std::vector<unsigned char> buffer_ = std::vector<unsigned char>(BufferSize);
 };

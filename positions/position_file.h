@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exception.h"
+#include "exclusive_file.h"
 
 namespace positions {
 
@@ -18,10 +19,7 @@ public:
 
 // Creating, writing or closing a position file failed. The message names the
 // file and the operating system's reason; the partial file has been removed.
-class EPositionFileError : public Exception {
-public:
-    using Exception::Exception;
-};
+using EPositionFileError = EInOutError;
 
 // The slot numbers of a file for this N would not fit into 32 bits.
 class EWiscombeNumberTooLarge : public Exception {

@@ -83,7 +83,14 @@ inline long double DecodeExtended(const unsigned char* bytes) {
 #endif
 }
 
-namespace detail {
+// One 4-byte position record: a record number or -1.
+inline std::int32_t DecodePosition(const unsigned char* bytes) {
+    const std::uint32_t u = bytes[0] | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) |
+                            (std::uint32_t{bytes[3]} << 24);
+    std::int32_t value;
+    std::memcpy(&value, &u, sizeof value);
+    return value;
+}
 
 // The whole file. `checkSize` sees the file's size first, so that a file of
 // the wrong size is refused (by its exception) before it is read.
@@ -104,8 +111,6 @@ inline std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& fil
     if (in.bad()) throw TableFileError(file, "read error");
     return bytes;
 }
-
-}  // namespace detail
 
 // The coefficient table of one N and n, held in memory (at most about
 // 3.5 MB for N = n = 20). Lookups go through the position records, exactly
@@ -173,15 +178,11 @@ private:
                                                std::to_string(N_) + ", n = " + std::to_string(n_) + " has " +
                                                std::to_string(expected));
         };
-        const std::vector<unsigned char> bytes = detail::ReadWholeFile(file, checkSize);
+        const std::vector<unsigned char> bytes = ReadWholeFile(file, checkSize);
         checkSize(bytes.size());
         positions_.resize(static_cast<std::size_t>(count));
         for (std::size_t i = 0; i < positions_.size(); ++i) {
-            const unsigned char* b = bytes.data() + i * kPositionRecordSize;
-            const std::uint32_t u = b[0] | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) |
-                                    (std::uint32_t{b[3]} << 24);
-            std::int32_t value;
-            std::memcpy(&value, &u, sizeof value);
+            const std::int32_t value = DecodePosition(bytes.data() + i * kPositionRecordSize);
             if (value < -1)
                 throw TableFileError(file, "position record " + std::to_string(i) + " holds " +
                                                std::to_string(value) + ", neither a record number nor -1");
@@ -200,7 +201,7 @@ private:
                                                std::to_string(records) + " records (" + std::to_string(expected) +
                                                " bytes)" + (size < expected ? ": file is short" : ""));
         };
-        coefficients_ = detail::ReadWholeFile(file, checkSize);
+        coefficients_ = ReadWholeFile(file, checkSize);
         checkSize(coefficients_.size());
     }
 
