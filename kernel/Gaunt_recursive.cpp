@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <vector>
@@ -265,11 +266,6 @@ std::string RunFailedText() {
            kLfCr + "Process aborted! " + kLfCr;
 }
 
-class AccuracyTestFailed : public std::runtime_error {
-public:
-    AccuracyTestFailed() : std::runtime_error("Backward recursion failed the accuracy test") {}
-};
-
 // Real files only: a directory of that name is not reported (creating the
 // file then fails and takes the failure path).
 bool FileExists(const std::string& fileName) {
@@ -290,28 +286,27 @@ void ComputeGroup(const Family& f, Factorials& fac, std::vector<long double>& a)
     const long double c = scope.Checked(ClosedFormLast(f, b.K, b.pmin, fac));
     const long double eps = scope.Checked(c != 0.0L ? fabsl((a[b.K] - c) / c) : fabsl(a[b.K]));
     a[b.K] = c;
-    if (!(eps <= AccuracyThreshold())) throw AccuracyTestFailed();  // NaN fails too
+    if (!(eps <= AccuracyThreshold()))  // NaN fails too
+        throw AccuracyTestFailed(static_cast<int>(f.m), static_cast<int>(f.n), static_cast<int>(f.mu),
+                                 static_cast<int>(f.nu), b.pmin, eps);
 }
 
 template <class Factorials>
-void WriteGroups(int N, int n, const TableRunHost& host, RecordSink& sink, bool& stopped) {
+TableRunEnd GenerateGroups(int N, int n, RecordSink& sink, const std::function<bool()>& stopBeforeGroup) {
     Factorials fac;
     RecordWriter writer(sink);
     std::vector<long double> a;
     for (int m = -n; m <= n; ++m) {
         for (int nu = 1; nu <= N; ++nu) {
             for (int mu = -nu; mu <= nu; ++mu) {
-                if (host.processMessages) host.processMessages();
-                if (host.stopRequest != nullptr && *host.stopRequest != FlagLowered) {
-                    stopped = true;
-                    return;
-                }
+                if (stopBeforeGroup && stopBeforeGroup()) return TableRunEnd::Stopped;
                 ComputeGroup(Family{m, n, mu, nu}, fac, a);
                 for (const long double value : a) writer.Append(value);
             }
         }
     }
     writer.Flush();
+    return TableRunEnd::Complete;
 }
 
 void RaiseRunAborted(const TableRunHost& host) {
@@ -319,6 +314,21 @@ void RaiseRunAborted(const TableRunHost& host) {
 }
 
 }  // namespace
+
+AccuracyTestFailed::AccuracyTestFailed(int m, int n, int mu, int nu, int p, long double eps)
+    : std::runtime_error([&] {
+          char deviation[32];
+          std::snprintf(deviation, sizeof deviation, "%.3Le", eps);
+          return "the recursion for a(" + std::to_string(m) + "," + std::to_string(n) + "," + std::to_string(mu) +
+                 "," + std::to_string(nu) + "," + std::to_string(p) + ") deviates by " + deviation +
+                 " from its closed form, more than the accuracy test allows (1e-5)";
+      }()) {}
+
+TableRunEnd GenerateCoefficientRecords(std::int32_t N, std::int32_t n, RecordSink& sink,
+                                       const std::function<bool()>& stopBeforeGroup, FactorialEvaluation factorials) {
+    if (factorials == FactorialEvaluation::OncePerRun) return GenerateGroups<RunFactorials>(N, n, sink, stopBeforeGroup);
+    return GenerateGroups<DirectFactorials>(N, n, sink, stopBeforeGroup);
+}
 
 // The extended value nearest to 1e-5, given by its bits.
 long double AccuracyThreshold() {
@@ -380,13 +390,11 @@ void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileN
     std::unique_ptr<RecordSink> sink;
     try {
         sink = options.openSink ? options.openSink(fileName) : CreateExclusiveFile(fileName);
-        bool stopped = false;
-        if (options.factorials == FactorialEvaluation::OncePerRun) {
-            WriteGroups<RunFactorials>(N, n, host, *sink, stopped);
-        } else {
-            WriteGroups<DirectFactorials>(N, n, host, *sink, stopped);
-        }
-        if (stopped) {
+        const auto stopBeforeGroup = [&host] {
+            if (host.processMessages) host.processMessages();
+            return host.stopRequest != nullptr && *host.stopRequest != FlagLowered;
+        };
+        if (GenerateCoefficientRecords(N, n, *sink, stopBeforeGroup, options.factorials) == TableRunEnd::Stopped) {
             sink->Discard();
             RaiseRunAborted(host);
             return;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "Gaunt_recursive.h"
@@ -23,6 +24,28 @@ struct TableRunOptions {
 
 void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileName,
                           const TableRunHost& host, const TableRunOptions& options);
+
+// A group whose recursion strays from its closed form by more than the
+// accuracy threshold (or by NaN). The message names the group's last
+// computed coefficient and the deviation.
+class AccuracyTestFailed : public std::runtime_error {
+public:
+    AccuracyTestFailed(int m, int n, int mu, int nu, int p, long double eps);
+};
+
+enum class TableRunEnd { Complete, Stopped };
+
+// The records of the coefficient file for N and n (0 <= n <= N <= 127), in
+// file order, appended to `sink` group by group; the sink is neither created
+// nor closed here. `stopBeforeGroup` runs before every group; when it returns
+// true the run ends at once with Stopped, leaving whole groups in the sink.
+// Failures are thrown as they happen: FloatingPointError, AccuracyTestFailed,
+// KernelRangeError, and whatever the sink throws (EInOutError). Headless
+// callers use this to report the true cause; WriteCoefficientFile wraps it
+// with the window's file handling and its one warning.
+TableRunEnd GenerateCoefficientRecords(std::int32_t N, std::int32_t n, RecordSink& sink,
+                                       const std::function<bool()>& stopBeforeGroup,
+                                       FactorialEvaluation factorials = FactorialEvaluation::OncePerRun);
 
 // Bounds of the group (m, nu, mu) of the tables with split value n (orders
 // of a table, that is of 8-bit size).
