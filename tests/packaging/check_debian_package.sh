@@ -68,12 +68,31 @@ mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
 : >"$root/var/lib/dpkg/status"
 # The throwaway root has no packages, so the run-time libraries are taken
 # from the machine: only the dependency check is waived.
-dpkg --root="$root" --log="$scratch/dpkg.log" --force-depends -i "$deb" >/dev/null
+dpkg --root="$root" --log="$scratch/dpkg.log" --force-depends -i "$deb" >"$scratch/dpkg.out" 2>&1 \
+  || { cat "$scratch/dpkg.out" >&2; fail "dpkg -i failed"; }
 dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}\n' gaunt-tables | grep -qx 'install ok installed' \
   || fail "dpkg does not list gaunt-tables as installed"
+if [ "$windows" = ON ]; then
+  # Each desktop entry starts an installed program, shows an installed icon
+  # and is the launchable of one metainfo file.
+  for entry in "$root"/usr/share/applications/*.desktop; do
+    name=${entry##*/}
+    program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+    icon=$(sed -n 's/^Icon=//p' "$entry")
+    [ -x "$root/usr/bin/$program" ] || fail "$name starts $program, which is not installed"
+    [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "$name shows icon $icon, which is not installed"
+    grep -q "<launchable type=\"desktop-id\">$name</launchable>" "$root"/usr/share/metainfo/*.metainfo.xml \
+      || fail "no metainfo file launches $name"
+  done
+  if command -v appstreamcli >/dev/null; then
+    appstreamcli validate-tree --no-net "$root" >"$scratch/appstream.out" 2>&1 \
+      || { cat "$scratch/appstream.out" >&2; fail "the installed AppStream metadata does not validate"; }
+  fi
+fi
 "$root/usr/bin/gaunt-tables" coefficient 0 1 0 1 0 | grep -q 'a(0,1,0,1,0) = 3.3333333333E-001' \
   || fail "the installed gaunt-tables does not compute a(0,1,0,1,0) = 1/3"
-dpkg --root="$root" --log="$scratch/dpkg.log" -r gaunt-tables >/dev/null
+dpkg --root="$root" --log="$scratch/dpkg.log" -r gaunt-tables >"$scratch/dpkg.out" 2>&1 \
+  || { cat "$scratch/dpkg.out" >&2; fail "dpkg -r failed"; }
 left=$(find "$root" -path "$root/var/lib/dpkg" -prune -o ! -type d -print)
 [ -z "$left" ] || fail "dpkg -r left files behind: $left"
 echo "package ok"
