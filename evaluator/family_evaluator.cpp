@@ -23,20 +23,30 @@
 //   L = kmax! (al+kmax)! (be+kmax)! (ga-kmin)! (de-kmin)! (ep-kmin)!.
 // Z is exact; everything else is a positive product without cancellation.
 //
+// Most of the factorials of L cancel against (n+m)! (nu+mu)!. At degrees with
+// 2q <= min(n-m, nu+mu), kmax = 2q and the first three are (2q)! (n+m)! (nu-mu)!;
+// at degrees with 2q <= min(n+m, nu-mu), kmin = 0 and the last three are
+// (2q)! (n-m)! (nu+mu)!. The cancelled factorials are never multiplied in,
+// and the quotients that depend on n, nu and q alone are shared by all
+// families of the same degrees.
+//
 // The rounding. Each factor other than Z and 2p+1 is a truncated table entry
 // (relative shortfall below 2^-127, factor_tables.h); |Z| is exact or
-// truncated to 128 bits (below 2^-127); 2p+1 is exact. There are at most 14
-// such truncations (13 entries, two of them in the order factorials of the
-// family, and Z) and at most 14 truncated multiplications (below 3 * 2^-126
-// each, wide_real.h). All errors shorten, so the computed y and the exact |a|
-// satisfy y = |a| prod (1 - t_i) with sum t_i < 14 * 2^-127 + 42 * 2^-126
-// < 2^-120, hence y <= |a| < y / (1 - 2^-120) < y (1 + 2^-119). With y's
-// significand Y = H 2^64 + L (H the leading 64 bits) and y < 2^128 units, |a|
-// lies in [Y, Y + 2^9) units. The midpoint between H and H + 1 is at
-// L = 2^63. If L <= 2^63 - Margin (Margin = 2^11 > 2^9), |a| is below it and
-// rounds to H; if L > 2^63, |a| is above it and below the midpoint after
-// H + 1 (at least 2^63 units further, also across a power of two, where the
-// spacing only grows), so it rounds to H + 1. Otherwise the exact path decides.
+// truncated to 128 bits (below 2^-127); 2p+1 is exact. Every value meets at
+// most 14 such truncations and at most 14 truncated multiplications (below
+// 3 * 2^-126 each, wide_real.h): 14 and 14 where nothing cancels (4 entries
+// and 3 products for the degree factors, 2 and 1 for the order factorials,
+// the entry of (p-M)!, 6 entries and 4 products for L, Z, 5 products joining
+// the parts and 1 with 2p+1), fewer elsewhere. All errors shorten, so the
+// computed y and the exact |a| satisfy y = |a| prod (1 - t_i) with
+// sum t_i < 14 * 2^-127 + 42 * 2^-126 < 2^-120, hence
+// y <= |a| < y / (1 - 2^-120) < y (1 + 2^-119). With y's significand
+// Y = H 2^64 + L (H the leading 64 bits) and Y < 2^128 units, |a| lies in
+// [Y, Y + 2^9) units. The midpoint between H and H + 1 is at L = 2^63. If
+// L <= 2^63 - Margin (Margin = 2^11 > 2^9), |a| is below it and rounds to H;
+// if L > 2^63, |a| is above it and below the midpoint after H + 1 (at least
+// 2^63 units further, also across a power of two, where the spacing only
+// grows), so it rounds to H + 1. Otherwise the exact path decides.
 namespace correctly_rounded::detail {
 
 namespace {
@@ -68,17 +78,47 @@ mpz_class ExactFactorial(int k) {
 
 }  // namespace
 
+FamilyEvaluator::DegreeFactors FamilyEvaluator::DegreeFactorsAt(int n, int nu, int q) const {
+    const FactorTables& t = tables_;
+    DegreeFactors d{};
+    d.plain = Multiply(Multiply(t.DoubleOverSingle(q), t.DoubleOverSingle(n - q)),
+                       Multiply(t.DoubleOverSingle(nu - q), t.SingleOverOddDouble(n + nu - q)));
+    d.once = Multiply(d.plain, t.Reciprocal(2 * q));
+    d.twice = Multiply(d.once, t.Reciprocal(2 * q));
+    return d;
+}
+
+FamilyEvaluator::OrderFactors FamilyEvaluator::OrderFactorsOf(int m, int n, int mu, int nu) const {
+    const FactorTables& t = tables_;
+    OrderFactors o{};
+    o.upperLimit = std::min(n - m, nu + mu);
+    o.lowerLimit = std::min(n + m, nu - mu);
+    // (n+m)! (nu+mu)! over the bounds' factorials other than (2q)!.
+    o.both = Multiply(t.Reciprocal(nu - mu), t.Reciprocal(n - m));
+    o.upperOnly = Multiply(t.Factorial(nu + mu), t.Reciprocal(nu - mu));
+    o.lowerOnly = Multiply(t.Factorial(n + m), t.Reciprocal(n - m));
+    o.neither = Multiply(t.Factorial(n + m), t.Factorial(nu + mu));
+    return o;
+}
+
 long double FamilyEvaluator::Value(int m, int n, int mu, int nu, int q) {
-    const WideReal orderFactorials = Multiply(tables_.Factorial(n + m), tables_.Factorial(nu + mu));
-    return Evaluate(m, n, mu, nu, q, orderFactorials);
+    return Evaluate(m, n, mu, nu, q, DegreeFactorsAt(n, nu, q), OrderFactorsOf(m, n, mu, nu));
 }
 
 void FamilyEvaluator::Append(int m, int n, int mu, int nu, int lastQ, std::vector<long double>& out) {
-    const WideReal orderFactorials = Multiply(tables_.Factorial(n + m), tables_.Factorial(nu + mu));
-    for (int q = 0; q <= lastQ; ++q) out.push_back(Evaluate(m, n, mu, nu, q, orderFactorials));
+    if (n != cachedN_ || nu != cachedNu_) {
+        cachedDegrees_.clear();
+        for (int q = 0; q <= std::min(n, nu); ++q) cachedDegrees_.push_back(DegreeFactorsAt(n, nu, q));
+        cachedN_ = n;
+        cachedNu_ = nu;
+    }
+    const OrderFactors order = OrderFactorsOf(m, n, mu, nu);
+    for (int q = 0; q <= lastQ; ++q)
+        out.push_back(Evaluate(m, n, mu, nu, q, cachedDegrees_[static_cast<std::size_t>(q)], order));
 }
 
-long double FamilyEvaluator::Evaluate(int m, int n, int mu, int nu, int q, const WideReal& orderFactorials) {
+long double FamilyEvaluator::Evaluate(int m, int n, int mu, int nu, int q, const DegreeFactors& degree,
+                                      const OrderFactors& order) {
     const int p = n + nu - 2 * q;
     const int M = m + mu;
     RacahRange r{};
@@ -100,15 +140,26 @@ long double FamilyEvaluator::Evaluate(int m, int n, int mu, int nu, int q, const
                                    ? FromInteger(static_cast<UInt128>(sum_.WordMagnitude()) * odd)
                                    : Multiply(sum_.Magnitude(), FromInteger(odd));
     const FactorTables& t = tables_;
-    // A balanced tree, so that the truncated products can overlap.
-    const WideReal w1 = Multiply(t.DoubleOverSingle(q), t.DoubleOverSingle(n - q));
-    const WideReal w2 = Multiply(t.DoubleOverSingle(nu - q), t.SingleOverOddDouble(n + nu - q));
-    const WideReal w3 = Multiply(t.Factorial(p - M), t.Reciprocal(r.kmax));
-    const WideReal w4 = Multiply(t.Reciprocal(r.al + r.kmax), t.Reciprocal(r.be + r.kmax));
-    const WideReal w5 = Multiply(t.Reciprocal(r.ga - r.kmin), t.Reciprocal(r.de - r.kmin));
-    const WideReal w6 = Multiply(t.Reciprocal(r.ep - r.kmin), orderFactorials);
-    const WideReal y = Multiply(Multiply(Multiply(w1, w2), Multiply(w3, w4)),
-                                Multiply(Multiply(w5, w6), scaledSum));
+    const auto reciprocals = [&t](int a, int b, int c) {
+        return Multiply(Multiply(t.Reciprocal(a), t.Reciprocal(b)), t.Reciprocal(c));
+    };
+    const bool upper = 2 * q <= order.upperLimit;  // kmax = 2q
+    const bool lower = 2 * q <= order.lowerLimit;  // kmin = 0
+    WideReal scale{};
+    if (upper && lower) {
+        scale = Multiply(degree.twice, Multiply(t.Factorial(p - M), order.both));
+    } else if (upper) {
+        scale = Multiply(Multiply(degree.once, t.Factorial(p - M)),
+                         Multiply(order.upperOnly, reciprocals(r.ga - r.kmin, r.de - r.kmin, r.ep - r.kmin)));
+    } else if (lower) {
+        scale = Multiply(Multiply(degree.once, t.Factorial(p - M)),
+                         Multiply(order.lowerOnly, reciprocals(r.kmax, r.al + r.kmax, r.be + r.kmax)));
+    } else {
+        scale = Multiply(Multiply(Multiply(degree.plain, t.Factorial(p - M)),
+                                  Multiply(order.neither, reciprocals(r.kmax, r.al + r.kmax, r.be + r.kmax))),
+                         reciprocals(r.ga - r.kmin, r.de - r.kmin, r.ep - r.kmin));
+    }
+    const WideReal y = Multiply(scale, scaledSum);
 
     if (forcedExactPath.load(std::memory_order_relaxed) == 0) {
         auto high = static_cast<std::uint64_t>(y.significand >> 64);

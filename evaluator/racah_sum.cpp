@@ -26,13 +26,13 @@ RacahSum::Group RacahSum::NextGroup(const RacahRange& r, int& j) const {
                        static_cast<std::uint64_t>(r.ep - j);
         const auto v = static_cast<std::uint64_t>(j + 1) * static_cast<std::uint64_t>(r.al + j + 1) *
                        static_cast<std::uint64_t>(r.be + j + 1);
-        const UInt128 next = static_cast<UInt128>(g.bound) * (u + v);
-        if (next >> 63 != 0) break;  // the first step of a group always fits
+        std::uint64_t next = 0;  // the first step of a group always fits
+        if (__builtin_mul_overflow(g.bound, u + v, &next) || next >> 63 != 0) break;
         const auto su = static_cast<std::int64_t>(u), sv = static_cast<std::int64_t>(v);
         g.alpha = sv * g.gamma - su * g.alpha;
         g.gamma = sv * g.gamma;
         g.beta = -su * g.beta;
-        g.bound = static_cast<std::uint64_t>(next);
+        g.bound = next;
     }
     return g;
 }
@@ -108,25 +108,33 @@ void RacahSum::Apply(const Group& g, bool updateB) {
     const std::uint64_t flipT2 = (g.alpha < 0) != (g.beta < 0) ? ~std::uint64_t{0} : 0;
     const std::uint64_t flipAll = g.alpha < 0 ? ~std::uint64_t{0} : 0;
 
-    UInt128 carry1 = 0, carry2 = 0, carryB = 0;
-    UInt128 sumCarry = flipT2 != 0 ? 1 : 0;
-    UInt128 negCarry = flipAll != 0 ? 1 : 0;
-    for (std::size_t i = 0; i < limbs_; ++i) {
-        const UInt128 p1 = static_cast<UInt128>(a) * b_[i] + carry1;
-        const UInt128 p2 = static_cast<UInt128>(b) * z_[i] + carry2;
-        carry1 = p1 >> 64;
-        carry2 = p2 >> 64;
-        const UInt128 s = static_cast<UInt128>(static_cast<std::uint64_t>(p1)) +
-                          (static_cast<std::uint64_t>(p2) ^ flipT2) + sumCarry;
-        sumCarry = s >> 64;
-        const UInt128 w = static_cast<UInt128>(static_cast<std::uint64_t>(s) ^ flipAll) + negCarry;
-        negCarry = w >> 64;
-        z_[i] = static_cast<std::uint64_t>(w);
-        if (updateB) {
-            const UInt128 p3 = static_cast<UInt128>(c) * b_[i] + carryB;
-            carryB = p3 >> 64;
-            b_[i] = static_cast<std::uint64_t>(p3);
-        }
+    // Carries of the products stay below 2^64 (x y + c < 2^128 for words x, y, c).
+    // Local copies: stores through the words could otherwise alias limbs_.
+    std::uint64_t* const z = z_.data();
+    std::uint64_t* const bWords = b_.data();
+    const std::size_t limbs = limbs_;
+    std::uint64_t carry1 = 0, carry2 = 0;
+    std::uint64_t sumCarry = flipT2 != 0 ? 1 : 0;
+    std::uint64_t negCarry = flipAll != 0 ? 1 : 0;
+    for (std::size_t i = 0; i < limbs; ++i) {
+        const UInt128 p1 = static_cast<UInt128>(a) * bWords[i] + carry1;
+        const UInt128 p2 = static_cast<UInt128>(b) * z[i] + carry2;
+        carry1 = static_cast<std::uint64_t>(p1 >> 64);
+        carry2 = static_cast<std::uint64_t>(p2 >> 64);
+        std::uint64_t sum = 0, word = 0;
+        const bool carryA = __builtin_add_overflow(static_cast<std::uint64_t>(p1),
+                                                   static_cast<std::uint64_t>(p2) ^ flipT2, &sum);
+        const bool carryB = __builtin_add_overflow(sum, sumCarry, &sum);
+        sumCarry = static_cast<std::uint64_t>(carryA) | static_cast<std::uint64_t>(carryB);
+        negCarry = static_cast<std::uint64_t>(__builtin_add_overflow(sum ^ flipAll, negCarry, &word));
+        z[i] = word;
+    }
+    if (!updateB) return;
+    std::uint64_t carryB = 0;
+    for (std::size_t i = 0; i < limbs; ++i) {
+        const UInt128 p3 = static_cast<UInt128>(c) * bWords[i] + carryB;
+        carryB = static_cast<std::uint64_t>(p3 >> 64);
+        bWords[i] = static_cast<std::uint64_t>(p3);
     }
 }
 

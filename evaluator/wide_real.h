@@ -34,7 +34,8 @@ inline WideReal FromInteger(UInt128 x) {
 // each in [0, 1). So t <= A B / 2^128 < t + 3: the result falls short of the
 // exact product by a relative amount in [0, 3 * 2^128 / 2^254) = [0, 3 * 2^-126).
 // t < 2^128: a1 b1 <= 2^128 - 2^65 + 1 and each floor is at most 2^64 - 2.
-// The normalising shift is exact (t >= 2^126 - 2, so it is 0, 1 or 2 bits).
+// The normalising shift is exact (t >= 2^126 - 2, so it is 0, 1 or 2 bits;
+// 2 only when t < 2^126, which is rare).
 inline WideReal Multiply(const WideReal& a, const WideReal& b) {
     const auto a1 = static_cast<std::uint64_t>(a.significand >> 64);
     const auto a0 = static_cast<std::uint64_t>(a.significand);
@@ -42,8 +43,20 @@ inline WideReal Multiply(const WideReal& a, const WideReal& b) {
     const auto b0 = static_cast<std::uint64_t>(b.significand);
     const UInt128 t = static_cast<UInt128>(a1) * b1 + ((static_cast<UInt128>(a1) * b0) >> 64) +
                       ((static_cast<UInt128>(a0) * b1) >> 64);
-    const int shift = LeadingZeros(t);
-    return {t << shift, a.exponent + b.exponent + 128 - shift};
+    auto high = static_cast<std::uint64_t>(t >> 64);
+    auto low = static_cast<std::uint64_t>(t);
+    // Shift by one when the top bit is clear, without a branch (its outcome
+    // is a coin toss); the second bit is needed only in the rare case t < 2^126.
+    const auto one = static_cast<unsigned>(1 - (high >> 63));
+    high = (high << one) | ((low >> 1) >> (63 - one));
+    low <<= one;
+    int shift = static_cast<int>(one);
+    if ((high >> 63) == 0) {
+        high = (high << 1) | (low >> 63);
+        low <<= 1;
+        ++shift;
+    }
+    return {(static_cast<UInt128>(high) << 64) | low, a.exponent + b.exponent + 128 - shift};
 }
 
 }  // namespace correctly_rounded::detail
