@@ -1,7 +1,7 @@
 // Correctly rounded tables and single coefficients, side by side with the
-// window's recursion table for the same N and n. Each table counter
-// exact_path_share gives the share of its values that the proven error bound
-// left to exact rational rounding.
+// window's recursion table for the same N and n (both in memory). The table
+// counter exact_path_share gives the share of the values that the proven
+// error bound left to exact rational rounding.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -38,9 +38,8 @@ void BM_RecursionTable(benchmark::State& state) {
             state.SkipWithError("the recursion table did not complete");
         benchmark::DoNotOptimize(sink.size());
     }
-    state.counters["ns_per_record"] = benchmark::Counter(
-        static_cast<double>(cr::TableRecordCount(N, n)) * 1e-9,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["records_per_second"] = benchmark::Counter(static_cast<double>(cr::TableRecordCount(N, n)),
+                                                              benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_RecursionTable)->Args({20, 20})->Unit(benchmark::kMillisecond);
 
@@ -69,8 +68,8 @@ void BM_CorrectlyRoundedTable(benchmark::State& state) {
         }
         computed += records;
     }
-    state.counters["ns_per_record"] = benchmark::Counter(
-        static_cast<double>(records) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["records_per_second"] =
+        benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["exact_path_share"] =
         static_cast<double>(cr::probe::ExactPathCount() - exactBefore) / static_cast<double>(computed);
     state.counters["records"] = static_cast<double>(records);
