@@ -20,12 +20,16 @@ struct RacahSum::Group {
 
 RacahSum::Group RacahSum::NextGroup(const RacahRange& r, int& j) const {
     Group g;
-    for (; j >= r.kmin; --j) {
-        // Each factor lies in [1, 2 MaxDegree], so u, v < 2^33.
-        const auto u = static_cast<std::uint64_t>(r.ga - j) * static_cast<std::uint64_t>(r.de - j) *
-                       static_cast<std::uint64_t>(r.ep - j);
-        const auto v = static_cast<std::uint64_t>(j + 1) * static_cast<std::uint64_t>(r.al + j + 1) *
-                       static_cast<std::uint64_t>(r.be + j + 1);
+    // The six factors of u_j and v_j, kept in registers and stepped with j;
+    // each lies in [1, 2 MaxDegree], so u, v < 2^33.
+    std::uint64_t a = static_cast<std::uint64_t>(r.ga - j), b = static_cast<std::uint64_t>(r.de - j),
+                  c = static_cast<std::uint64_t>(r.ep - j);
+    std::uint64_t d = static_cast<std::uint64_t>(j + 1), e = static_cast<std::uint64_t>(r.al + j + 1),
+                  f = static_cast<std::uint64_t>(r.be + j + 1);
+    int step = j;
+    const int last = r.kmin;
+    for (; step >= last; --step, ++a, ++b, ++c, --d, --e, --f) {
+        const std::uint64_t u = a * b * c, v = d * e * f;
         std::uint64_t next = 0;  // the first step of a group always fits
         if (__builtin_mul_overflow(g.bound, u + v, &next) || next >> 63 != 0) break;
         const auto su = static_cast<std::int64_t>(u), sv = static_cast<std::int64_t>(v);
@@ -34,6 +38,7 @@ RacahSum::Group RacahSum::NextGroup(const RacahRange& r, int& j) const {
         g.beta = -su * g.beta;
         g.bound = next;
     }
+    j = step;
     return g;
 }
 
