@@ -92,7 +92,7 @@ std::int64_t TableRecordCount(int N, int n) {
 
 void TableGroups(int N, int n, std::int64_t firstGroup, std::int64_t groupCount, std::vector<long double>& out) {
     const std::int64_t total = TableGroupCount(N, n);
-    if (firstGroup < 0 || groupCount < 0 || groupCount > total - std::min(firstGroup, total))
+    if (firstGroup < 0 || groupCount < 0 || firstGroup > total || groupCount > total - firstGroup)
         throw std::out_of_range("coefficient table N = " + std::to_string(N) + ", n = " + std::to_string(n) +
                                 ": " + std::to_string(groupCount) + " groups from group " + std::to_string(firstGroup) +
                                 " lie outside its " + std::to_string(total) + " groups");

@@ -10,7 +10,7 @@ namespace correctly_rounded::detail {
 //   Z_k = alpha B + beta Z,  B_k = gamma B
 // with integers alpha, beta, gamma that are sums of monomials of
 // prod (u_i + v_i) over the r steps (beta = (-1)^r prod u_i, gamma = prod v_i,
-// alpha the rest), so |alpha| + |beta| and gamma stay below that product,
+// alpha the rest), so |alpha| + |beta| and gamma are at most that product,
 // `bound`. A group takes steps while bound < 2^63, so all three, and every
 // intermediate of their recursion, are exact in 64-bit signed integers.
 struct RacahSum::Group {

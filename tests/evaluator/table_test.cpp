@@ -98,6 +98,8 @@ TEST(CorrectlyRoundedTable, RefusesTablesOutsideTheRange) {
     ExpectRefusal<std::out_of_range>([&] { cr::TableGroups(3, 2, groups, 1, out); }, {"from group 75"});
     ExpectRefusal<std::out_of_range>([&] { cr::TableGroups(3, 2, 5, -1, out); }, {"-1 groups"});
     ExpectRefusal<std::out_of_range>([&] { cr::TableGroups(3, 2, 1, INT64_MAX, out); }, {"from group 1"});
+    ExpectRefusal<std::out_of_range>([&] { cr::TableGroups(3, 2, groups + 1, 0, out); }, {"from group 76"});
+    cr::TableGroups(3, 2, groups, 0, out);  // the empty range at the end
     EXPECT_TRUE(out.empty());
 }
 
