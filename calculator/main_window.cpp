@@ -11,6 +11,7 @@
 
 #include "Gaunt_recursive.h"
 #include "auto_select_edit.h"
+#include "correctly_rounded.h"
 #include "float_format.h"
 #include "handler_guard.h"
 #include "message_pump.h"
@@ -347,7 +348,15 @@ void TForm1::SingleModeRequest()
 
     Calculating->show();
     WaitWithMessages(1);
-    const long double x = GauntByRecursion(i.m, i.n, i.mu, i.nu, i.p);
+    // The recursion still runs first, so that its arithmetic faults reach the
+    // error display as before: orders it cannot reach keep its overflow message.
+    const long double recursion = GauntByRecursion(i.m, i.n, i.mu, i.nu, i.p);
+    // The value shown is the correctly rounded coefficient. Above the
+    // evaluator's degrees the recursion returns only where the expansion has
+    // no such term (its factorials overflow from degree 878 on), and there
+    // its +0 is exact.
+    const bool beyondEvaluator = i.n > correctly_rounded::MaxDegree || i.nu > correctly_rounded::MaxDegree;
+    const long double x = beyondEvaluator ? recursion : correctly_rounded::Coefficient(i.m, i.n, i.mu, i.nu, i.p);
     QString text = QString::fromStdString(FormatExponent(x, '.'));
     text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     ResultValue->setText(text);
