@@ -17,23 +17,6 @@ std::string Name(long long m, long long n, long long mu, long long nu) {
            std::to_string(nu) + ",p)";
 }
 
-// Wide arithmetic: |INT_MIN| is no int.
-void CheckIndices(long long m, long long n, long long mu, long long nu) {
-    if (n < 0 || nu < 0)
-        throw InvalidIndices(Name(m, n, mu, nu) + ": degree " + (n < 0 ? "n = " + std::to_string(n) : "nu = " + std::to_string(nu)) +
-                             " is negative; no Legendre function has it");
-    if (std::llabs(m) > n)
-        throw InvalidIndices(Name(m, n, mu, nu) + ": order m = " + std::to_string(m) + " exceeds the degree n = " +
-                             std::to_string(n) + " in modulus; no Legendre function has it");
-    if (std::llabs(mu) > nu)
-        throw InvalidIndices(Name(m, n, mu, nu) + ": order mu = " + std::to_string(mu) + " exceeds the degree nu = " +
-                             std::to_string(nu) + " in modulus; no Legendre function has it");
-    if (n > MaxDegree || nu > MaxDegree)
-        throw DegreeTooLarge(Name(m, n, mu, nu) + ": degree " +
-                             (n > MaxDegree ? "n = " + std::to_string(n) : "nu = " + std::to_string(nu)) +
-                             " is above the largest supported degree " + std::to_string(MaxDegree));
-}
-
 // The family's last q: min(n, nu, (n+nu-|m+mu|)/2), truncating.
 int LastQ(int m, int n, int mu, int nu) { return std::min({n, nu, (n + nu - std::abs(m + mu)) / 2}); }
 
@@ -55,6 +38,24 @@ int TableLastQ(int x, int n, int nu) {
 }
 
 }  // namespace
+
+void CheckIndices(int mInt, int nInt, int muInt, int nuInt) {
+    // Wide arithmetic: |INT_MIN| is no int.
+    const long long m = mInt, n = nInt, mu = muInt, nu = nuInt;
+    if (n < 0 || nu < 0)
+        throw InvalidIndices(Name(m, n, mu, nu) + ": degree " + (n < 0 ? "n = " + std::to_string(n) : "nu = " + std::to_string(nu)) +
+                             " is negative; no Legendre function has it");
+    if (std::llabs(m) > n)
+        throw InvalidIndices(Name(m, n, mu, nu) + ": order m = " + std::to_string(m) + " exceeds the degree n = " +
+                             std::to_string(n) + " in modulus; no Legendre function has it");
+    if (std::llabs(mu) > nu)
+        throw InvalidIndices(Name(m, n, mu, nu) + ": order mu = " + std::to_string(mu) + " exceeds the degree nu = " +
+                             std::to_string(nu) + " in modulus; no Legendre function has it");
+    if (n > MaxDegree || nu > MaxDegree)
+        throw DegreeTooLarge(Name(m, n, mu, nu) + ": degree " +
+                             (n > MaxDegree ? "n = " + std::to_string(n) : "nu = " + std::to_string(nu)) +
+                             " is above the largest supported degree " + std::to_string(MaxDegree));
+}
 
 long double Coefficient(int m, int n, int mu, int nu, int p) {
     CheckIndices(m, n, mu, nu);

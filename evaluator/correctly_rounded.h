@@ -31,6 +31,11 @@ public:
     using std::out_of_range::out_of_range;
 };
 
+// Refuses indices as Coefficient and Family do: InvalidIndices or
+// DegreeTooLarge, whose what() names the indices; returns when they are
+// accepted. For callers that evaluate the same indices another way.
+void CheckIndices(int m, int n, int mu, int nu);
+
 // a(m,n,mu,nu,p) correctly rounded; +0 wherever the expansion has no such term
 // (n+nu-p odd, p > n+nu, p < max(|n-nu|, |m+mu|), p < 0).
 long double Coefficient(int m, int n, int mu, int nu, int p);

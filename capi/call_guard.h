@@ -1,0 +1,57 @@
+#pragma once
+// How the C functions report: every call runs its work inside Guarded, which
+// turns each kind of failure of the libraries beneath into a status code and
+// keeps the failure's message for gaunt_last_error. No exception leaves a C
+// function.
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "gaunt_tables.h"
+
+namespace gaunt_capi {
+
+// A refusal of the C layer itself (a null pointer, a small buffer), with the
+// status it stands for.
+class Refusal {
+public:
+    Refusal(int status, std::string message) : status_(status), message_(std::move(message)) {}
+    int status() const noexcept { return status_; }
+    const std::string& message() const noexcept { return message_; }
+
+private:
+    int status_;
+    std::string message_;
+};
+
+// Records the message of a failure of the calling thread and returns status.
+int Fail(int status, std::string message) noexcept;
+
+// The status of the exception being handled, its message recorded.
+int StatusOfCurrentException() noexcept;
+
+template <class Work>
+int Guarded(Work&& work) noexcept {
+    try {
+        std::forward<Work>(work)();
+        return GAUNT_SUCCESS;
+    } catch (...) {
+        return StatusOfCurrentException();
+    }
+}
+
+// Refuses a null result pointer, naming the argument.
+template <class T>
+void RequireResult(T* pointer, const char* name) {
+    if (pointer == nullptr) throw Refusal(GAUNT_INVALID_ARGUMENT, std::string(name) + " is a null pointer");
+}
+
+// Refuses a caller's buffer of `capacity` elements that cannot take the
+// `needed` elements of `what` (e.g. "the family").
+inline void RequireCapacity(std::size_t capacity, std::size_t needed, const char* what) {
+    if (capacity < needed)
+        throw Refusal(GAUNT_INVALID_ARGUMENT, "the buffer holds " + std::to_string(capacity) + " elements, " + what +
+                                                  " has " + std::to_string(needed));
+}
+
+}  // namespace gaunt_capi

@@ -1,0 +1,74 @@
+// Single coefficients and families, by either arithmetic. Both refuse the
+// same indices with the same messages (the evaluator's index check), so that
+// a caller can switch arithmetic without meeting new errors.
+#include <cstddef>
+#include <vector>
+
+#include "Gaunt_recursive.h"
+#include "arithmetic.h"
+#include "call_guard.h"
+#include "coefficient_table.h"
+#include "correctly_rounded.h"
+#include "extended_values.h"
+
+namespace gaunt_capi {
+namespace {
+
+static_assert(GAUNT_MAX_DEGREE == correctly_rounded::MaxDegree);
+
+// Count of the family: the last q is min(n, nu, (n+nu-|m+mu|)/2), the K of
+// the table groups (the tables may add one zero record beyond it).
+std::size_t FamilyLength(int m, int n, int mu, int nu) {
+    correctly_rounded::CheckIndices(m, n, mu, nu);
+    return static_cast<std::size_t>(BoundsOfGroup(m, n, mu, nu).K) + 1;
+}
+
+}  // namespace
+}  // namespace gaunt_capi
+
+using namespace gaunt_capi;
+
+extern "C" {
+
+int gaunt_coefficient(int m, int n, int mu, int nu, int p, int arithmetic, long double* value) {
+    return Guarded([&] {
+        RequireResult(value, "value");
+        long double a = 0.0L;
+        if (ArithmeticOf(arithmetic) == Arithmetic::CorrectlyRounded) {
+            a = correctly_rounded::Coefficient(m, n, mu, nu, p);
+        } else {
+            correctly_rounded::CheckIndices(m, n, mu, nu);
+            a = GauntByRecursion(m, n, mu, nu, p);
+        }
+        StoreValue(a, value);
+    });
+}
+
+int gaunt_family_length(int m, int n, int mu, int nu, size_t* length) {
+    return Guarded([&] {
+        RequireResult(length, "length");
+        *length = FamilyLength(m, n, mu, nu);
+    });
+}
+
+int gaunt_family(int m, int n, int mu, int nu, int arithmetic, long double* values, size_t capacity,
+                 size_t* length) {
+    return Guarded([&] {
+        RequireResult(values, "values");
+        RequireResult(length, "length");
+        const Arithmetic kind = ArithmeticOf(arithmetic);
+        const std::size_t count = FamilyLength(m, n, mu, nu);
+        RequireCapacity(capacity, count, "the family");
+        if (kind == Arithmetic::CorrectlyRounded) {
+            const std::vector<long double> family = correctly_rounded::Family(m, n, mu, nu);
+            for (std::size_t q = 0; q < count; ++q) StoreValue(family[q], values + q);
+        } else {
+            // Each degree as the window computes it alone.
+            for (std::size_t q = 0; q < count; ++q)
+                StoreValue(GauntByRecursion(m, n, mu, nu, n + nu - 2 * static_cast<int>(q)), values + q);
+        }
+        *length = count;
+    });
+}
+
+}  // extern "C"

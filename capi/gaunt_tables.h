@@ -1,0 +1,166 @@
+/* Gaunt coefficients a(m,n,mu,nu,p) and their table files, for C and for
+ * every language that can call C (the Python and Fortran modules are built
+ * on this header alone).
+ *
+ * a(m,n,mu,nu,p) is the coefficient of P_p^(m+mu) in the expansion of the
+ * product P_n^m(x) P_nu^mu(x) of two associated Legendre functions. Values
+ * are x87 extended reals (C's long double on x86: a 64-bit significand,
+ * stored in 16 bytes of which 10 carry the value). Two arithmetics give them:
+ *
+ *   GAUNT_CORRECTLY_ROUNDED  the extended value nearest to the exact rational
+ *                            coefficient (ties to even; exact zeros are +0);
+ *   GAUNT_RECURSION          the calculator window's downward recursion, bit
+ *                            for bit what the window shows and what its
+ *                            table files hold.
+ *
+ * Every function returns a status: GAUNT_SUCCESS (0) or one of the codes
+ * below, and hands its results through pointer arguments, which are left
+ * untouched on failure. gaunt_last_error() then gives the message of that
+ * failure, naming the value at fault and the reason. A coefficient that the
+ * selection rules make zero (n+nu-p odd, p outside the expansion) is a
+ * result, 0, not an error. All functions may be called from several threads
+ * at once, except that one table set must not be closed while it is used.
+ *
+ *   long double a;
+ *   if (gaunt_coefficient(1, 5, -2, 7, 8, GAUNT_CORRECTLY_ROUNDED, &a) != GAUNT_SUCCESS)
+ *       fprintf(stderr, "%s\n", gaunt_last_error());
+ *
+ * Link with -lgaunt_tables (pkg-config gaunt-tables, or the CMake target
+ * GauntTables::capi). Plain C99; usable from C++ as it is.
+ */
+#ifndef GAUNT_TABLES_H
+#define GAUNT_TABLES_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(GAUNT_TABLES_BUILDING_LIBRARY) && defined(__GNUC__)
+#define GAUNT_API __attribute__((visibility("default")))
+#else
+#define GAUNT_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Status codes. */
+enum {
+    GAUNT_SUCCESS = 0,
+    GAUNT_INVALID_ARGUMENT = 1,   /* indices that name no Legendre function, a
+                                     bad N or n, a null pointer, a buffer too
+                                     small, an unknown arithmetic */
+    GAUNT_INDEX_OUT_OF_RANGE = 2, /* a look-up outside the tables of a set */
+    GAUNT_DEGREE_TOO_LARGE = 3,   /* a degree or table order above what the
+                                     arithmetic supports */
+    GAUNT_IO_ERROR = 4,           /* a table file or folder missing,
+                                     unreadable, damaged, or not writable */
+    GAUNT_INTERRUPTED = 5,        /* the stop callback asked to stop */
+    GAUNT_ARITHMETIC_FAULT = 6,   /* overflow or an invalid operation of the
+                                     recursion, or its accuracy test failed */
+    GAUNT_OUT_OF_MEMORY = 7,
+    GAUNT_INTERNAL_ERROR = 8      /* a failure of none of the kinds above */
+};
+
+/* Arithmetics. */
+enum {
+    GAUNT_CORRECTLY_ROUNDED = 0,
+    GAUNT_RECURSION = 1
+};
+
+/* Largest degree n or nu of a single coefficient or family. */
+#define GAUNT_MAX_DEGREE 1000
+/* Largest table order N: correctly rounded tables (their slot numbers fit
+ * 32 bits), and tables by the recursion (whose accuracy test holds up to
+ * there). */
+#define GAUNT_MAX_TABLE_N 214
+#define GAUNT_MAX_RECURSION_TABLE_N 20
+
+/* The message of the last failing call of the calling thread ("" before the
+ * first failure); valid until the thread's next failing call. */
+GAUNT_API const char* gaunt_last_error(void);
+/* A short name of a status code, e.g. "invalid argument". */
+GAUNT_API const char* gaunt_status_text(int status);
+/* The library's version, e.g. "1.0.0". */
+GAUNT_API const char* gaunt_version(void);
+
+/* Asked now and then during a long computation (at its start, then about
+ * every 50 ms, always on the calling thread); a nonzero return stops the
+ * computation, which then returns GAUNT_INTERRUPTED. */
+typedef int (*gaunt_stop_callback)(void* data);
+
+/* ---- single coefficients and families --------------------------------- */
+
+/* a(m,n,mu,nu,p) in *value. The indices must name Legendre functions
+ * (0 <= |m| <= n, 0 <= |mu| <= nu) with n, nu <= GAUNT_MAX_DEGREE. */
+GAUNT_API int gaunt_coefficient(int m, int n, int mu, int nu, int p, int arithmetic, long double* value);
+
+/* The family of (m, n, mu, nu): values[q] = a(m,n,mu,nu,n+nu-2q) for
+ * q = 0 .. min(n, nu, (n+nu-|m+mu|)/2) (truncating division), every degree
+ * of the expansion from the highest down. *length receives the count; the
+ * buffer must hold it (gaunt_family_length gives it beforehand). */
+GAUNT_API int gaunt_family_length(int m, int n, int mu, int nu, size_t* length);
+GAUNT_API int gaunt_family(int m, int n, int mu, int nu, int arithmetic, long double* values, size_t capacity,
+                           size_t* length);
+
+/* ---- coefficient tables in memory ------------------------------------- */
+
+/* One record of a coefficient table: record k holds a(m, n, mu, nu, p). */
+typedef struct gaunt_record_index {
+    int32_t m;
+    int32_t nu;
+    int32_t mu;
+    int32_t p;
+} gaunt_record_index;
+
+/* The number of records of the table (N, n), 1 <= n <= N <= GAUNT_MAX_TABLE_N:
+ * the records of the coefficient file Vorlane_<N>_<n>.dat. */
+GAUNT_API int gaunt_table_length(int N, int n, size_t* records);
+
+/* The table (N, n) in the coefficient file's record order into values
+ * (capacity at least gaunt_table_length). By the recursion N is at most
+ * GAUNT_MAX_RECURSION_TABLE_N, and the values are bit for bit the file's,
+ * its accuracy test included. stop may be NULL. */
+GAUNT_API int gaunt_table(int N, int n, int arithmetic, long double* values, size_t capacity,
+                          gaunt_stop_callback stop, void* stop_data);
+
+/* The indices (m, nu, mu, p) of every record of the table (N, n). */
+GAUNT_API int gaunt_table_indices(int N, int n, gaunt_record_index* indices, size_t capacity);
+
+/* ---- table sets: the files a scattering code reads --------------------- */
+
+/* Writes the table set of N into an existing folder: Vorlane_<N>_<n>.dat
+ * and Tessaly_<N>_<n>.dat for n = 1 .. N, on every core. Nothing is written
+ * when a file of the set is present already or the folder lacks the space;
+ * a file is complete under its final name or absent, also after a stop or a
+ * failure (files finished before stay). stop may be NULL. */
+GAUNT_API int gaunt_write_tables(int N, const char* folder, int arithmetic, gaunt_stop_callback stop,
+                                 void* stop_data);
+
+/* A table set opened for reading. */
+typedef struct gaunt_table_set gaunt_table_set;
+
+/* Opens the set of N (1 <= N <= GAUNT_MAX_TABLE_N) in folder: every file of
+ * the set must be present. Each pair of files is read, and checked, when it
+ * is first used; the set holds the files it has read in memory. */
+GAUNT_API int gaunt_tables_open(const char* folder, int N, gaunt_table_set** set);
+
+/* a(m,n,mu,nu,p) through the position file of n, as a scattering code finds
+ * it: 0 where the tables hold no coefficient (odd n+nu-p, a degree below the
+ * group's last). GAUNT_INDEX_OUT_OF_RANGE unless 1 <= n <= N, 1 <= nu <= N,
+ * |m| <= n, |mu| <= nu and 0 <= p <= n+nu. */
+GAUNT_API int gaunt_tables_lookup(gaunt_table_set* set, int m, int n, int mu, int nu, int p, long double* value);
+
+/* The records of the coefficient file of n, in file order (the indices of
+ * each are those of gaunt_table_indices). */
+GAUNT_API int gaunt_tables_length(gaunt_table_set* set, int n, size_t* records);
+GAUNT_API int gaunt_tables_records(gaunt_table_set* set, int n, long double* values, size_t capacity);
+
+/* Releases the set and its memory; NULL is ignored. */
+GAUNT_API void gaunt_tables_close(gaunt_table_set* set);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* GAUNT_TABLES_H */
