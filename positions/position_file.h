@@ -3,6 +3,7 @@
 // n = 1..N that the Tessaly window and the command-line tool perform.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "exception.h"
@@ -27,6 +28,13 @@ public:
     using Exception::Exception;
 };
 
+// The files of a run would not fit into the free space; the message gives
+// both figures.
+class ENotEnoughSpace : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Writes the position file for N and n to `path`. The file is created
 // exclusively, so an existing entry of that name, a file or anything else,
 // is never replaced (EPositionFileError). Records are 32-bit signed
@@ -37,6 +45,16 @@ void WritePositionFile(std::int32_t N, std::int32_t n, const std::filesystem::pa
 
 // The message of the refusal of N, also for callers that check N themselves.
 std::string WiscombeNumberTooLargeMessage(std::int32_t N);
+
+// Bytes of all files of a run for N, Tessaly_<N>_1.dat .. Tessaly_<N>_<N>.dat
+// (11,246,400 for N = 20); 0 for N <= 0. For N whose slots fit 32 bits.
+std::uint64_t PositionFilesSize(std::int32_t N);
+
+// Refuses a run for N before anything is written: slot numbers beyond 32
+// bits (EWiscombeNumberTooLarge), or files larger in total than the free
+// space that `availableBytes` reports (ENotEnoughSpace). N <= 0 passes
+// without asking for the free space.
+void CheckPositionRun(std::int32_t N, const std::function<std::uintmax_t()>& availableBytes);
 
 // Writes Tessaly_<N>_1.dat .. Tessaly_<N>_<N>.dat into `dir` (empty: the
 // working directory), in increasing n. Before each file: if an ordinary file
