@@ -8,8 +8,8 @@ namespace positions {
 
 namespace {
 
-// One position file being written: created exclusively, filled through a
-// buffer, and removed again unless it was closed successfully.
+// One position file being written: filled through a buffer, named only when
+// closed successfully, and dropped otherwise.
 class RecordFile {
 public:
     explicit RecordFile(const std::filesystem::path& path) : file_(path.string()) {}

@@ -19,7 +19,7 @@ public:
 };
 
 // Creating, writing or closing a position file failed. The message names the
-// file and the operating system's reason; the partial file has been removed.
+// file and the operating system's reason; the file never got its name.
 using EPositionFileError = EInOutError;
 
 // The slot numbers of a file for this N would not fit into 32 bits.
@@ -35,12 +35,13 @@ public:
     using Exception::Exception;
 };
 
-// Writes the position file for N and n to `path`. The file is created
-// exclusively, so an existing entry of that name, a file or anything else,
-// is never replaced (EPositionFileError). Records are 32-bit signed
-// little-endian. Throws EWiscombeNumberTooLarge, before creating anything,
-// when the slots of this file would not fit into 32 bits. On any create,
-// write or close failure the file this call created is removed again.
+// Writes the position file for N and n to `path`. The file gets that name
+// only once it is complete and on disk, and an existing entry of that name,
+// a file or anything else, is never replaced (EPositionFileError). Records
+// are 32-bit signed little-endian. Throws EWiscombeNumberTooLarge, before
+// creating anything, when the slots of this file would not fit into 32
+// bits. After any create, write or close failure, and after a kill, no file
+// of that name is left.
 void WritePositionFile(std::int32_t N, std::int32_t n, const std::filesystem::path& path);
 
 // The message of the refusal of N, also for callers that check N themselves.
