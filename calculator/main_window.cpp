@@ -226,7 +226,10 @@ void TForm1::ConnectHandlers()
         ++startRequestsRunning_;
         Guarded(&TForm1::StartButtonClick);
         --startRequestsRunning_;
-        if (startRequestsRunning_ == 0 && closeWhenIdle_) close();
+        if (startRequestsRunning_ == 0 && closeWhenIdle_) {
+            closeWhenIdle_ = false;
+            close();
+        }
     });
     connect(ResetButton, &QPushButton::clicked, this, [this] { Guarded(&TForm1::ResetButtonClick); });
     connect(CloseButton, &QPushButton::clicked, this, [this] { Guarded(&TForm1::CloseButtonClick); });

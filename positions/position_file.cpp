@@ -52,15 +52,6 @@ private:
     std::vector<unsigned char> buffer_ = std::vector<unsigned char>(BufferSize);
 };
 
-}  // namespace
-
-std::string WiscombeNumberTooLargeMessage(std::int32_t N) {
-    return "The Max. Wiscombe Number " + std::to_string(N) + " is too large: the slot numbers of " +
-           PositionFileName(N, N) + " would not fit into 32 bits! Process aborted!";
-}
-
-namespace {
-
 // 11246400 as "11,246,400".
 std::string Grouped(std::uintmax_t value) {
     std::string digits = std::to_string(value);
@@ -69,6 +60,11 @@ std::string Grouped(std::uintmax_t value) {
 }
 
 }  // namespace
+
+std::string WiscombeNumberTooLargeMessage(std::int32_t N) {
+    return "The Max. Wiscombe Number " + std::to_string(N) + " is too large: the slot numbers of " +
+           PositionFileName(N, N) + " would not fit into 32 bits! Process aborted!";
+}
 
 std::uint64_t PositionFilesSize(std::int32_t N) {
     std::uint64_t total = 0;
