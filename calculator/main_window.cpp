@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
@@ -272,7 +273,15 @@ void TForm1::SetTabOrder()
 
 void TForm1::ConnectHandlers()
 {
-    connect(StartButton, &QPushButton::clicked, this, [this] { Guarded(&TForm1::StartButtonClick); });
+    connect(StartButton, &QPushButton::clicked, this, [this] {
+        ++startRequestsRunning_;
+        Guarded(&TForm1::StartButtonClick);
+        --startRequestsRunning_;
+        if (startRequestsRunning_ == 0 && closeWhenIdle_) {
+            closeWhenIdle_ = false;
+            close();
+        }
+    });
     connect(ResetButton, &QPushButton::clicked, this, [this] { Guarded(&TForm1::ResetButtonClick); });
     connect(CloseButton, &QPushButton::clicked, this, [this] { Guarded(&TForm1::CloseButtonClick); });
     connect(JvxSlider1, &TwoPositionSlider::changed, this, [this] { Guarded(&TForm1::JvxSlider1Changed); });
@@ -440,6 +449,22 @@ void TForm1::CloseButtonClick()
     StopRequest = FlagRaised;
     // Only hides the window and asks the application to quit; the window
     // itself lives until the message loop has ended, so a table run whose
-    // stack still uses it can finish its stop safely.
+    // stack still uses it can finish its stop safely. During a run the
+    // window stays until the run has stopped (closeEvent).
     close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // A table run goes on inside its Start request when the window is closed
+    // through the title bar, the system menu or Alt+F4 (no stop request is
+    // raised). Hiding the window then would leave the run out of reach of
+    // Reset and Close; so the window stays, working, until the request has
+    // returned, and closes then, which ends the program.
+    if (startRequestsRunning_ > 0) {
+        closeWhenIdle_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

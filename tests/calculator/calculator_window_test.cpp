@@ -307,7 +307,7 @@ private slots:
     void resetDuringARunStopsItAndLeavesNoFile()
     {
         EnterTableOrder(*form, "20", "20");
-        const auto trigger = WhenFileAppears("Vorlane_20_20.dat", [this] {
+        const auto trigger = WhenRunWrites("Vorlane_20_20.dat", [this] {
             QTest::mouseClick(form->ResetButton, Qt::LeftButton);
         });
 
@@ -337,7 +337,7 @@ private slots:
     {
         const QByteArray expected = KernelTableBytes(4, 3);
         EnterTableOrder(*form, "4", "3");
-        const auto trigger = WhenFileAppears("Vorlane_4_3.dat", [this] {
+        const auto trigger = WhenRunWrites("Vorlane_4_3.dat", [this] {
             QTest::keyClick(form->JvxSlider1, Qt::Key_Left);
         });
 
@@ -354,13 +354,14 @@ private slots:
     }
 
     // A second Start inside the run's message pump runs a nested request;
-    // with the same N and n it finds the first run's file already there.
+    // with the same N and n it finds the first run's file in progress (it has
+    // no name on disk yet) and is refused as for an existing file.
     void startPressedDuringARunRunsNested()
     {
         const QByteArray expected = KernelTableBytes(4, 2);
         EnterTableOrder(*form, "4", "2");
         bool nestedEnded = false;
-        const auto trigger = WhenFileAppears("Vorlane_4_2.dat", [&] {
+        const auto trigger = WhenRunWrites("Vorlane_4_2.dat", [&] {
             QTest::mouseClick(form->StartButton, Qt::LeftButton);
             nestedEnded = Shown(form->Finished);
         });
