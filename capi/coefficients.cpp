@@ -2,6 +2,7 @@
 // same indices with the same messages (the evaluator's index check), so that
 // a caller can switch arithmetic without meeting new errors.
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "Gaunt_recursive.h"
@@ -10,6 +11,7 @@
 #include "coefficient_table.h"
 #include "correctly_rounded.h"
 #include "extended_values.h"
+#include "floating_point_error.h"
 
 namespace gaunt_capi {
 namespace {
@@ -21,6 +23,17 @@ static_assert(GAUNT_MAX_DEGREE == correctly_rounded::MaxDegree);
 std::size_t FamilyLength(int m, int n, int mu, int nu) {
     correctly_rounded::CheckIndices(m, n, mu, nu);
     return static_cast<std::size_t>(BoundsOfGroup(m, n, mu, nu).K) + 1;
+}
+
+// The window's value, its arithmetic faults named with the coefficient.
+long double ByRecursion(int m, int n, int mu, int nu, int p) {
+    try {
+        return GauntByRecursion(m, n, mu, nu, p);
+    } catch (const FloatingPointError& e) {
+        throw Refusal(GAUNT_ARITHMETIC_FAULT, "a(" + std::to_string(m) + "," + std::to_string(n) + "," +
+                                                  std::to_string(mu) + "," + std::to_string(nu) + "," +
+                                                  std::to_string(p) + ") by the recursion: " + e.what());
+    }
 }
 
 }  // namespace
@@ -38,7 +51,7 @@ int gaunt_coefficient(int m, int n, int mu, int nu, int p, int arithmetic, long 
             a = correctly_rounded::Coefficient(m, n, mu, nu, p);
         } else {
             correctly_rounded::CheckIndices(m, n, mu, nu);
-            a = GauntByRecursion(m, n, mu, nu, p);
+            a = ByRecursion(m, n, mu, nu, p);
         }
         StoreValue(a, value);
     });
@@ -65,7 +78,7 @@ int gaunt_family(int m, int n, int mu, int nu, int arithmetic, long double* valu
         } else {
             // Each degree as the window computes it alone.
             for (std::size_t q = 0; q < count; ++q)
-                StoreValue(GauntByRecursion(m, n, mu, nu, n + nu - 2 * static_cast<int>(q)), values + q);
+                StoreValue(ByRecursion(m, n, mu, nu, n + nu - 2 * static_cast<int>(q)), values + q);
         }
         *length = count;
     });

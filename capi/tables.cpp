@@ -56,13 +56,17 @@ private:
     std::size_t written_ = 0;
 };
 
-void RecursionTable(int N, int n, long double* values, std::size_t records, StopPoller& poller) {
-    if (N > GAUNT_MAX_RECURSION_TABLE_N)
+// Refuses the tables (N, n) the arithmetic does not make.
+void CheckTableOrder(Arithmetic kind, int N, int n) {
+    if (kind == Arithmetic::Recursion && N > GAUNT_MAX_RECURSION_TABLE_N)
         throw Refusal(GAUNT_DEGREE_TOO_LARGE,
                       TableName(N, n) + ": the recursion makes tables up to N = " +
                           std::to_string(GAUNT_MAX_RECURSION_TABLE_N) +
                           ", where its accuracy test holds; correctly rounded tables go up to N = " +
                           std::to_string(GAUNT_MAX_TABLE_N));
+}
+
+void RecursionTable(int N, int n, long double* values, std::size_t records, StopPoller& poller) {
     CallerMemorySink sink(values, records);
     const auto stop = [&poller] { return poller.StopRequested(); };
     if (GenerateCoefficientRecords(N, n, sink, stop) == TableRunEnd::Stopped) ThrowStopped(N, n);
@@ -103,6 +107,7 @@ int gaunt_table(int N, int n, int arithmetic, long double* values, size_t capaci
         RequireResult(values, "values");
         const Arithmetic kind = ArithmeticOf(arithmetic);
         const std::size_t records = TableLength(N, n);
+        CheckTableOrder(kind, N, n);
         RequireCapacity(capacity, records, "the table");
         StopPoller poller(stop, stop_data);
         if (kind == Arithmetic::Recursion)
