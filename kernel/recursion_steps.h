@@ -20,9 +20,22 @@
 
 namespace recursion {
 
-// AlphaCoef and ACoef on 64-bit indices (recurrence_coefficients.cpp).
-double AlphaOf(Wide n, Wide nu, Wide p);
-double ACoefOf(Wide m, Wide n, Wide mu, Wide nu, Wide p);
+// AlphaCoef and ACoef on 64-bit indices; both are doubles by design.
+inline double AlphaOf(Wide n, Wide nu, Wide p) {
+    const Wide pp = Mul(p, p);
+    const Wide x = Mul(pp - Mul(n - nu, n - nu), pp - Mul(n + nu + 1, n + nu + 1));
+    const Wide y = Mul(4, pp) - 1;
+    // Two roundings: the quotient in extended, then to double.
+    return static_cast<double>(Ext(x) / Ext(y));
+}
+
+// An integer, held exactly by the double.
+inline double ACoefOf(Wide m, Wide n, Wide mu, Wide nu, Wide p) {
+    const Wide value = Sub(Product(p, p - 1, m - mu), Product(m + mu, n - nu, n + nu + 1));
+    constexpr Wide kExactInDouble = Wide{1} << 53;
+    if (value > kExactInDouble || value < -kExactInDouble) ThrowProductOutOfRange();
+    return static_cast<double>(value);
+}
 
 // The coefficients a(m, n, mu, nu, p) of one index family, p = n + nu - 2i.
 struct Family {
