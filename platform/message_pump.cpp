@@ -1,8 +1,14 @@
 #include "message_pump.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
+#include <memory>
 
+#include "glib_loop.h"
 #include "tick_wait.h"
+#include "wake_watch.h"
 
 void ProcessMessages()
 {
@@ -17,4 +23,95 @@ void WaitWithMessages(std::int32_t ms)
         t = TickCount32();
         ProcessMessages();
     } while (!TicksElapsed(t0, t, ms));
+}
+
+namespace {
+
+// Qt runs the main thread's messages through GLib's default main context
+// when its dispatcher is GLib's (the platforms' own dispatchers derive from it).
+bool LoopIsGlibDefaultContext()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    return application != nullptr && dispatcher != nullptr && QThread::currentThread() == application->thread() &&
+           dispatcher->inherits("QEventDispatcherGlib") && GlibLoopAvailable();
+}
+
+bool SameDescriptors(const std::vector<pollfd>& a, const std::vector<pollfd>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const pollfd& x, const pollfd& y) { return x.fd == y.fd && x.events == y.events; });
+}
+
+// The one watch over the loop's descriptors, started by the first pump and
+// kept for the life of the process (starting a thread for every table run
+// would cost more than the run's rounds). Between pumps it watches nothing.
+class LoopWatch {
+public:
+    // Nullptr when no thread can be started.
+    static LoopWatch* Instance()
+    {
+        static const std::unique_ptr<LoopWatch> watch = Start();
+        return watch.get();
+    }
+
+    bool Raised() const { return watch_.Raised(); }
+    void Acknowledge() { watch_.Acknowledge(); }
+
+    void Watch(const std::vector<pollfd>& fds)
+    {
+        if (SameDescriptors(fds, fds_)) return;
+        fds_ = fds;
+        watch_.Watch(fds_);
+    }
+
+private:
+    static std::unique_ptr<LoopWatch> Start()
+    {
+        try {
+            return std::make_unique<LoopWatch>();
+        } catch (...) {
+            return nullptr;
+        }
+    }
+
+    WakeWatch watch_;
+    std::vector<pollfd> fds_;
+};
+
+}  // namespace
+
+MessagePump::MessagePump() : seeing_(LoopIsGlibDefaultContext() && LoopWatch::Instance() != nullptr) {}
+
+MessagePump::~MessagePump()
+{
+    if (seeing_) LoopWatch::Instance()->Watch({});
+}
+
+void MessagePump::ProcessPending()
+{
+    if (seeing_ && quiet_ && !LoopWatch::Instance()->Raised() &&
+        (!timerKnown_ || std::chrono::steady_clock::now() < timerDue_))
+        return;  // nothing is pending
+    Round();
+}
+
+void MessagePump::Round()
+{
+    ++rounds_;
+    const auto start = std::chrono::steady_clock::now();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    const bool handled = dispatcher != nullptr && dispatcher->processEvents(QEventLoop::AllEvents);
+    if (!seeing_) return;
+
+    LoopWatch& watch = *LoopWatch::Instance();
+    int timeoutMs = -1;
+    const bool whole = GlibLoopPicture(picture_, timeoutMs);
+    if (whole) watch.Watch(picture_);
+    if (watch.Raised()) watch.Acknowledge();
+    // A timer's time comes in whole milliseconds, rounded up: one millisecond
+    // earlier it may be due already.
+    timerKnown_ = timeoutMs >= 0;
+    timerDue_ = start + std::chrono::milliseconds(std::max(timeoutMs - 1, 0));
+    quiet_ = whole && !handled;
 }

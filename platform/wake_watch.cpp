@@ -1,0 +1,71 @@
+#include "wake_watch.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
+
+WakeWatch::WakeWatch() {
+    control_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (control_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (...) {
+        ::close(control_);
+        throw;
+    }
+}
+
+WakeWatch::~WakeWatch() {
+    stopping_.store(true);
+    Nudge();
+    acknowledgements_.fetch_add(1);
+    acknowledgements_.notify_all();
+    thread_.join();
+    ::close(control_);
+}
+
+void WakeWatch::Watch(const std::vector<pollfd>& fds) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        fds_ = fds;
+    }
+    Nudge();
+}
+
+void WakeWatch::Acknowledge() {
+    raised_.store(false, std::memory_order_release);
+    acknowledgements_.fetch_add(1, std::memory_order_acq_rel);
+    acknowledgements_.notify_all();
+}
+
+void WakeWatch::Nudge() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(control_, &one, sizeof one);
+}
+
+void WakeWatch::Run() {
+    std::vector<pollfd> set;
+    while (!stopping_.load()) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            set = fds_;
+        }
+        set.push_back(pollfd{control_, POLLIN, 0});
+        const int ready = ::poll(set.data(), set.size(), -1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready > 0 && set.back().revents != 0) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = ::read(control_, &count, sizeof count);
+            continue;  // a new set, or the end
+        }
+        // A watched descriptor is ready (or poll failed, which the loop must
+        // hear about just the same): raise the flag and wait until the loop
+        // has done its work.
+        const unsigned seen = acknowledgements_.load(std::memory_order_acquire);
+        raised_.store(true, std::memory_order_release);
+        acknowledgements_.wait(seen, std::memory_order_acquire);
+    }
+}
