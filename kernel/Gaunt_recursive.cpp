@@ -54,7 +54,9 @@ void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileN
             if (host.processMessages) host.processMessages();
             return host.stopRequest != nullptr && *host.stopRequest != FlagLowered;
         };
-        if (GenerateCoefficientRecords(N, n, *sink, stopBeforeGroup, options.factorials) == TableRunEnd::Stopped) {
+        const TableRunEnd end =
+            GenerateCoefficientRecords(N, n, *sink, stopBeforeGroup, options.factorials, options.insideGroup);
+        if (end == TableRunEnd::Stopped) {
             sink->Discard();
             RaiseRunAborted(host);
             return;

@@ -47,7 +47,8 @@ GroupBounds BoundsOfGroup(std::int32_t m, std::int32_t n, std::int32_t mu, std::
 }
 
 TableRunEnd GenerateCoefficientRecords(std::int32_t N, std::int32_t n, RecordSink& sink,
-                                       const std::function<bool()>& stopBeforeGroup, FactorialEvaluation factorials) {
+                                       const std::function<bool()>& stopBeforeGroup, FactorialEvaluation factorials,
+                                       const InsideGroup& insideGroup) {
     fpguard::CallerFlags callerFlags;
     TableArithmetic arithmetic(N, n, factorials);
     fpguard::ThrowOnFault();
@@ -63,6 +64,7 @@ TableRunEnd GenerateCoefficientRecords(std::int32_t N, std::int32_t n, RecordSin
                 const auto records = static_cast<std::size_t>(b.Q) + 1;
                 long double eps = arithmetic.Group(m, nu, mu, b, writer.Reserve(records));
                 fpguard::Pin(eps);
+                if (insideGroup) insideGroup(m, nu, mu);
                 fpguard::ThrowOnFault();
                 if (!(eps <= threshold))  // NaN fails too
                     throw AccuracyTestFailed(m, n, mu, nu, b.pmin, eps);
