@@ -7,8 +7,10 @@
 //
 // The steps are templates over where their inputs come from:
 // - Factorials: F(k) and RF(a, k), evaluated afresh or reused within a run;
-// - Coefficients: alpha(t) = AlphaCoef(n, nu, t) and A(t) = ACoef(m, n, mu,
-//   nu, t), evaluated where named or looked up in a run's table;
+// - Coefficients: alpha(t) = AlphaCoef(n, nu, t), A(t) = ACoef(m, n, mu,
+//   nu, t) and the second coefficient's quotients OrderQuotient(k, l) of one
+//   order and its degree, evaluated where named or looked up in a run's
+//   tables;
 // - Values: the coefficients a[0 .. i-1] computed so far, held as extended
 //   values or as the 10-byte records of the coefficient file.
 // Whichever source is used, the values are the same, and so are the bits.
@@ -52,11 +54,16 @@ struct DirectFactorials {
     long double RF(Wide a, Wide k) { return RisingFactorialSeries(a, k); }
 };
 
+// [(k - l)(k - l + 1)] / (2l - 1) for the order k of degree l: the second
+// coefficient's term of each of the two Legendre functions.
+inline long double OrderQuotientOf(Wide k, Wide l) { return Ext(Product(k - l, k - l + 1)) / Ext(2 * l - 1); }
+
 // Recurrence coefficients evaluated wherever a formula names them.
 struct DirectCoefficients {
     const Family& f;
     long double alpha(Wide t) const { return AlphaOf(f.n, f.nu, t); }
     long double A(Wide t) const { return ACoefOf(f.m, f.n, f.mu, f.nu, t); }
+    long double OrderQuotient(Wide k, Wide l) const { return OrderQuotientOf(k, l); }
 };
 
 // The recursion's values as plain extended reals.
@@ -95,12 +102,12 @@ long double FirstCoefficient(const Family& f, Factorials& fac) {
 }
 
 // Second coefficient, p = n + nu - 2.
-inline long double SecondCoefficient(const Family& f, long double a0) {
-    const Wide m = f.m, n = f.n, mu = f.mu, nu = f.nu, s = f.s(), l = 2 * n + 2 * nu;
+template <class Coefficients>
+long double SecondCoefficient(const Family& f, const Coefficients& c, long double a0) {
+    const Wide s = f.s(), l = 2 * f.n + 2 * f.nu;
     const long double u = (a0 * Ext(l - 3)) / 2.0L;
     const long double v = Ext(l - 1) / Ext(Product(s - 1, s));
-    const long double w = Ext(Product(m - n, m - n + 1)) / Ext(2 * n - 1) +
-                          Ext(Product(mu - nu, mu - nu + 1)) / Ext(2 * nu - 1);
+    const long double w = c.OrderQuotient(f.m, f.n) + c.OrderQuotient(f.mu, f.nu);
     return u * (1.0L - v * w);
 }
 
@@ -115,8 +122,8 @@ inline long double ThirdCoefficient(const Family& f, long double a0) {
     const long double w2 = Ext(Product(2, dm, dm + 1, dmu, dmu + 1)) / Ext(Product(2 * n - 1, 2 * nu - 1));
     const long double w3 =
         Ext(Product(dmu, dmu + 1, dmu + 2, dmu + 3)) / Ext(Product(2 * nu - 1, 2 * nu - 3));
-    const long double v1 = Ext(Product(dm, dm + 1)) / Ext(2 * n - 1);
-    const long double v2 = Ext(Product(dmu, dmu + 1)) / Ext(2 * nu - 1);
+    const long double v1 = OrderQuotientOf(m, n);
+    const long double v2 = OrderQuotientOf(mu, nu);
     return x * (y * ((z * ((w1 + w2) + w3) - v1) - v2) + 0.5L);
 }
 
@@ -168,7 +175,7 @@ long double RecurrenceStep(const Family& f, const Coefficients& c, const Values&
 // before it is stored (the single coefficient tests each for faults there).
 template <class Coefficients, class Values, class Check>
 void ContinueRecursion(const Family& f, const Coefficients& c, Wide last, const Values& a, Check check) {
-    if (last >= 1) a.Set(1, check(SecondCoefficient(f, a[0])));
+    if (last >= 1) a.Set(1, check(SecondCoefficient(f, c, a[0])));
     for (Wide i = 2; i <= last; ++i) a.Set(i, check(RecurrenceStep(f, c, a, i)));
 }
 

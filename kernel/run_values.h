@@ -1,7 +1,8 @@
 #pragma once
 // Values that a table run evaluates once and then reuses in every group:
-// factorials, the two forms of rising factorial that the formulas name, and
-// AlphaCoef, which depends on n, nu and the degree alone. A reused value is
+// factorials, the two forms of rising factorial that the formulas name,
+// AlphaCoef, which depends on n, nu and the degree alone, and the second
+// coefficient's quotient of one order and its degree. A reused value is
 // the very value a fresh evaluation gives, so every record keeps its bits.
 #include <cstddef>
 #include <cstdint>
@@ -75,6 +76,19 @@ public:
 private:
     std::vector<double> values_;
     std::vector<std::size_t> rowStart_;
+};
+
+// OrderQuotientOf(k, l) of one table run for every degree l = 0 .. L and
+// order k = -l .. l.
+class RunOrderQuotients {
+public:
+    explicit RunOrderQuotients(Wide L);
+    long double Of(Wide k, Wide l) const {
+        return values_[static_cast<std::size_t>(l * l + (k + l))];  // rows of 1, 3, 5, ... orders
+    }
+
+private:
+    std::vector<long double> values_;
 };
 
 }  // namespace recursion

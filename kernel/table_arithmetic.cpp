@@ -2,6 +2,7 @@
 // of one group.
 #include "table_arithmetic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "recursion_steps.h"
@@ -17,13 +18,16 @@ Wide LargestFactorialArgument(Wide N, Wide n) {
     return 2 * (n + N) + 1;
 }
 
-// Recurrence coefficients of one group: AlphaCoef from the run's table, ACoef
-// evaluated where named (it depends on the whole group).
+// Recurrence coefficients of one group: AlphaCoef and the order quotients
+// from the run's tables, ACoef evaluated where named (it depends on the
+// whole group).
 struct RunCoefficients {
     const Family& f;
     const double* alphaRow;
+    const RunOrderQuotients& orderQuotients;
     long double alpha(Wide t) const { return alphaRow[t]; }
     long double A(Wide t) const { return ACoefOf(f.m, f.n, f.mu, f.nu, t); }
+    long double OrderQuotient(Wide k, Wide l) const { return orderQuotients.Of(k, l); }
 };
 
 struct Unchecked {
@@ -58,16 +62,25 @@ RunAlphas::RunAlphas(Wide N, Wide n) : rowStart_(N < 1 ? 1 : static_cast<std::si
     }
 }
 
+RunOrderQuotients::RunOrderQuotients(Wide L) {
+    for (Wide l = 0; l <= L; ++l)
+        for (Wide k = -l; k <= l; ++k) values_.push_back(OrderQuotientOf(k, l));
+}
+
 }  // namespace recursion
 
 TableArithmetic::TableArithmetic(std::int32_t N, std::int32_t n, FactorialEvaluation factorials)
-    : n_(n), factorials_(factorials), runFactorials_(LargestFactorialArgument(N, n)), alphas_(N, n) {}
+    : n_(n),
+      factorials_(factorials),
+      runFactorials_(LargestFactorialArgument(N, n)),
+      alphas_(N, n),
+      orderQuotients_(N < 1 || n < 0 ? -1 : std::max(N, n)) {}
 
 template <class Values>
 long double TableArithmetic::GroupInto(std::int32_t m, std::int32_t nu, std::int32_t mu, const GroupBounds& b,
                                        const Values& values) {
     const Family f{m, n_, mu, nu};
-    const RunCoefficients c{f, alphas_.Row(nu)};
+    const RunCoefficients c{f, alphas_.Row(nu), orderQuotients_};
     if (factorials_ == FactorialEvaluation::OncePerRun) return ComputeGroup(f, b, c, runFactorials_, values);
     DirectFactorials direct;
     return ComputeGroup(f, b, c, direct, values);

@@ -1,6 +1,7 @@
 #pragma once
 // The arithmetic of one coefficient-table run, group by group: the values a
-// run reuses (factorials, AlphaCoef) and, for each group (m, nu, mu), its
+// run reuses (factorials, AlphaCoef, order quotients) and, for each group
+// (m, nu, mu), its
 // records computed by the recursion, the last computed one replaced by its
 // closed form. Floating-point faults are not tested here: the table
 // generator tests the flags once per group, before it keeps the group's
@@ -34,4 +35,5 @@ private:
     FactorialEvaluation factorials_;
     recursion::RunFactorials runFactorials_;
     recursion::RunAlphas alphas_;
+    recursion::RunOrderQuotients orderQuotients_;
 };
