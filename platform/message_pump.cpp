@@ -5,6 +5,7 @@
 #include <QThread>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "glib_loop.h"
 #include "tick_wait.h"
@@ -43,11 +44,13 @@ bool SameDescriptors(const std::vector<pollfd>& a, const std::vector<pollfd>& b)
                       [](const pollfd& x, const pollfd& y) { return x.fd == y.fd && x.events == y.events; });
 }
 
-// The one watch over the loop's descriptors, started by the first pump and
-// kept for the life of the process (starting a thread for every table run
-// would cost more than the run's rounds). Between pumps it watches nothing.
+// The one watch over the loop, started by the first pump and kept for the
+// life of the process (starting a thread for every table run would cost
+// more than the run's rounds). Between pumps it watches nothing.
 class LoopWatch {
 public:
+    using Clock = WakeWatch::Clock;
+
     // Nullptr when no thread can be started.
     static LoopWatch* Instance()
     {
@@ -56,13 +59,23 @@ public:
     }
 
     bool Raised() const { return watch_.Raised(); }
-    void Acknowledge() { watch_.Acknowledge(); }
 
-    void Watch(const std::vector<pollfd>& fds)
+    // The raise may have been the time coming, which the watch then forgets:
+    // the next Watch() hands it a time again.
+    void Acknowledge()
     {
-        if (SameDescriptors(fds, fds_)) return;
+        watch_.Acknowledge();
+        deadline_.reset();
+        deadlineSent_ = false;
+    }
+
+    void Watch(const std::vector<pollfd>& fds, std::optional<Clock::time_point> deadline)
+    {
+        if (deadlineSent_ && deadline == deadline_ && SameDescriptors(fds, fds_)) return;
         fds_ = fds;
-        watch_.Watch(fds_);
+        deadline_ = deadline;
+        deadlineSent_ = true;
+        watch_.Watch(fds_, deadline_);
     }
 
 private:
@@ -77,6 +90,8 @@ private:
 
     WakeWatch watch_;
     std::vector<pollfd> fds_;
+    std::optional<Clock::time_point> deadline_;
+    bool deadlineSent_ = false;
 };
 
 }  // namespace
@@ -85,33 +100,33 @@ MessagePump::MessagePump() : seeing_(LoopIsGlibDefaultContext() && LoopWatch::In
 
 MessagePump::~MessagePump()
 {
-    if (seeing_) LoopWatch::Instance()->Watch({});
+    if (seeing_) LoopWatch::Instance()->Watch({}, std::nullopt);
 }
 
 void MessagePump::ProcessPending()
 {
-    if (seeing_ && quiet_ && !LoopWatch::Instance()->Raised() &&
-        (!timerKnown_ || std::chrono::steady_clock::now() < timerDue_))
-        return;  // nothing is pending
+    if (seeing_ && quiet_ && !LoopWatch::Instance()->Raised()) return;  // nothing is pending
     Round();
 }
 
 void MessagePump::Round()
 {
     ++rounds_;
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = LoopWatch::Clock::now();
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     const bool handled = dispatcher != nullptr && dispatcher->processEvents(QEventLoop::AllEvents);
     if (!seeing_) return;
 
     LoopWatch& watch = *LoopWatch::Instance();
+    if (watch.Raised()) watch.Acknowledge();
     int timeoutMs = -1;
     const bool whole = GlibLoopPicture(picture_, timeoutMs);
-    if (whole) watch.Watch(picture_);
-    if (watch.Raised()) watch.Acknowledge();
     // A timer's time comes in whole milliseconds, rounded up: one millisecond
-    // earlier it may be due already.
-    timerKnown_ = timeoutMs >= 0;
-    timerDue_ = start + std::chrono::milliseconds(std::max(timeoutMs - 1, 0));
-    quiet_ = whole && !handled;
+    // earlier it may be due already, and from then on every call runs a round.
+    const bool timerNear = timeoutMs == 0 || timeoutMs == 1;
+    quiet_ = whole && !handled && !timerNear;
+    if (!quiet_) return;
+    std::optional<LoopWatch::Clock::time_point> timerWindow;
+    if (timeoutMs > 1) timerWindow = start + std::chrono::milliseconds(timeoutMs - 1);
+    watch.Watch(picture_, timerWindow);
 }

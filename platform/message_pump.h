@@ -1,7 +1,6 @@
 #pragma once
 // Letting the application handle its pending window messages from inside a
 // running handler.
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -22,9 +21,10 @@ void WaitWithMessages(std::int32_t ms);
 // nothing is pending: no descriptor of the loop has become readable (input
 // from the display, and events posted by any thread, wake the loop through
 // its descriptors) and no timer is due. Both are known from the loop's last
-// round: its descriptors, watched by a thread of the process, and the time
-// until its earliest timer. After a round that handled anything, the next
-// call runs a round again, since handlers may have started timers.
+// round: its descriptors and the time until its earliest timer, which a
+// thread of the process watches, so that a call reads one flag. Within the
+// last millisecond before a timer is due, and after a round that handled
+// anything (handlers may have started timers), every call runs a round.
 // Where the loop cannot be seen that way (not GLib's default context, not
 // the main thread, no watch thread), every call runs a round.
 //
@@ -50,9 +50,7 @@ private:
     void Round();
 
     bool seeing_ = false;  // the loop can be seen (GLib's default context, main thread, watch running)
-    bool quiet_ = false;   // the last round handled nothing and showed the whole loop
-    bool timerKnown_ = false;
-    std::chrono::steady_clock::time_point timerDue_{};
+    bool quiet_ = false;   // the last round handled nothing, showed the whole loop, and no timer is near
     std::vector<pollfd> picture_;
     long rounds_ = 0;
 };

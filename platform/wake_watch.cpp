@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <system_error>
 
 WakeWatch::WakeWatch() {
@@ -27,10 +28,11 @@ WakeWatch::~WakeWatch() {
     ::close(control_);
 }
 
-void WakeWatch::Watch(const std::vector<pollfd>& fds) {
+void WakeWatch::Watch(const std::vector<pollfd>& fds, std::optional<Clock::time_point> deadline) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         fds_ = fds;
+        deadline_ = deadline;
     }
     Nudge();
 }
@@ -49,21 +51,32 @@ void WakeWatch::Nudge() {
 void WakeWatch::Run() {
     std::vector<pollfd> set;
     while (!stopping_.load()) {
+        std::optional<Clock::time_point> deadline;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             set = fds_;
+            deadline = deadline_;
         }
         set.push_back(pollfd{control_, POLLIN, 0});
-        const int ready = ::poll(set.data(), set.size(), -1);
+        timespec left{};
+        if (deadline) {
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - Clock::now()).count();
+            if (ns > 0) left = timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        }
+        const int ready = ::ppoll(set.data(), set.size(), deadline ? &left : nullptr, nullptr);
         if (ready < 0 && errno == EINTR) continue;
         if (ready > 0 && set.back().revents != 0) {
             std::uint64_t count = 0;
             [[maybe_unused]] const ssize_t got = ::read(control_, &count, sizeof count);
-            continue;  // a new set, or the end
+            continue;  // a new watch, or the end
         }
-        // A watched descriptor is ready (or poll failed, which the loop must
-        // hear about just the same): raise the flag and wait until the loop
-        // has done its work.
+        if (ready == 0) {  // the time has come: say so once
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (deadline_ == deadline) deadline_.reset();
+        }
+        // A watched descriptor is ready, the time has come, or poll failed
+        // (which the loop must hear about just the same): raise the flag and
+        // wait until the loop has done its work.
         const unsigned seen = acknowledgements_.load(std::memory_order_acquire);
         raised_.store(true, std::memory_order_release);
         acknowledgements_.wait(seen, std::memory_order_acquire);
