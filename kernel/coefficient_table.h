@@ -1,7 +1,7 @@
 #pragma once
 // The table generator's adjustable parts, for tests and benchmarks: how it
-// evaluates factorials and where its bytes go. WriteCoefficientFile without
-// options uses the defaults.
+// evaluates factorials, where its bytes go, and what happens inside each
+// group's arithmetic. WriteCoefficientFile without options uses the defaults.
 #include <cstdint>
 #include <functional>
 #include <memory>

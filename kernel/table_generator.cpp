@@ -51,7 +51,7 @@ TableRunEnd GenerateCoefficientRecords(std::int32_t N, std::int32_t n, RecordSin
                                        const InsideGroup& insideGroup) {
     fpguard::CallerFlags callerFlags;
     TableArithmetic arithmetic(N, n, factorials);
-    fpguard::ThrowOnFault();
+    fpguard::ThrowOnFault();  // the run's AlphaCoef values
     const long double threshold = AccuracyThreshold();
     RecordWriter writer(sink);
     for (std::int32_t m = -n; m <= n; ++m) {
@@ -60,10 +60,12 @@ TableRunEnd GenerateCoefficientRecords(std::int32_t N, std::int32_t n, RecordSin
                 if (stopBeforeGroup && stopBeforeGroup()) return TableRunEnd::Stopped;
                 callerFlags.SetAside();
 
+                // The records go straight into the writer's buffer; they
+                // count only once committed.
                 const GroupBounds b = BoundsOfGroup(m, n, mu, nu);
                 const auto records = static_cast<std::size_t>(b.Q) + 1;
                 long double eps = arithmetic.Group(m, nu, mu, b, writer.Reserve(records));
-                fpguard::Pin(eps);
+                fpguard::Pin(eps);  // the whole group's arithmetic is done before the test
                 if (insideGroup) insideGroup(m, nu, mu);
                 fpguard::ThrowOnFault();
                 if (!(eps <= threshold))  // NaN fails too

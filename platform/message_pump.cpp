@@ -61,20 +61,21 @@ public:
     bool Raised() const { return watch_.Raised(); }
 
     // The raise may have been the time coming, which the watch then forgets:
-    // the next Watch() hands it a time again.
+    // the next Watch() hands everything over again.
     void Acknowledge()
     {
         watch_.Acknowledge();
-        deadline_.reset();
-        deadlineSent_ = false;
+        handedOver_ = false;
     }
 
+    // Hands the loop's descriptors and the time of its timer to the watch
+    // thread, unless it has them already.
     void Watch(const std::vector<pollfd>& fds, std::optional<Clock::time_point> deadline)
     {
-        if (deadlineSent_ && deadline == deadline_ && SameDescriptors(fds, fds_)) return;
+        if (handedOver_ && deadline == deadline_ && SameDescriptors(fds, fds_)) return;
         fds_ = fds;
         deadline_ = deadline;
-        deadlineSent_ = true;
+        handedOver_ = true;
         watch_.Watch(fds_, deadline_);
     }
 
@@ -91,7 +92,7 @@ private:
     WakeWatch watch_;
     std::vector<pollfd> fds_;
     std::optional<Clock::time_point> deadline_;
-    bool deadlineSent_ = false;
+    bool handedOver_ = false;
 };
 
 }  // namespace
