@@ -7,6 +7,7 @@
 #include "position_file.h"
 #include "position_layout.h"
 #include "progress.h"
+#include "coefficient_file_name.h"
 #include "table_request.h"
 #include "table_writing.h"
 

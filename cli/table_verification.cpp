@@ -11,6 +11,7 @@
 #include "number_text.h"
 #include "position_file.h"
 #include "position_layout.h"
+#include "coefficient_file_name.h"
 #include "table_request.h"
 #include "table_writing.h"
 

@@ -5,6 +5,7 @@
 #include "command_support.h"
 #include "progress.h"
 #include "scratch_dir.h"
+#include "coefficient_file_name.h"
 #include "table_request.h"
 #include "table_verification.h"
 #include "table_writing.h"
