@@ -1,9 +1,14 @@
 # Quick start: `make run` opens Vorlane, `make test` runs the whole suite.
 # Both install missing packages (as root) and configure and build first.
+# `make headless` builds only what needs no window library (gaunt-tables,
+# the libraries and the reader); `make install` and `make package` use a
+# stripped Release build of their own in $(RELEASE).
 BUILD ?= build
+RELEASE ?= build-release
+HEADLESS ?= build-headless
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run run-tessaly test bench tables install clean
+.PHONY: all bootstrap configure build run run-tessaly test bench tables headless release install package clean
 
 all: build
 
@@ -16,10 +21,13 @@ configure: bootstrap
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# Each window builds only itself and the libraries beneath it.
+run: configure
+	cmake --build $(BUILD) -j$(JOBS) --target Vorlane
 	scripts/run-window Vorlane $(BUILD)
 
-run-tessaly: build
+run-tessaly: configure
+	cmake --build $(BUILD) -j$(JOBS) --target Tessaly
 	scripts/run-window Tessaly $(BUILD)
 
 test: build
@@ -28,17 +36,32 @@ test: build
 bench: build
 	scripts/bench $(BUILD)
 
-# Writes every coefficient and position file for N = 20 into $(TABLES) and
-# checks them; on a second call the existing tables are only checked again.
+# Writes every coefficient and position file for N = 20 into $(TABLES) that
+# is not there yet (so an interrupted or partly deleted set is completed),
+# then checks the whole set.
 TABLES ?= tables
-tables: build
+tables: configure
+	cmake --build $(BUILD) -j$(JOBS) --target gaunt-tables
 	mkdir -p $(TABLES)
-	ls $(TABLES)/Vorlane_20_*.dat >/dev/null 2>&1 || $(BUILD)/bin/gaunt-tables all 20 --dir $(TABLES)
+	$(BUILD)/bin/gaunt-tables all 20 --dir $(TABLES) --skip-existing
 	$(BUILD)/bin/gaunt-tables verify 20 --dir $(TABLES)
 
+headless:
+	cmake -S . -B $(HEADLESS) -DCMAKE_BUILD_TYPE=Release \
+	  -DGAUNT_BUILD_WINDOWS=OFF -DBUILD_TESTING=OFF -DGAUNT_BUILD_BENCHMARKS=OFF
+	cmake --build $(HEADLESS) -j$(JOBS)
+
+release: bootstrap
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DGAUNT_BUILD_BENCHMARKS=OFF
+	cmake --build $(RELEASE) -j$(JOBS)
+
 PREFIX ?= /usr/local
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+install: release
+	cmake --install $(RELEASE) --prefix $(PREFIX) --strip
+
+# The Debian package lands in $(RELEASE): gaunt-tables_<version>_<arch>.deb.
+package: release
+	cd $(RELEASE) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(RELEASE) $(HEADLESS)

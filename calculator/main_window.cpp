@@ -1,5 +1,9 @@
 #include "main_window.h"
 
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +12,7 @@
 
 #include "Gaunt_recursive.h"
 #include "auto_select_edit.h"
+#include "correctly_rounded.h"
 #include "float_format.h"
 #include "handler_guard.h"
 #include "message_pump.h"
@@ -72,6 +77,51 @@ QLabel* BoxLabel(QWidget* parent, const char* name, const QString& text, const Q
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(box);
     return label;
+}
+
+// The indices nu and mu. The window's design draws them as the Latin "n" and
+// "m" in the Symbol face, which this platform does not have; in the Latin
+// faces of the other labels a small Greek nu is a Latin v. DejaVu Serif gives
+// nu its round, cursive foot and mu its descender, so at 11 and 13 pixels
+// neither can be read as v or u.
+const QString kGreekFamily = QStringLiteral("DejaVu Serif");
+
+bool IsGreek(QChar c)
+{
+    return c.unicode() >= 0x0370 && c.unicode() <= 0x03FF;
+}
+
+// A line of text from (left, top) whose Greek letters are labels of their own
+// in the Greek face; the Latin stretches between them keep `latin`. The
+// pieces follow one another on one baseline, the baseline a single label of
+// `latin` at (left, top) would have.
+void TextLine(QWidget* parent, const QString& text, int left, int top, const QFont& latin,
+              const QColor& colour = Qt::black)
+{
+    QFont greek(kGreekFamily);
+    greek.setPixelSize(latin.pixelSize());
+    greek.setBold(latin.bold());
+    const int baseline = top + QFontMetrics(latin).ascent();
+    int x = left;
+    int inkEnd = left;
+    for (qsizetype start = 0; start < text.size();) {
+        const bool greekRun = IsGreek(text[start]);
+        qsizetype end = start;
+        while (end < text.size() && IsGreek(text[end]) == greekRun) ++end;
+        const QFont& font = greekRun ? greek : latin;
+        const QFontMetrics metrics(font);
+        const QString piece = text.mid(start, end - start);
+        // Two faces do not kern against each other: where a glyph would share
+        // a pixel column with the one before it (a minus sign before nu), it
+        // moves on just far enough.
+        const QRect ink = metrics.tightBoundingRect(piece);
+        if (start > 0) x = std::max(x, inkEnd + 1 - ink.left());
+        SmallLabel(parent, piece, x, baseline - metrics.ascent(), font, colour);
+        inkEnd = x + ink.right();
+        // The advance, not the label's width: that leaves out trailing blanks.
+        x += metrics.horizontalAdvance(piece);
+        start = end;
+    }
 }
 
 QFrame* Panel(QWidget* parent, const char* name, const QRect& box)
@@ -164,24 +214,26 @@ void TForm1::BuildControls()
     Value_n = Edit(Panel1, "Value_n", QRect(32, 64, 57, 21));
     SmallLabel(Panel1, QStringLiteral("m="), 154, 67, Arial(13));
     Value_m = Edit(Panel1, "Value_m", QRect(176, 64, 57, 21));
-    SmallLabel(Panel1, kNu + QStringLiteral("="), 12, 107, Arial(13));
+    TextLine(Panel1, kNu + QStringLiteral("="), 12, 107, Arial(13));
     Value_nu = Edit(Panel1, "Value_nu", QRect(32, 104, 57, 21));
-    SmallLabel(Panel1, kMu + QStringLiteral("="), 156, 107, Arial(13));
+    TextLine(Panel1, kMu + QStringLiteral("="), 156, 107, Arial(13));
     Value_mu = Edit(Panel1, "Value_mu", QRect(176, 104, 57, 21));
     SmallLabel(Panel1, QStringLiteral("p="), 84, 147, Arial(13));
     Value_p = Edit(Panel1, "Value_p", QRect(104, 144, 57, 21));
 
     const QFont noteFont = Arial(11);
-    SmallLabel(Panel1, QStringLiteral("NOTE! All values must be integers, n and ") + kNu + QStringLiteral(" >=0,"),
-               8, 168, noteFont, kRed);
-    SmallLabel(Panel1,
-               QStringLiteral("m, ") + kMu + QStringLiteral(" in the range of [-n ,-") + kNu +
-                   QStringLiteral("; +n,+") + kNu + QStringLiteral("]"),
-               8, 182, noteFont, kRed);
+    TextLine(Panel1, QStringLiteral("NOTE! All values must be integers, n and ") + kNu + QStringLiteral(" >=0,"),
+             8, 168, noteFont, kRed);
+    TextLine(Panel1,
+             QStringLiteral("m, ") + kMu + QStringLiteral(" in the range of [-n ,-") + kNu +
+                 QStringLiteral("; +n,+") + kNu + QStringLiteral("]"),
+             8, 182, noteFont, kRed);
 
     Panel2 = Panel(Panel1, "Panel2", QRect(8, 200, 249, 58));
-    SmallLabel(Panel2, QStringLiteral("Result: a(m,n,") + kMu + QStringLiteral(",") + kNu + QStringLiteral(",p)="),
-               8, 23, Arial(13));
+    // The serif mu and nu are each a pixel wider than in a sans face; the line
+    // starts 2 pixels further left so that it still ends before the edit.
+    TextLine(Panel2, QStringLiteral("Result: a(m,n,") + kMu + QStringLiteral(",") + kNu + QStringLiteral(",p)="),
+             6, 23, Arial(13));
     ResultValue = Edit(Panel2, "ResultValue", QRect(130, 20, 113, 21));
     ResultValue->setEnabled(false);
 
@@ -221,7 +273,15 @@ void TForm1::SetTabOrder()
 
 void TForm1::ConnectHandlers()
 {
-    connect(StartButton, &QPushButton::clicked, this, [this] { Guarded(&TForm1::StartButtonClick); });
+    connect(StartButton, &QPushButton::clicked, this, [this] {
+        ++startRequestsRunning_;
+        Guarded(&TForm1::StartButtonClick);
+        --startRequestsRunning_;
+        if (startRequestsRunning_ == 0 && closeWhenIdle_) {
+            closeWhenIdle_ = false;
+            close();
+        }
+    });
     connect(ResetButton, &QPushButton::clicked, this, [this] { Guarded(&TForm1::ResetButtonClick); });
     connect(CloseButton, &QPushButton::clicked, this, [this] { Guarded(&TForm1::CloseButtonClick); });
     connect(JvxSlider1, &TwoPositionSlider::changed, this, [this] { Guarded(&TForm1::JvxSlider1Changed); });
@@ -297,7 +357,15 @@ void TForm1::SingleModeRequest()
 
     Calculating->show();
     WaitWithMessages(1);
-    const long double x = GauntByRecursion(i.m, i.n, i.mu, i.nu, i.p);
+    // The recursion still runs first, so that its arithmetic faults reach the
+    // error display as before: orders it cannot reach keep its overflow message.
+    const long double recursion = GauntByRecursion(i.m, i.n, i.mu, i.nu, i.p);
+    // The value shown is the correctly rounded coefficient. Above the
+    // evaluator's degrees the recursion returns only where the expansion has
+    // no such term (its factorials overflow from degree 878 on), and there
+    // its +0 is exact.
+    const bool beyondEvaluator = i.n > correctly_rounded::MaxDegree || i.nu > correctly_rounded::MaxDegree;
+    const long double x = beyondEvaluator ? recursion : correctly_rounded::Coefficient(i.m, i.n, i.mu, i.nu, i.p);
     QString text = QString::fromStdString(FormatExponent(x, '.'));
     text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     ResultValue->setText(text);
@@ -381,6 +449,22 @@ void TForm1::CloseButtonClick()
     StopRequest = FlagRaised;
     // Only hides the window and asks the application to quit; the window
     // itself lives until the message loop has ended, so a table run whose
-    // stack still uses it can finish its stop safely.
+    // stack still uses it can finish its stop safely. During a run the
+    // window stays until the run has stopped (closeEvent).
     close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // A table run goes on inside its Start request when the window is closed
+    // through the title bar, the system menu or Alt+F4 (no stop request is
+    // raised). Hiding the window then would leave the run out of reach of
+    // Reset and Close; so the window stays, working, until the request has
+    // returned, and closes then, which ends the program.
+    if (startRequestsRunning_ > 0) {
+        closeWhenIdle_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

@@ -64,6 +64,9 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Closing while a Start request runs (title bar, system menu, Alt+F4,
+    // Close) waits until the request has returned; see main_window.cpp.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildControls();
@@ -75,4 +78,6 @@ private:
 
     MessageService& messages_;
     bool activated_ = false;
+    int startRequestsRunning_ = 0;  // Start requests on the stack (nested ones too)
+    bool closeWhenIdle_ = false;    // a close came while one was running
 };

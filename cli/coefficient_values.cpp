@@ -1,19 +1,17 @@
 #include "coefficient_values.h"
 
 #include "Gaunt_recursive.h"
+#include "correctly_rounded.h"
 #include "exact_gaunt.h"
-#include "rational_rounding.h"
 
 namespace gaunt_cli {
 
-// TEMPORARY until the correctly rounded evaluator lands: the exact
-// reference, rounded.
-int MaxCorrectlyRoundedDegree() { return ExactGauntMaxDegree; }
+int MaxCorrectlyRoundedDegree() { return correctly_rounded::MaxDegree; }
 
 int MaxExactDegree() { return ExactGauntMaxDegree; }
 
 long double CorrectlyRoundedValue(const Indices& at) {
-    return RoundToLongDouble(ExactGaunt(at.m, at.n, at.mu, at.nu, at.p));
+    return correctly_rounded::Coefficient(at.m, at.n, at.mu, at.nu, at.p);
 }
 
 long double RecursionValue(const Indices& at) { return GauntByRecursion(at.m, at.n, at.mu, at.nu, at.p); }

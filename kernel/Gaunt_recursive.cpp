@@ -267,11 +267,11 @@ std::string RunFailedText() {
 }
 
 // Real files only: a directory of that name is not reported (creating the
-// file then fails and takes the failure path).
-bool FileExists(const std::string& fileName) {
-    struct stat info {};
-    return ::stat(fileName.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
+// file then fails and takes the failure path). A file that this process is
+// still writing counts as existing, although its name appears only when it
+// is complete: a second Start for the same table, nested inside the first
+// run's message pump, must find it.
+bool FileExists(const std::string& fileName) { return FileNameTaken(fileName); }
 
 // Computes the records of one group into a (Q + 1 values).
 template <class Factorials>

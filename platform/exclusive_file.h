@@ -1,9 +1,14 @@
 #pragma once
-// Output files that a program creates for itself: created exclusively, so an
-// existing entry of the name is never replaced (not even one that appeared
-// after an existence test), every write and close checked, and removable
-// again only while the name still refers to the file created here.
+// Output files that a program creates for itself, complete or absent: the
+// bytes go into a temporary file in the target folder that has no name (or,
+// where the file system cannot make unnamed files, a hidden name of its own),
+// and only Close() gives it its final name, after the bytes are on disk. A
+// run that stops, fails or is killed by any signal therefore never leaves a
+// partial file under a final name, and nothing it leaves blocks a later run.
+// The final name is taken by a hard link, which never replaces an existing
+// entry (not even one that appeared while the file was being written).
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 
@@ -18,27 +23,54 @@ public:
 
 class ExclusiveFile {
 public:
-    // Creates the file; throws EInOutError when it exists or cannot be made.
+    // Starts the file in the folder of `path`. Throws EInOutError when an
+    // entry of that name exists (a folder too), when this process is already
+    // writing a file of that name, or when the folder cannot take the file.
     explicit ExclusiveFile(std::string path);
-    // Closes a file still open without a check; the file stays.
+    // A file that was never published is dropped; a published one stays.
     ~ExclusiveFile();
     ExclusiveFile(const ExclusiveFile&) = delete;
     ExclusiveFile& operator=(const ExclusiveFile&) = delete;
 
-    // Writes all count bytes or throws EInOutError.
+    // Writes all count bytes or throws EInOutError. The final name does not
+    // appear before Close().
     void Write(const unsigned char* bytes, std::size_t count);
-    // Closes the file; throws EInOutError when closing reports a failure.
+    // Flushes the file to disk and publishes it under its final name; throws
+    // EInOutError when that fails, also when an entry of the name appeared
+    // meanwhile ("already exists": that entry is kept, this file dropped).
     void Close();
-    // Closes the file if still open and removes it, but only while the name
-    // still refers to this file (never a directory, never a file that took
-    // its place). Never fails.
+    // Drops the file: before Close() nothing ever had the final name; after
+    // it the name is removed, but only while it still refers to this file
+    // (never a directory, never a file that took its place). Never fails.
     void Discard() noexcept;
 
 private:
-    [[noreturn]] void Fail(const char* operation, int error) const;
+    [[noreturn]] void Fail(const char* operation, int error);
+    void Open();
+    void Publish();
+    void FlushFolder();
+    void DropUnpublished() noexcept;
+    void Unregister() noexcept;
+    void StartWriteback() noexcept;
 
     std::string path_;
+    std::string name_;        // the final name within its folder
+    std::string hiddenName_;  // the temporary name, when the file has one
+    int folderFd_ = -1;       // the folder, whatever happens to its path
+    bool canFlushFolder_ = true;
     int fd_ = -1;
     dev_t device_ = 0;
     ino_t inode_ = 0;
+    dev_t folderDevice_ = 0;
+    ino_t folderInode_ = 0;
+    std::uint64_t flushedBytes_ = 0;  // handed to the disk already
+    std::uint64_t pendingBytes_ = 0;  // written after those
+    bool registered_ = false;         // the final name is in this process's list
+    bool published_ = false;
 };
+
+// Whether `path` is taken: an entry other than a folder exists under it
+// (symbolic links followed), or this process is writing a file that will be
+// published under it. Existence tests of the programs use this, so that a
+// run nested inside another one's message pump sees the file in progress.
+bool FileNameTaken(const std::string& path);

@@ -8,8 +8,8 @@ namespace positions {
 
 namespace {
 
-// One position file being written: created exclusively, filled through a
-// buffer, and removed again unless it was closed successfully.
+// One position file being written: filled through a buffer, named only when
+// closed successfully, and dropped otherwise.
 class RecordFile {
 public:
     explicit RecordFile(const std::filesystem::path& path) : file_(path.string()) {}
@@ -52,11 +52,35 @@ private:
     std::vector<unsigned char> buffer_ = std::vector<unsigned char>(BufferSize);
 };
 
+// 11246400 as "11,246,400".
+std::string Grouped(std::uintmax_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
 }  // namespace
 
 std::string WiscombeNumberTooLargeMessage(std::int32_t N) {
     return "The Max. Wiscombe Number " + std::to_string(N) + " is too large: the slot numbers of " +
            PositionFileName(N, N) + " would not fit into 32 bits! Process aborted!";
+}
+
+std::uint64_t PositionFilesSize(std::int32_t N) {
+    std::uint64_t total = 0;
+    for (std::int32_t n = 1; n <= N; ++n) total += 4 * static_cast<std::uint64_t>(RecordCount(N, n));
+    return total;
+}
+
+void CheckPositionRun(std::int32_t N, const std::function<std::uintmax_t()>& availableBytes) {
+    if (N <= 0) return;
+    if (!SlotsFit(N, N)) throw EWiscombeNumberTooLarge(WiscombeNumberTooLargeMessage(N));
+    const std::uint64_t needed = PositionFilesSize(N);
+    const std::uintmax_t available = availableBytes();
+    if (needed > available)
+        throw ENotEnoughSpace("The position files for the Max. Wiscombe Number " + std::to_string(N) + " need " +
+                              Grouped(needed) + " bytes, but only " + Grouped(available) +
+                              " bytes are free! Process aborted!");
 }
 
 void WritePositionFile(std::int32_t N, std::int32_t n, const std::filesystem::path& path) {

@@ -3,6 +3,7 @@
 // n = 1..N that the Tessaly window and the command-line tool perform.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "exception.h"
@@ -18,7 +19,7 @@ public:
 };
 
 // Creating, writing or closing a position file failed. The message names the
-// file and the operating system's reason; the partial file has been removed.
+// file and the operating system's reason; the file never got its name.
 using EPositionFileError = EInOutError;
 
 // The slot numbers of a file for this N would not fit into 32 bits.
@@ -27,16 +28,34 @@ public:
     using Exception::Exception;
 };
 
-// Writes the position file for N and n to `path`. The file is created
-// exclusively, so an existing entry of that name, a file or anything else,
-// is never replaced (EPositionFileError). Records are 32-bit signed
-// little-endian. Throws EWiscombeNumberTooLarge, before creating anything,
-// when the slots of this file would not fit into 32 bits. On any create,
-// write or close failure the file this call created is removed again.
+// The files of a run would not fit into the free space; the message gives
+// both figures.
+class ENotEnoughSpace : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Writes the position file for N and n to `path`. The file gets that name
+// only once it is complete and on disk, and an existing entry of that name,
+// a file or anything else, is never replaced (EPositionFileError). Records
+// are 32-bit signed little-endian. Throws EWiscombeNumberTooLarge, before
+// creating anything, when the slots of this file would not fit into 32
+// bits. After any create, write or close failure, and after a kill, no file
+// of that name is left.
 void WritePositionFile(std::int32_t N, std::int32_t n, const std::filesystem::path& path);
 
 // The message of the refusal of N, also for callers that check N themselves.
 std::string WiscombeNumberTooLargeMessage(std::int32_t N);
+
+// Bytes of all files of a run for N, Tessaly_<N>_1.dat .. Tessaly_<N>_<N>.dat
+// (11,246,400 for N = 20); 0 for N <= 0. For N whose slots fit 32 bits.
+std::uint64_t PositionFilesSize(std::int32_t N);
+
+// Refuses a run for N before anything is written: slot numbers beyond 32
+// bits (EWiscombeNumberTooLarge), or files larger in total than the free
+// space that `availableBytes` reports (ENotEnoughSpace). N <= 0 passes
+// without asking for the free space.
+void CheckPositionRun(std::int32_t N, const std::function<std::uintmax_t()>& availableBytes);
 
 // Writes Tessaly_<N>_1.dat .. Tessaly_<N>_<N>.dat into `dir` (empty: the
 // working directory), in increasing n. Before each file: if an ordinary file

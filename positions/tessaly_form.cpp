@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "free_space.h"
 #include "handler_guard.h"
 #include "message_pump.h"
 #include "message_service.h"
@@ -39,7 +40,8 @@ TForm1::TForm1() : TForm1(DefaultMessageService()) {}
 TForm1::TForm1(MessageService& messages, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      messages_(messages) {
+      messages_(messages),
+      freeSpace_(AvailableBytes) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Position Matrix Files"));
     setFont(Font(11));
@@ -116,6 +118,8 @@ void TForm1::Button1Click() {
 
 void TForm1::Button2Click() { close(); }
 
+void TForm1::SetFreeSpaceSource(FreeSpaceSource source) { freeSpace_ = std::move(source); }
+
 void TForm1::Run() {
     Button1->setEnabled(false);
     Button1->setText(QStringLiteral("Calculating"));
@@ -129,11 +133,15 @@ void TForm1::Run() {
     }
 
     try {
+        // Like the 32-bit refusal: before anything is written, rather than
+        // filling the disk and stopping at the file that no longer fits.
+        positions::CheckPositionRun(N, [this] { return freeSpace_(std::filesystem::path(".")); });
         positions::WritePositionFiles(N);
     } catch (...) {
-        // The run stopped (existing file, refused N or a failed write, whose
-        // partial file is gone): the user may try again; the caption stays
-        // "Calculating" to show where the run stopped.
+        // The run stopped (existing file, refused N, not enough space or a
+        // failed write, whose file never got its name): the user may try
+        // again; the caption stays "Calculating" to show where the run
+        // stopped.
         Button1->setEnabled(true);
         throw;
     }

@@ -3,6 +3,9 @@
 // that writes the position files Tessaly_<N>_1.dat .. Tessaly_<N>_<N>.dat
 // into the working directory.
 #include <QWidget>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 
 class MessageService;
 class QLabel;
@@ -17,6 +20,11 @@ public:
     explicit TForm1(MessageService& messages, QWidget* parent = nullptr);
     TForm1();
 
+    // Where a run learns the free space of a folder before it writes
+    // (AvailableBytes by default; tests hand in a fake).
+    using FreeSpaceSource = std::function<std::uintmax_t(const std::filesystem::path& folder)>;
+    void SetFreeSpaceSource(FreeSpaceSource source);
+
     QLabel* Label2;
     QLabel* Label1;
     QLineEdit* JvEdit1;
@@ -25,7 +33,10 @@ public:
 
 public slots:
     // One run: writes the files for n = 1..N, or stops at the first existing
-    // one. Failures reach the error display; the button is usable again.
+    // one; refuses before writing when their slot numbers would not fit 32
+    // bits or the files would not fit the free space of the working
+    // directory. Failures reach the error display; the button is usable
+    // again.
     void Button1Click();
     // Closes the window, which ends the program.
     void Button2Click();
@@ -37,5 +48,6 @@ private:
     void Run();
 
     MessageService& messages_;
+    FreeSpaceSource freeSpace_;
     bool outerSizeApplied_ = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "correctly_rounded.h"
 #include "exact_gaunt.h"
 #include "group_walk.h"
 #include "table_set.h"
@@ -19,9 +20,15 @@ GroupValues IndependentExactValues(std::int32_t N, std::int32_t n) {
     };
 }
 
+GroupValues EvaluatorValues(std::int32_t N, std::int32_t n) {
+    return [N, n](std::int64_t firstGroup, std::int64_t count, std::vector<long double>& out) {
+        correctly_rounded::TableGroups(N, n, firstGroup, count, out);
+    };
+}
+
 ValueStream::ValueStream(std::int32_t N, std::int32_t n, GroupValues source)
     : source_(std::move(source)), groups_(GroupCount(N, n)) {
-    groupsPerBlock_ = std::max<std::int64_t>(1, 4096 / (std::int64_t{n} + 1));
+    groupsPerBlock_ = std::max<std::int64_t>(1, 16384 / (std::int64_t{n} + 1));
 }
 
 void ValueStream::Refill() {

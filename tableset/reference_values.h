@@ -14,6 +14,11 @@ namespace tableset::detail {
 // recursion or with the correctly rounded evaluator, so it can judge both.
 GroupValues IndependentExactValues(std::int32_t N, std::int32_t n);
 
+// The same values from the correctly rounded evaluator: far faster, for
+// measuring the recursion's files, whose records are compared with the
+// kernel's generator and only measured against the exact values.
+GroupValues EvaluatorValues(std::int32_t N, std::int32_t n);
+
 // The values of a table in record order, fetched a block of groups at a
 // time, so that memory stays small whatever the table's size.
 class ValueStream {

@@ -11,8 +11,8 @@ OrderOutOfRange::OrderOutOfRange(std::string name, std::int64_t value, std::int6
 FolderUnusable::FolderUnusable(std::filesystem::path folder, const std::string& reason)
     : std::runtime_error("folder " + folder.string() + " " + reason), folder_(std::move(folder)) {}
 
-TableFilesPresent::TableFilesPresent(std::vector<std::filesystem::path> files, const std::string& what)
-    : std::runtime_error(what), files_(std::move(files)) {}
+TableFilesPresent::TableFilesPresent(std::vector<std::filesystem::path> files, bool inTheWay, const std::string& what)
+    : std::runtime_error(what), files_(std::move(files)), inTheWay_(inTheWay) {}
 
 NotEnoughSpace::NotEnoughSpace(std::filesystem::path folder, std::uint64_t needed, std::uint64_t available)
     : std::runtime_error("the files need " + ByteCountText(needed) + ", but " + folder.string() + " has only " +

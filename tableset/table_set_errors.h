@@ -42,11 +42,14 @@ private:
 // regular files (which no run skips).
 class TableFilesPresent : public std::runtime_error {
 public:
-    TableFilesPresent(std::vector<std::filesystem::path> files, const std::string& what);
+    TableFilesPresent(std::vector<std::filesystem::path> files, bool inTheWay, const std::string& what);
     const std::vector<std::filesystem::path>& files() const noexcept { return files_; }
+    // Whether the entries are no regular files (then skipping does not help).
+    bool inTheWay() const noexcept { return inTheWay_; }
 
 private:
     std::vector<std::filesystem::path> files_;
+    bool inTheWay_;
 };
 
 // The files to write are larger than the free space of the folder.

@@ -36,11 +36,14 @@ VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& contro
         task.run = [&, n](detail::RunState& state, unsigned) {
             TableCheck& mine = checks[static_cast<std::size_t>(n - 1)];
             detail::CheckPositionFile(N, n, mine);
-            const detail::GroupValues exact = detail::IndependentExactValues(N, n);
+            // The recursion's files are measured against the evaluator's
+            // values; correctly rounded files, which come from the
+            // evaluator, are held to the independent exact reference.
             const bool done =
                 request.arithmetic == Arithmetic::Recursion
-                    ? detail::CheckRecursionCoefficientFile(N, n, mine, state, exact)
-                    : detail::CheckCorrectlyRoundedCoefficientFile(N, n, mine, state, exact);
+                    ? detail::CheckRecursionCoefficientFile(N, n, mine, state, detail::EvaluatorValues(N, n))
+                    : detail::CheckCorrectlyRoundedCoefficientFile(N, n, mine, state,
+                                                                   detail::IndependentExactValues(N, n));
             if (done) state.FileDone();
             complete[static_cast<std::size_t>(n - 1)] = done;
         };

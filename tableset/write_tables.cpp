@@ -86,11 +86,11 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
     }
     const std::string where = " in " + request.folder.string();
     if (!inTheWay.empty())
-        throw TableFilesPresent(inTheWay, FileListText(inTheWay) + where +
+        throw TableFilesPresent(inTheWay, true, FileListText(inTheWay) + where +
                                               (inTheWay.size() == 1 ? " is" : " are") +
                                               " not a regular file; nothing was written");
     if (!report.skipped.empty() && !request.skipExisting)
-        throw TableFilesPresent(report.skipped, FileListText(report.skipped) + where +
+        throw TableFilesPresent(report.skipped, false, FileListText(report.skipped) + where +
                                                     (report.skipped.size() == 1 ? " exists" : " exist") +
                                                     " already; nothing was written");
 

@@ -2,6 +2,7 @@
 // message loop, as the program does, and returns when the program would end.
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 #include "Gaunt_recursive.h"
@@ -16,7 +17,7 @@ class CalculatorCloseTest : public QObject {
 
 private slots:
     // The Close button stops the run at its next test of the stop request:
-    // the partial file is deleted, "Aborted" is shown, then the program ends.
+    // no file is left, "Aborted" is shown, then the program ends.
     void closeButtonStopsTheRunThenEnds()
     {
         ScratchDirectory scratch;
@@ -25,7 +26,7 @@ private slots:
         QVERIFY(ShowAndActivate(form));
         EnterTableOrder(form, "20", "20");
         bool closedInsideRun = false;
-        const auto trigger = WhenFileAppears("Vorlane_20_20.dat", [&] {
+        const auto trigger = WhenRunWrites("Vorlane_20_20.dat", [&] {
             QTest::mouseClick(form.CloseButton, Qt::LeftButton);
             closedInsideRun = true;
         });
@@ -54,8 +55,10 @@ private slots:
         QCOMPARE(StopRequest, FlagRaised);
     }
 
-    // Closing through the title bar raises no stop request: the run goes on
-    // and completes, and the program ends once the request has returned.
+    // Closing through the title bar (the window system's close request, as
+    // from the system menu or Alt+F4) raises no stop request: the run goes
+    // on and completes, the window stays visible meanwhile, and the program
+    // ends once the request has returned.
     void titleBarCloseLetsTheRunComplete()
     {
         ScratchDirectory scratch;
@@ -64,16 +67,62 @@ private slots:
         TForm1 form(messages);
         QVERIFY(ShowAndActivate(form));
         EnterTableOrder(form, "5", "3");
-        const auto trigger = WhenFileAppears("Vorlane_5_3.dat", [&] { form.close(); });
+        bool visibleAfterClose = false;
+        const auto trigger = WhenRunWrites("Vorlane_5_3.dat", [&] {
+            form.windowHandle()->close();
+            visibleAfterClose = form.isVisible();
+        });
         QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.StartButton, Qt::LeftButton); });
 
         QCOMPARE(QApplication::exec(), 0);
 
         QVERIFY(!trigger->isActive());
+        QVERIFY(visibleAfterClose);
         QVERIFY(!form.isVisible());
+        QCOMPARE(StopRequest, FlagLowered);
         QCOMPARE(FileBytes("Vorlane_5_3.dat"), expected);
         QVERIFY(!form.Finished->isHidden());
         QVERIFY(form.Label27->isHidden());
+    }
+
+    // After a title-bar close the run is still within reach: Reset and Close
+    // stop it at its next group, "Aborted" is shown, no file stays, and then
+    // the program ends.
+    void titleBarCloseLeavesResetAndCloseWorking_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Reset") << QStringLiteral("ResetButton");
+        QTest::newRow("Close") << QStringLiteral("CloseButton");
+    }
+    void titleBarCloseLeavesResetAndCloseWorking()
+    {
+        QFETCH(QString, button);
+        ScratchDirectory scratch;
+        RecordingMessageService messages;
+        TForm1 form(messages);
+        QVERIFY(ShowAndActivate(form));
+        EnterTableOrder(form, "20", "20");
+        bool visibleWhenPressed = false;
+        const auto trigger = WhenRunWrites("Vorlane_20_20.dat", [&] {
+            form.windowHandle()->close();
+            // The next message pump of the run: the user presses the button.
+            QTimer::singleShot(0, &form, [&] {
+                visibleWhenPressed = form.isVisible();
+                QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
+            });
+        });
+        QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.StartButton, Qt::LeftButton); });
+
+        QCOMPARE(QApplication::exec(), 0);
+
+        QVERIFY(visibleWhenPressed);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(StopRequest, FlagRaised);
+        QCOMPARE(RunAborted, FlagRaised);
+        QVERIFY(!QFileInfo::exists("Vorlane_20_20.dat"));
+        QVERIFY(!form.Label27->isHidden());
+        QVERIFY(form.Finished->isHidden() && form.Calculating->isHidden());
+        QVERIFY(messages.entries.isEmpty());
     }
 };
 

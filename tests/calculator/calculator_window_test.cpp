@@ -9,6 +9,7 @@
 
 #include "Gaunt_recursive.h"
 #include "auto_select_edit.h"
+#include "correctly_rounded.h"
 #include "float_format.h"
 #include "main_window.h"
 #include "message_service.h"
@@ -181,9 +182,17 @@ private slots:
         QTest::newRow("p = n + nu accepted") << QStringList{"2", "2", "1", "1", "3"} << "en_US" << "2.0000000000E-001";
         QTest::newRow("read as 0x0A, +3, $3, -$3, blank 11")
             << QStringList{"0x0A", "+3", "$3", "-$3", " 11"} << "en_US"
-            << QString::fromStdString(FormatExponent(GauntByRecursion(3, 10, -3, 3, 11), '.'));
+            << QString::fromStdString(FormatExponent(correctly_rounded::Coefficient(3, 10, -3, 3, 11), '.'));
         // 1/(2n+1) for a(0,n,0,n,0), beyond the recursion's 32-bit range.
         QTest::newRow("order 30") << QStringList{"30", "0", "30", "0", "0"} << "en_US" << "1.6393442623E-002";
+        // The correctly rounded values; the recursion shows 6.8649603085E-007,
+        // -7.6312117329E-007, 2.5564649018E-005 and -4.8755216444E-018 here.
+        QTest::newRow("323/470505135") << QStringList{"20", "0", "10", "10", "10"} << "en_US" << "6.8649622708E-007";
+        QTest::newRow("tiny, right sign") << QStringList{"40", "0", "20", "20", "20"} << "en_US" << "6.4901851449E-013";
+        QTest::newRow("negative, right sign") << QStringList{"80", "3", "55", "-55", "53"} << "en_US" << "-1.2775719116E-014";
+        QTest::newRow("exact zero") << QStringList{"5", "3", "4", "-2", "5"} << "en_US" << "0.0000000000E+000";
+        // Above the evaluator's degrees only terms the expansion lacks get this far.
+        QTest::newRow("no such term, degree 5000") << QStringList{"5000", "0", "1", "0", "0"} << "en_US" << "0.0000000000E+000";
     }
     void singleModeResults()
     {
@@ -298,7 +307,7 @@ private slots:
     void resetDuringARunStopsItAndLeavesNoFile()
     {
         EnterTableOrder(*form, "20", "20");
-        const auto trigger = WhenFileAppears("Vorlane_20_20.dat", [this] {
+        const auto trigger = WhenRunWrites("Vorlane_20_20.dat", [this] {
             QTest::mouseClick(form->ResetButton, Qt::LeftButton);
         });
 
@@ -328,7 +337,7 @@ private slots:
     {
         const QByteArray expected = KernelTableBytes(4, 3);
         EnterTableOrder(*form, "4", "3");
-        const auto trigger = WhenFileAppears("Vorlane_4_3.dat", [this] {
+        const auto trigger = WhenRunWrites("Vorlane_4_3.dat", [this] {
             QTest::keyClick(form->JvxSlider1, Qt::Key_Left);
         });
 
@@ -345,13 +354,14 @@ private slots:
     }
 
     // A second Start inside the run's message pump runs a nested request;
-    // with the same N and n it finds the first run's file already there.
+    // with the same N and n it finds the first run's file in progress (it has
+    // no name on disk yet) and is refused as for an existing file.
     void startPressedDuringARunRunsNested()
     {
         const QByteArray expected = KernelTableBytes(4, 2);
         EnterTableOrder(*form, "4", "2");
         bool nestedEnded = false;
-        const auto trigger = WhenFileAppears("Vorlane_4_2.dat", [&] {
+        const auto trigger = WhenRunWrites("Vorlane_4_2.dat", [&] {
             QTest::mouseClick(form->StartButton, Qt::LeftButton);
             nestedEnded = Shown(form->Finished);
         });

@@ -7,6 +7,7 @@
 
 #include "Gaunt_recursive.h"
 #include "auto_select_edit.h"
+#include "exclusive_file.h"
 #include "main_window.h"
 #include "two_position_slider.h"
 
@@ -37,13 +38,13 @@ QByteArray KernelTableBytes(int N, int n)
     return aborted == FlagLowered ? FileBytes(name) : QByteArray();
 }
 
-std::unique_ptr<QTimer> WhenFileAppears(const QString& fileName, std::function<void()> action)
+std::unique_ptr<QTimer> WhenRunWrites(const QString& fileName, std::function<void()> action)
 {
     auto timer = std::make_unique<QTimer>();
     timer->setInterval(0);
     QTimer* t = timer.get();
     QObject::connect(t, &QTimer::timeout, [t, fileName, action = std::move(action)] {
-        if (!QFileInfo::exists(fileName)) return;
+        if (!FileNameTaken(fileName.toStdString()) || QFileInfo::exists(fileName)) return;
         t->stop();
         action();
     });

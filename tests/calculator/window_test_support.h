@@ -30,9 +30,10 @@ QByteArray FileBytes(const QString& name);
 // directly (no window, no stop), read back from a file of its own.
 QByteArray KernelTableBytes(int N, int n);
 
-// Runs `action` once, from inside the message pump of the table run that has
-// created `fileName` (the file exists only while the run is on its way).
-std::unique_ptr<QTimer> WhenFileAppears(const QString& fileName, std::function<void()> action);
+// Runs `action` once, from inside the message pump of the table run that is
+// writing `fileName` (its name is taken in this process, though the file
+// itself gets the name only when it is complete).
+std::unique_ptr<QTimer> WhenRunWrites(const QString& fileName, std::function<void()> action);
 
 // Shows the window and waits until it is active (its first activation).
 bool ShowAndActivate(TForm1& form);

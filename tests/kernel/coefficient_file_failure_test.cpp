@@ -1,6 +1,7 @@
 // How a table run ends when it cannot or must not complete: a file that
-// exists already is left alone; a stop request or a failure leaves no file
-// behind and raises the aborted flag.
+// exists already is left alone; a stop request, a failure or a kill leaves
+// no file behind (the file gets its name only when it is complete) and
+// raises the aborted flag.
 #include <fstream>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "coefficient_table.h"
+#include "killed_writer.h"
 #include "table_test_support.h"
 
 namespace {
@@ -22,18 +24,17 @@ const std::string kWarningText =
     "WARNING! \n\r\n\rBackward Recursion for Gaunt Coefficients failed (eps>10e-5)! \n\rProcess aborted! \n\r";
 
 // Passes bytes through to the real file until a chosen write, or the close,
-// reports an I/O error.
+// reports an I/O error. The file itself has no name until it is complete,
+// so the sink counts what reached it.
 class FaultySink : public RecordSink {
 public:
     FaultySink(std::unique_ptr<RecordSink> file, std::string name, int failingWrite, bool failClose)
         : file_(std::move(file)), name_(std::move(name)), failingWrite_(failingWrite), failClose_(failClose) {}
 
     void Write(const unsigned char* bytes, std::size_t count) override {
-        if (++writes_ == failingWrite_) {
-            bytesBeforeFault = fs::file_size(name_);
-            throw EInOutError("Writing '" + name_ + "' failed: no space left on device");
-        }
+        if (++writes_ == failingWrite_) throw EInOutError("Writing '" + name_ + "' failed: no space left on device");
         file_->Write(bytes, count);
+        bytesBeforeFault += count;
     }
     void Close() override {
         file_->Close();
@@ -146,24 +147,65 @@ TEST_F(TableRunEnding, FailedAccuracyTestGivesTheWarning) {
     EXPECT_GT(host.pumps, 1);
 }
 
-TEST(RecordFile, RemovesOnlyTheFileItCreated) {
-    ScratchFolder folder;
-    const std::string name = folder.File("table.dat");
-    auto sink = CreateExclusiveFile(name);
-    EXPECT_THROW(CreateExclusiveFile(name), EInOutError) << "never replaces a file";
-    // Someone moves our file away and puts another one under the name.
-    fs::rename(name, folder.File("moved.dat"));
-    std::ofstream(name) << "someone else's";
-    sink->Discard();
-    EXPECT_TRUE(fs::exists(name));
-    EXPECT_TRUE(fs::exists(folder.File("moved.dat")));
+// The file gets its name only when complete, but a run nested inside the
+// first one's message pump (a second Start in the window) must still find
+// it: it is refused with the file-exists message and changes nothing.
+TEST_F(TableRunEnding, FileInProgressCountsAsExistingForANestedRun) {
+    RecordingHost nested;
+    bool visibleDuringRun = false;
+    host.onPump = [&](RecordingHost& h) {
+        if (fs::exists(fs::symlink_status(file))) visibleDuringRun = true;
+        if (h.pumps == 5)
+            WriteCoefficientFile(20, 20, file, nested.Host());
+    };
+    Run(20, 20);
+    EXPECT_FALSE(visibleDuringRun) << "no final name before the run is complete";
+    EXPECT_EQ(nested.messages, std::vector<std::string>{kFileExistsText});
+    EXPECT_EQ(nested.runAborted, FlagLowered);
+    EXPECT_EQ(nested.pumps, 0);
+    EXPECT_EQ(host.runAborted, FlagLowered);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(fs::file_size(file), 1973100u);
+}
 
-    fs::remove(name);
-    auto own = CreateExclusiveFile(name);
-    const unsigned char bytes[3] = {1, 2, 3};
-    own->Write(bytes, sizeof bytes);
-    own->Discard();
-    EXPECT_FALSE(fs::exists(name));
+// A file that someone else puts under the name while the run computes is
+// kept: the run cannot publish its own and takes the failure path.
+TEST_F(TableRunEnding, FileAppearingDuringTheRunIsKeptAndTheRunFails) {
+    host.onPump = [this](RecordingHost& h) {
+        if (h.pumps == 100) std::ofstream(file) << "someone else's";
+    };
+    Run(20, 20);
+    EXPECT_EQ(host.messages, std::vector<std::string>{kWarningText});
+    EXPECT_EQ(host.runAborted, FlagRaised);
+    const std::vector<unsigned char> bytes = ReadBytes(file);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "someone else's");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+// A run killed by SIGKILL leaves no file under the table's name, and the
+// next run writes the same complete file as an undisturbed one.
+TEST_F(TableRunEnding, KilledRunLeavesNoFileAndTheNextRunCompletes) {
+    ScratchFolder elsewhere;
+    RecordingHost reference;
+    WriteCoefficientFile(20, 20, elsewhere.File("reference.dat"), reference.Host());
+    const std::vector<unsigned char> expected = ReadBytes(elsewhere.File("reference.dat"));
+    ASSERT_EQ(expected.size(), 1973100u);
+
+    const killtest::KillPoint points[] = {
+        {killtest::Moment::Created, 1, "before the first record"},
+        {killtest::Moment::Written, 10, "midway"},
+        {killtest::Moment::Publishing, 1, "complete, just before it gets its name"},
+    };
+    for (const killtest::KillPoint& point : points) {
+        ASSERT_TRUE(killtest::RunAndKillAt([this] { Run(20, 20); }, point)) << point.name;
+        EXPECT_TRUE(fs::is_empty(folder.path())) << point.name;
+
+        host = RecordingHost{};
+        Run(20, 20);
+        EXPECT_TRUE(host.messages.empty()) << point.name;
+        EXPECT_EQ(ReadBytes(file), expected) << point.name;
+        fs::remove(file);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Writing position files: their exact content, the run over n = 1..N, and
-// what a run leaves on disk when it stops early.
+// what a run leaves on disk when it stops early, fails or is killed.
 #include <gtest/gtest.h>
 
+#include "killed_writer.h"
 #include "position_file.h"
 #include "position_layout.h"
 #include "position_test_support.h"
@@ -242,3 +243,23 @@ TEST(PositionFileWriter, RefusesASingleFileWhoseSlotsWouldWrap) {
 }
 
 }  // namespace
+
+// A run killed by SIGKILL leaves the files it completed, each whole, and
+// nothing under the name of the file it was writing; the missing files can
+// then be written like any others.
+TEST(PositionRun, KilledRunLeavesOnlyCompleteFiles) {
+    const killtest::KillPoint points[] = {
+        {killtest::Moment::Created, 5, "the fifth file made, nothing in it"},
+        {killtest::Moment::Written, 6, "the fifth file half written"},
+        {killtest::Moment::Publishing, 5, "the fifth file complete, before it gets its name"},
+    };
+    for (const killtest::KillPoint& point : points) {
+        ScratchDir dir;
+        ASSERT_TRUE(killtest::RunAndKillAt([&] { WritePositionFiles(20, dir.path()); }, point)) << point.name;
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Tessaly_20_1.dat", "Tessaly_20_2.dat",
+                                                           "Tessaly_20_3.dat", "Tessaly_20_4.dat"}))
+            << point.name;
+        for (std::int32_t n = 5; n <= 20; ++n) WritePositionFile(20, n, dir / PositionFileName(20, n));
+        for (std::int32_t n = 1; n <= 20; ++n) ExpectNumberedAsGroups(ReadRecords(dir / PositionFileName(20, n)), 20, n);
+    }
+}

@@ -250,6 +250,45 @@ private slots:
         QVERIFY(form_->Button1->isEnabled());
     }
 
+    // The files of N = 20 take 11,246,400 bytes together: one byte less of
+    // free space refuses the run before anything is written, with both
+    // figures; exactly enough lets it write all twenty.
+    void refusesARunThatDoesNotFitTheFreeSpace() {
+        std::uintmax_t freeBytes = 11246399;
+        std::vector<std::filesystem::path> askedFor;
+        form_->SetFreeSpaceSource([&](const std::filesystem::path& folder) {
+            askedFor.push_back(std::filesystem::absolute(folder));
+            return freeBytes;
+        });
+        Calculate("20");
+        QCOMPARE(messages_->entries.size(), 1);
+        QCOMPARE(messages_->entries[0].kind, Kind::Error);
+        QCOMPARE(messages_->entries[0].text,
+                 QStringLiteral("The position files for the Max. Wiscombe Number 20 need 11,246,400 bytes, "
+                                "but only 11,246,399 bytes are free! Process aborted!"));
+        QVERIFY(dir_->Entries().empty());
+        QVERIFY(form_->Button1->isEnabled());
+        QCOMPARE(askedFor.size(), std::size_t{1});
+        QCOMPARE(std::filesystem::equivalent(askedFor[0], dir_->path()), true);
+
+        freeBytes = 11246400;
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QCOMPARE(messages_->entries.size(), 1);
+        ExpectCompleteFiles(20);
+
+        // A number refused for its slot numbers is refused for that, before
+        // the free space is asked; nothing to write asks nothing.
+        freeBytes = 0;
+        askedFor.clear();
+        Calculate("215");
+        QCOMPARE(messages_->entries.size(), 2);
+        QCOMPARE(messages_->entries[1].text, QString::fromStdString(positions::WiscombeNumberTooLargeMessage(215)));
+        Calculate("0");
+        QCOMPARE(messages_->entries.size(), 2);
+        QCOMPARE(form_->Button1->text(), QStringLiteral("Finished"));
+        QVERIFY(askedFor.empty());
+    }
+
     void closeButtonClosesTheWindow() {
         QVERIFY(form_->isVisible());
         QTest::mouseClick(form_->Button2, Qt::LeftButton);

@@ -1,0 +1,55 @@
+# Puts a library of this build into the installed CMake package GauntTables
+# and into gaunt-tables.pc:
+#
+#   gaunt_export_library(<target> NAME <exported name> HEADERS <public headers>...)
+#
+# The library becomes GauntTables::<exported name>; its headers land in
+# <prefix>/include/gaunt_tables/, where users write
+# #include <gaunt_tables/<header>>. (The headers include each other with
+# quotes, which works in the installed folder as it does in the tree.)
+# Libraries that compute coefficients are also linked by the umbrella target
+# GauntTables::gaunt; pass UMBRELLA for those. Export a library after the
+# libraries it links (the pkg-config link line is built in reverse order).
+set(GAUNT_HEADER_DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaunt_tables)
+
+function(gaunt_export_library target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "UMBRELLA" "NAME" "HEADERS")
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "gaunt_export_library: no target ${target} in this build")
+  endif()
+  # Code of a downstream shared library or Python module may link these.
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${arg_NAME} POSITION_INDEPENDENT_CODE ON)
+
+  # The tree's include folders hold only for this build; installed users
+  # find the headers under include/.
+  get_target_property(include_dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
+  set(relocatable "")
+  foreach(dir IN LISTS include_dirs)
+    if(dir MATCHES "^\\$<")
+      list(APPEND relocatable "${dir}")
+    elseif(dir)
+      list(APPEND relocatable "$<BUILD_INTERFACE:${dir}>")
+    endif()
+  endforeach()
+  list(APPEND relocatable "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${relocatable}")
+
+  install(TARGETS ${target} EXPORT GauntTablesTargets COMPONENT development
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  if(arg_HEADERS)
+    install(FILES ${arg_HEADERS} DESTINATION ${GAUNT_HEADER_DESTINATION} COMPONENT development)
+  endif()
+
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(output_name ${target} OUTPUT_NAME)
+    if(NOT output_name)
+      set(output_name ${target})
+    endif()
+    set_property(GLOBAL PROPERTY GAUNT_PKGCONFIG_LIBS "-l${output_name}" APPEND)
+  endif()
+  if(arg_UMBRELLA)
+    set_property(GLOBAL PROPERTY GAUNT_UMBRELLA_LIBRARIES ${target} APPEND)
+  endif()
+endfunction()

@@ -1,0 +1,132 @@
+// The public entry points: index checks, single coefficients, families and
+// the coefficient tables in file order.
+#include "correctly_rounded.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "family_evaluator.h"
+
+namespace correctly_rounded {
+
+namespace {
+
+std::string Name(long long m, long long n, long long mu, long long nu) {
+    return "Gaunt coefficient a(" + std::to_string(m) + "," + std::to_string(n) + "," + std::to_string(mu) + "," +
+           std::to_string(nu) + ",p)";
+}
+
+// Wide arithmetic: |INT_MIN| is no int.
+void CheckIndices(long long m, long long n, long long mu, long long nu) {
+    if (n < 0 || nu < 0)
+        throw InvalidIndices(Name(m, n, mu, nu) + ": degree " + (n < 0 ? "n = " + std::to_string(n) : "nu = " + std::to_string(nu)) +
+                             " is negative; no Legendre function has it");
+    if (std::llabs(m) > n)
+        throw InvalidIndices(Name(m, n, mu, nu) + ": order m = " + std::to_string(m) + " exceeds the degree n = " +
+                             std::to_string(n) + " in modulus; no Legendre function has it");
+    if (std::llabs(mu) > nu)
+        throw InvalidIndices(Name(m, n, mu, nu) + ": order mu = " + std::to_string(mu) + " exceeds the degree nu = " +
+                             std::to_string(nu) + " in modulus; no Legendre function has it");
+    if (n > MaxDegree || nu > MaxDegree)
+        throw DegreeTooLarge(Name(m, n, mu, nu) + ": degree " +
+                             (n > MaxDegree ? "n = " + std::to_string(n) : "nu = " + std::to_string(nu)) +
+                             " is above the largest supported degree " + std::to_string(MaxDegree));
+}
+
+// The family's last q: min(n, nu, (n+nu-|m+mu|)/2), truncating.
+int LastQ(int m, int n, int mu, int nu) { return std::min({n, nu, (n + nu - std::abs(m + mu)) / 2}); }
+
+void CheckTable(int N, int n) {
+    if (N > MaxTableN)
+        throw DegreeTooLarge("coefficient table N = " + std::to_string(N) + ", n = " + std::to_string(n) +
+                             ": N is above the largest table order " + std::to_string(MaxTableN) +
+                             " (whose slot numbers still fit 32 bits)");
+    if (n < 1 || n > N)
+        throw std::invalid_argument("coefficient table N = " + std::to_string(N) + ", n = " + std::to_string(n) +
+                                    ": the split value n must lie in 1..N");
+}
+
+// Q = min(n, nu, R), R = x/2 rounded to nearest with ties to even.
+int TableLastQ(int x, int n, int nu) {
+    const int half = x / 2;
+    const int rounded = (x % 2 == 0 || half % 2 == 0) ? half : half + 1;
+    return std::min({n, nu, rounded});
+}
+
+}  // namespace
+
+long double Coefficient(int m, int n, int mu, int nu, int p) {
+    CheckIndices(m, n, mu, nu);
+    const long long d = static_cast<long long>(n) + nu - p;
+    if (d < 0 || d % 2 != 0) return 0.0L;
+    const long long q = d / 2;
+    if (q > LastQ(m, n, mu, nu)) return 0.0L;
+    detail::FamilyEvaluator evaluator;
+    return evaluator.Value(m, n, mu, nu, static_cast<int>(q));
+}
+
+std::vector<long double> Family(int m, int n, int mu, int nu) {
+    CheckIndices(m, n, mu, nu);
+    std::vector<long double> values;
+    const int last = LastQ(m, n, mu, nu);
+    values.reserve(static_cast<std::size_t>(last) + 1);
+    detail::FamilyEvaluator evaluator;
+    evaluator.Append(m, n, mu, nu, last, values);
+    return values;
+}
+
+std::int64_t TableGroupCount(int N, int n) {
+    CheckTable(N, n);
+    return (2 * static_cast<std::int64_t>(n) + 1) * N * (N + 2);
+}
+
+std::int64_t TableRecordCount(int N, int n) {
+    CheckTable(N, n);
+    std::int64_t records = 0;
+    for (int m = -n; m <= n; ++m)
+        for (int nu = 1; nu <= N; ++nu)
+            for (int mu = -nu; mu <= nu; ++mu) records += TableLastQ(n + nu - std::abs(m + mu), n, nu) + 1;
+    return records;
+}
+
+void TableGroups(int N, int n, std::int64_t firstGroup, std::int64_t groupCount, std::vector<long double>& out) {
+    const std::int64_t total = TableGroupCount(N, n);
+    if (firstGroup < 0 || groupCount < 0 || firstGroup > total || groupCount > total - firstGroup)
+        throw std::out_of_range("coefficient table N = " + std::to_string(N) + ", n = " + std::to_string(n) +
+                                ": " + std::to_string(groupCount) + " groups from group " + std::to_string(firstGroup) +
+                                " lie outside its " + std::to_string(total) + " groups");
+    if (groupCount == 0) return;
+
+    // Group g: m = -n + g / (N(N+2)); within m, the groups of nu' < nu number
+    // sum (2nu'+1) = nu^2 - 1, then mu = -nu..nu.
+    const std::int64_t perM = static_cast<std::int64_t>(N) * (N + 2);
+    int m = static_cast<int>(firstGroup / perM) - n;
+    const auto within = static_cast<int>(firstGroup % perM);
+    int nu = 1;
+    while ((nu + 1) * (nu + 1) - 1 <= within) ++nu;
+    int mu = within - (nu * nu - 1) - nu;
+
+    detail::FamilyEvaluator evaluator;
+    for (std::int64_t g = 0; g < groupCount; ++g) {
+        const int last = LastQ(m, n, mu, nu);
+        evaluator.Append(m, n, mu, nu, last, out);
+        if (TableLastQ(n + nu - std::abs(m + mu), n, nu) > last) out.push_back(0.0L);
+        if (++mu > nu) {
+            if (++nu > N) {
+                nu = 1;
+                ++m;
+            }
+            mu = -nu;
+        }
+    }
+}
+
+std::vector<long double> Table(int N, int n) {
+    std::vector<long double> records;
+    records.reserve(static_cast<std::size_t>(TableRecordCount(N, n)));
+    TableGroups(N, n, 0, TableGroupCount(N, n), records);
+    return records;
+}
+
+}  // namespace correctly_rounded

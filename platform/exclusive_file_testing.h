@@ -1,0 +1,25 @@
+#pragma once
+// Test seams of the exclusive output files: watch the moments at which a
+// file is made, written and about to be published (to stop or kill the
+// process there), and take the hidden-name way of file systems that cannot
+// make unnamed files. Not for the programs themselves.
+#include <functional>
+#include <string>
+
+namespace exclusive_file_testing {
+
+enum class Moment {
+    Created,     // the temporary file exists, nothing written yet
+    Written,     // after each Write
+    Publishing,  // flushed to disk, just before the final name is taken
+};
+
+// Called at every moment of every file with the file's final name; an empty
+// function removes the observer.
+void SetObserver(std::function<void(Moment, const std::string& path)> observer);
+
+// While on, every new file is written under a hidden temporary name in its
+// folder instead of without a name.
+void ForceHiddenTemporaryName(bool on);
+
+}  // namespace exclusive_file_testing

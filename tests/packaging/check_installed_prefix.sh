@@ -1,0 +1,50 @@
+#!/bin/sh
+# Installs the build into a scratch prefix and uses it as a stranger would:
+# a CMake project with find_package(GauntTables), a plain compiler call with
+# pkg-config, each installed header on its own, and the installed program
+# writing the tables the downstream program then reads.
+#
+#   check_installed_prefix.sh CMAKE BUILD_DIR CXX DOWNSTREAM_SOURCE SOURCE_DIR LIBDIR INCLUDEDIR
+set -eu
+cmake=$1 build=$2 cxx=$3 downstream=$4 source=$5 libdir=$6 includedir=$7
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/prefix
+
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+# Nothing installed may point back into the source or build folder.
+if grep -rIl -e "$source" -e "$build" "$prefix"; then
+  echo "FAIL: the installed files above name the source or build folder" >&2
+  exit 1
+fi
+
+# Tables for the downstream program, written by the installed program.
+mkdir "$scratch/tables"
+"$prefix/bin/gaunt-tables" coefficients 7 5 --dir "$scratch/tables" >/dev/null
+"$prefix/bin/gaunt-tables" positions 7 --dir "$scratch/tables" >/dev/null
+
+echo "== CMake: find_package(GauntTables)"
+"$cmake" -S "$downstream" -B "$scratch/cmake-user" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release >/dev/null
+"$cmake" --build "$scratch/cmake-user" >/dev/null
+"$scratch/cmake-user/use_gaunt_tables" "$scratch/tables"
+
+echo "== pkg-config gaunt-tables"
+export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
+test "$(pkg-config --modversion gaunt-tables)" = "$(sed -n 's/^#define GAUNT_TABLES_VERSION "\(.*\)"/\1/p' \
+  "$prefix/$includedir/gaunt_tables/gaunt_tables_version.h")"
+# shellcheck disable=SC2046  # the flags are meant to split into words
+"$cxx" -std=c++20 "$downstream/use_gaunt_tables.cpp" -o "$scratch/pkg-config-user" \
+  $(pkg-config --cflags --libs gaunt-tables)
+"$scratch/pkg-config-user" "$scratch/tables"
+
+echo "== every installed header compiles on its own"
+for header in "$prefix/$includedir"/gaunt_tables/*.h "$prefix/$includedir"/gaunt_tables_reader.hpp; do
+  name=${header#"$prefix/$includedir/"}
+  # shellcheck disable=SC2046
+  printf '#include <%s>\n' "$name" | "$cxx" -std=c++20 -Wall -Wextra -Werror -fsyntax-only -x c++ - \
+    $(pkg-config --cflags gaunt-tables) || { echo "FAIL: $name does not compile on its own" >&2; exit 1; }
+done
+echo "installed prefix usable"
