@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "cli_run.h"
+#include "correctly_rounded.h"
 #include "table_files.h"
 
 namespace {
@@ -115,6 +116,31 @@ TEST_F(TableCommands, ProgressOnATerminalOnly) {
     EXPECT_TRUE(Contains(run.err, "[100%] 4 of 4 files done")) << run.err;
     ASSERT_GE(run.err.size(), 4u);
     EXPECT_EQ(run.err.substr(run.err.size() - 4), "\r\033[K") << "the line is cleared at the end";
+}
+
+// Correctly rounded files: the evaluator's values record for record, in the
+// recursion's layout and sizes, and sound to verify --exact alone.
+TEST_F(TableCommands, ExactFilesHoldTheEvaluatorsValues) {
+    const CliResult run = RunCli(In({"all", "4", "--exact"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (int n = 1; n <= 4; ++n) {
+        std::vector<unsigned char> expected;
+        for (const long double value : correctly_rounded::Table(4, n)) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+            expected.insert(expected.end(), bytes, bytes + 10);
+        }
+        EXPECT_EQ(ReadFile(dir.path() / CoefficientName(4, n)), expected) << "n = " << n;
+        WriteReferenceTable(4, n, reference.path());
+        EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(4, n)), fs::file_size(reference.path() / CoefficientName(4, n)));
+        EXPECT_EQ(ReadFile(dir.path() / positions::PositionFileName(4, n)),
+                  ReadFile(reference.path() / positions::PositionFileName(4, n)));
+    }
+    EXPECT_EQ(RunCli(In({"verify", "4", "--exact"})).status, 0);
+    EXPECT_EQ(RunCli(In({"verify", "4"})).status, 1) << "not the recursion's bits";
+    // Beyond the recursion's range, one table alone.
+    const CliResult single = RunCli(In({"coefficients", "25", "3", "--exact"}));
+    EXPECT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(25, 3)), 10 * positions::SlotCount(25, 3));
 }
 
 // A signal that arrived before the first group: nothing is written, and

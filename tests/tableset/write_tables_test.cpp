@@ -9,6 +9,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "exact_tables.h"
 #include "position_layout.h"
 #include "table_files.h"
 #include "table_set_errors.h"
@@ -227,6 +228,23 @@ TEST_F(WriteTablesTest, AStopDuringTheRunLeavesOnlyCompleteFiles) {
 TEST_F(WriteTablesTest, AWriteFailureNamesTheFileAndTheReason) {
     EXPECT_EXIT(WriteUnderAFileSizeLimit(Request(20, 20, FileKinds::CoefficientFiles)), ::testing::ExitedWithCode(0),
                 "Vorlane_20_20.dat: File too large");
+}
+
+// Correctly rounded tables beyond the recursion's range, record for record
+// the independent exact reference (a long test: some seconds).
+TEST(CorrectlyRoundedTables, BeyondTheRecursionEqualTheExactReference) {
+    gaunt_cli::ScratchDir dir;
+    for (const int n : {2, 30}) {
+        WriteRequest request;
+        request.N = 30;
+        request.n = n;
+        request.files = FileKinds::CoefficientFiles;
+        request.arithmetic = Arithmetic::CorrectlyRounded;
+        request.folder = dir.path();
+        const tableset::WriteReport report = WriteTables(request);
+        ASSERT_EQ(report.written.size(), 1u);
+        EXPECT_TRUE(ReadFile(report.written[0]) == ExactReferenceRecords(30, n)) << "n = " << n;
+    }
 }
 
 TEST(TableSizes, RecordCountsAreTheSlotCountsOfThePositionLayout) {
