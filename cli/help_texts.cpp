@@ -8,15 +8,15 @@ namespace gaunt_cli {
 
 #define GAUNT_EXIT_STATUS                                                            \
     "Exit status:\n"                                                                 \
-    "  0    done; for verify: no defect found\n"                                     \
-    "  1    failed or refused (the folder, files present, free space, a write\n"     \
-    "       error), a defect found by verify, a bad line of a batch, or standard\n"  \
-    "       output that could not be written\n"                                      \
-    "  2    the command line is wrong: an unknown command or option, a missing\n"   \
-    "       or surplus argument, a number that is not plain decimal or is out of\n"  \
-    "       its range\n"                                                             \
-    "  128+S  stopped by signal S (SIGINT, SIGHUP, SIGPIPE or SIGTERM: 130, 129,\n"  \
-    "       141, 143); finished files stay, the files in progress are removed\n"
+    "  0      done; for verify: no defect found\n"                                   \
+    "  1      failed or refused (the folder, files present, free space, a write\n"   \
+    "         error), a defect found by verify, a bad line of a batch, or standard\n" \
+    "         output that could not be written\n"                                    \
+    "  2      the command line is wrong: an unknown command or option, a missing\n"  \
+    "         or surplus argument, a number that is not plain decimal or is out of\n" \
+    "         its range\n"                                                           \
+    "  128+S  stopped by the signal S (SIGHUP 129, SIGINT 130, SIGPIPE 141, SIGTERM\n" \
+    "         143); finished files stay, the files in progress are removed\n"
 
 #define GAUNT_NUMBERS                                                                \
     "Numbers are plain decimal with an optional sign. Options may stand before or\n" \
@@ -40,15 +40,15 @@ const char* const ProgramHelp =
     "'gaunt-tables COMMAND --help' describes a command and its options.\n"
     "\n"
     "Options:\n"
-    "  -h, --help      show this help, or after a command the command's help\n"
-    "  --version       show the version, and the commit it was built from\n"
-    "  --dir D         the folder of the table files (default: the working folder)\n"
-    "  --exact         tables: correctly rounded values; coefficient: the exact value too\n"
-    "  --recursion     coefficient: the calculator window's recursion value\n"
-    "  --format F      coefficient: text, csv or json\n"
-    "  --batch         coefficient: index sets from standard input, one per line\n"
-    "  --skip-existing coefficients, positions, all: write only the missing files\n"
-    "  --threads T     table commands: worker threads (default: one per core)\n"
+    "  -h, --help       show this help, or after a command the command's help\n"
+    "  --version        show the version, and the commit it was built from\n"
+    "  --dir D          the folder of the table files (default: the working folder)\n"
+    "  --exact          tables: correctly rounded values; coefficient: the exact value too\n"
+    "  --recursion      coefficient: the calculator window's recursion value\n"
+    "  --format F       coefficient: text, csv or json\n"
+    "  --batch          coefficient: index sets from standard input, one per line\n"
+    "  --skip-existing  coefficients, positions, all: write only the missing files\n"
+    "  --threads T      table commands: worker threads (default: one per core)\n"
     "\n" GAUNT_NUMBERS "\n" GAUNT_EXIT_STATUS;
 
 const char* const CoefficientHelp =
