@@ -58,6 +58,8 @@ std::optional<std::string> IndexRefusal(const std::array<std::int64_t, 5>& v,
                                       " <= mu <= " + std::to_string(nu));
     if (p < 0 || p > n + nu)
         return Refuse(4, text[4], "a(m,n,mu,nu,p) needs 0 <= p <= n+nu = " + std::to_string(n + nu));
+    // Degrees pass to the arithmetic as 32-bit integers.
+    if (p > INT32_MAX) return Refuse(4, text[4], "the recursion takes p <= " + std::to_string(INT32_MAX));
     at = {static_cast<std::int32_t>(m), static_cast<std::int32_t>(n), static_cast<std::int32_t>(mu),
           static_cast<std::int32_t>(nu), static_cast<std::int32_t>(p)};
     return std::nullopt;
