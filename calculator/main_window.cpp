@@ -391,8 +391,11 @@ void TForm1::TableModeRequest()
     Calculating->show();
     WaitWithMessages(1);
 
+    // Once per group: whatever is pending then is handled, without a round
+    // trip through the message loop when nothing is.
+    MessagePump pump;
     const TableRunHost host{
-        [] { ProcessMessages(); },
+        [&pump] { pump.ProcessPending(); },
         [this](const std::string& text) { messages_.ShowMessage(QString::fromStdString(text)); },
         &StopRequest,
         &RunAborted,

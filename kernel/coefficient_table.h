@@ -1,7 +1,7 @@
 #pragma once
 // The table generator's adjustable parts, for tests and benchmarks: how it
-// evaluates factorials and where its bytes go. WriteCoefficientFile without
-// options uses the defaults.
+// evaluates factorials, where its bytes go, and what happens inside each
+// group's arithmetic. WriteCoefficientFile without options uses the defaults.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,10 +16,16 @@ enum class FactorialEvaluation {
     EveryCall,   // Factorial evaluated afresh wherever a formula names it
 };
 
+// Runs inside the arithmetic of group (m, nu, mu), after its records are
+// computed and before they are tested for faults and kept. Tests raise
+// floating-point faults there, as the arithmetic would.
+using InsideGroup = std::function<void(std::int32_t m, std::int32_t nu, std::int32_t mu)>;
+
 struct TableRunOptions {
     FactorialEvaluation factorials = FactorialEvaluation::OncePerRun;
     // Creates the file the records go to; empty means CreateExclusiveFile.
     std::function<std::unique_ptr<RecordSink>(const std::string&)> openSink;
+    InsideGroup insideGroup;
 };
 
 void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileName,
@@ -43,9 +49,15 @@ enum class TableRunEnd { Complete, Stopped };
 // KernelRangeError, and whatever the sink throws (EInOutError). Headless
 // callers use this to report the true cause; WriteCoefficientFile wraps it
 // with the window's file handling and its one warning.
+// Floating-point faults are tested once per group, after its arithmetic:
+// a group that met one writes nothing, and when it met several kinds,
+// invalid operation is reported before division by zero before overflow.
+// Flags raised by `stopBeforeGroup` (a window's handlers) are no faults of
+// the run; they are set aside and raised again when the run ends.
 TableRunEnd GenerateCoefficientRecords(std::int32_t N, std::int32_t n, RecordSink& sink,
                                        const std::function<bool()>& stopBeforeGroup,
-                                       FactorialEvaluation factorials = FactorialEvaluation::OncePerRun);
+                                       FactorialEvaluation factorials = FactorialEvaluation::OncePerRun,
+                                       const InsideGroup& insideGroup = {});
 
 // Bounds of the group (m, nu, mu) of the tables with split value n (orders
 // of a table, that is of 8-bit size).

@@ -9,13 +9,29 @@ constexpr std::size_t kExtendedRecordSize = 10;
 
 static_assert(sizeof(long double) >= kExtendedRecordSize);
 
-// x86-64 keeps long double in memory as exactly this layout (plus padding).
+namespace extended_record_detail {
+struct Bytes {
+    unsigned char b[kExtendedRecordSize];
+};
+}  // namespace extended_record_detail
+
+// x86 keeps long double in memory as exactly this layout (plus padding), so
+// the floating-point unit stores a value straight into its record and loads
+// it back from there, without a copy through a temporary.
 inline void EncodeExtended(long double value, unsigned char* out) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm("fstpt %0" : "=m"(*reinterpret_cast<extended_record_detail::Bytes*>(out)) : "t"(value) : "st");
+#else
     std::memcpy(out, &value, kExtendedRecordSize);
+#endif
 }
 
 inline long double DecodeExtended(const unsigned char* in) {
     long double value = 0.0L;
+#if defined(__x86_64__) || defined(__i386__)
+    asm("fldt %1" : "=t"(value) : "m"(*reinterpret_cast<const extended_record_detail::Bytes*>(in)));
+#else
     std::memcpy(&value, in, kExtendedRecordSize);
+#endif
     return value;
 }

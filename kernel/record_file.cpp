@@ -27,10 +27,20 @@ RecordWriter::RecordWriter(RecordSink& sink, std::size_t bufferBytes)
       buffer_(bufferBytes < kExtendedRecordSize ? kExtendedRecordSize
                                                 : bufferBytes - bufferBytes % kExtendedRecordSize) {}
 
+unsigned char* RecordWriter::Reserve(std::size_t records) {
+    const std::size_t bytes = records * kExtendedRecordSize;
+    if (used_ + bytes > buffer_.size()) {
+        Flush();
+        if (bytes > buffer_.size()) buffer_.resize(bytes);
+    }
+    return buffer_.data() + used_;
+}
+
+void RecordWriter::Commit(std::size_t records) { used_ += records * kExtendedRecordSize; }
+
 void RecordWriter::Append(long double value) {
-    if (used_ + kExtendedRecordSize > buffer_.size()) Flush();
-    EncodeExtended(value, buffer_.data() + used_);
-    used_ += kExtendedRecordSize;
+    EncodeExtended(value, Reserve(1));
+    Commit(1);
 }
 
 void RecordWriter::Flush() {

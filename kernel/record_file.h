@@ -26,10 +26,17 @@ public:
 // even a file that appeared after an existence test). Throws EInOutError.
 std::unique_ptr<RecordSink> CreateExclusiveFile(const std::string& fileName);
 
-// Collects records and hands them to the sink in large blocks.
+// Collects records and hands them to the sink in large blocks. A group's
+// records are computed straight into the buffer: Reserve gives room for
+// them, Commit keeps them; records reserved but not committed are dropped
+// by the next Reserve or Flush. Blocks handed to the sink always end at a
+// committed record.
 class RecordWriter {
 public:
     explicit RecordWriter(RecordSink& sink, std::size_t bufferBytes = 1 << 16);
+    // Room for `records` records of kExtendedRecordSize bytes each.
+    unsigned char* Reserve(std::size_t records);
+    void Commit(std::size_t records);
     void Append(long double value);
     void Flush();
 

@@ -1,9 +1,14 @@
 #pragma once
-// The groups of a coefficient table in file order, for the benchmarks.
+// The groups of a coefficient table in file order, and a scratch folder, for
+// the benchmarks.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace benchsupport {
 
@@ -21,5 +26,18 @@ inline std::vector<TableEntry> TableEntries(int N, int n) {
             }
     return entries;
 }
+
+// A fresh temporary folder, removed with everything in it.
+struct Scratch {
+    Scratch() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bench-kernel-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
 
 }  // namespace benchsupport

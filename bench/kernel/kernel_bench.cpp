@@ -11,8 +11,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A spread of single requests: every record of the tables N = 20 with
 // n = 1, 7, 14 and 20 (all orders, all degrees down to the last).
 void BM_GauntByRecursion(benchmark::State& state) {
@@ -31,21 +29,9 @@ void BM_GauntByRecursion(benchmark::State& state) {
 }
 BENCHMARK(BM_GauntByRecursion);
 
-struct Scratch {
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "bench-kernel-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
 // Writes the tables n = first..last of Wiscombe number N once per iteration.
 void WriteTables(benchmark::State& state, int N, int first, int last, FactorialEvaluation factorials) {
-    Scratch scratch;
+    benchsupport::Scratch scratch;
     std::int32_t stop = FlagLowered, aborted = FlagLowered;
     const TableRunHost host{[] {}, [&](const std::string&) { aborted = FlagRaised; }, &stop, &aborted};
     TableRunOptions options;

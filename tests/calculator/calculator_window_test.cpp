@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
+#include <thread>
 
 #include "Gaunt_recursive.h"
 #include "auto_select_edit.h"
@@ -331,6 +332,26 @@ private slots:
         QTest::mouseClick(form->StartButton, Qt::LeftButton);
         QVERIFY(!Shown(form->Label27));
         QCOMPARE(MessageTexts(), QStringList{kEntryMessage});
+    }
+
+    void clickArrivingFromOutsideDuringARunStopsIt()
+    {
+        // Input from the display reaches the window from another thread and
+        // waits in the message loop; the run's next message pump handles it.
+        EnterTableOrder(*form, "20", "20");
+        const auto trigger = WhenRunWrites("Vorlane_20_20.dat", [this] {
+            std::thread([this] {
+                QMetaObject::invokeMethod(form->ResetButton, &QPushButton::click, Qt::QueuedConnection);
+            }).join();
+        });
+
+        QTest::mouseClick(form->StartButton, Qt::LeftButton);
+
+        QVERIFY(!trigger->isActive());
+        QVERIFY(!QFileInfo::exists("Vorlane_20_20.dat"));
+        QVERIFY(Shown(form->Label27));
+        QCOMPARE(RunAborted, FlagRaised);
+        QVERIFY(form->WiscombeNumber->text().isEmpty());  // Reset ran
     }
 
     void sliderMovedToSingleModeDuringARunLetsItFinish()

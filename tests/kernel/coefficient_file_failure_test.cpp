@@ -2,6 +2,7 @@
 // exists already is left alone; a stop request, a failure or a kill leaves
 // no file behind (the file gets its name only when it is complete) and
 // raises the aborted flag.
+#include <cfenv>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "coefficient_table.h"
 #include "killed_writer.h"
+#include "fault_arithmetic.h"
 #include "table_test_support.h"
 
 namespace {
@@ -166,6 +168,77 @@ TEST_F(TableRunEnding, FileInProgressCountsAsExistingForANestedRun) {
     EXPECT_EQ(host.runAborted, FlagLowered);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(fs::file_size(file), 1973100u);
+}
+
+TEST_F(TableRunEnding, FaultInsideAGroupGivesTheWarningAndRemovesTheFile) {
+    // The first group, one midway and the last of the 18,040 groups of
+    // N = n = 20; the fault raised in either unit, as the group's arithmetic
+    // would raise it.
+    using faulttest::Unit;
+    using Kind = FloatingPointError::Kind;
+    struct Case { int group; Kind kind; Unit unit; };
+    for (const Case c : {Case{1, Kind::InvalidOperation, Unit::X87}, Case{9000, Kind::DivisionByZero, Unit::Sse},
+                         Case{18040, Kind::Overflow, Unit::X87}}) {
+        SCOPED_TRACE("group " + std::to_string(c.group));
+        host = RecordingHost{};
+        int group = 0;
+        TableRunOptions options;
+        options.insideGroup = [&](std::int32_t, std::int32_t, std::int32_t) {
+            if (++group == c.group) faulttest::RaiseByArithmetic(c.kind, c.unit);
+        };
+        Run(20, 20, options);
+        ExpectAbortedWithoutFile({kWarningText});
+        EXPECT_EQ(host.pumps, c.group) << "the run ends with the group that met the fault";
+        std::feclearexcept(FE_ALL_EXCEPT);
+    }
+}
+
+TEST(CoefficientRecords, HeadlessCallersLearnTheFaultKind) {
+    using faulttest::Unit;
+    using Kind = FloatingPointError::Kind;
+    for (const Kind kind : {Kind::InvalidOperation, Kind::DivisionByZero, Kind::Overflow}) {
+        for (const Unit unit : {Unit::X87, Unit::Sse}) {
+            SCOPED_TRACE(faulttest::UnitName(unit));
+            class Discarding : public RecordSink {
+            public:
+                void Write(const unsigned char*, std::size_t) override {}
+                void Close() override {}
+                void Discard() noexcept override {}
+            } sink;
+            const auto raiseInGroupSeven = [&, group = 0](std::int32_t, std::int32_t, std::int32_t) mutable {
+                if (++group == 7) faulttest::RaiseByArithmetic(kind, unit);
+            };
+            try {
+                GenerateCoefficientRecords(5, 3, sink, {}, FactorialEvaluation::OncePerRun, raiseInGroupSeven);
+                ADD_FAILURE() << "the run completed";
+            } catch (const FloatingPointError& e) {
+                EXPECT_EQ(e.kind(), kind);
+            }
+            std::feclearexcept(FE_ALL_EXCEPT);
+        }
+    }
+}
+
+TEST_F(TableRunEnding, FlagsRaisedByTheWindowBetweenGroupsAreNoFaultsOfTheRun) {
+    // The window's handlers run in the pump between two groups; a fault flag
+    // they leave raised neither fails the run nor changes its bytes, and it
+    // is still raised when the run has ended.
+    std::feclearexcept(FE_ALL_EXCEPT);
+    host.onPump = [](RecordingHost& h) {
+        if (h.pumps == 100) faulttest::RaiseByArithmetic(FloatingPointError::Kind::DivisionByZero, faulttest::Unit::X87);
+        if (h.pumps == 200) faulttest::RaiseByArithmetic(FloatingPointError::Kind::Overflow, faulttest::Unit::Sse);
+    };
+    file = folder.File("Vorlane_9_4.dat");
+    Run(9, 4);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.runAborted, FlagLowered);
+    EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID), FE_DIVBYZERO | FE_OVERFLOW);
+    std::feclearexcept(FE_ALL_EXCEPT);
+
+    const std::string reference = folder.File("reference.dat");
+    RecordingHost quiet;
+    WriteCoefficientFile(9, 4, reference, quiet.Host());
+    EXPECT_EQ(ReadBytes(file), ReadBytes(reference));
 }
 
 // A file that someone else puts under the name while the run computes is
