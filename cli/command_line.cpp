@@ -58,6 +58,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
         subcommands.push_back(sub);
     }
 
+    // CLI11 takes its words last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -68,11 +69,14 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
         // Without a command, a stray word is most likely a misspelt one.
         if (command.empty() && dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
             std::string word;
-            for (const std::string& arg : args)
-                if (!arg.empty() && arg[0] != '-') {
-                    word = arg;
+            for (std::size_t i = 0; i < args.size(); ++i) {
+                if (args[i] == "--dir" || args[i] == "--format" || args[i] == "--threads") {
+                    ++i;  // its value
+                } else if (!args[i].empty() && args[i][0] != '-') {
+                    word = args[i];
                     break;
                 }
+            }
             throw UsageError("unknown command '" + word +
                              "': the commands are coefficient, coefficients, positions, all and verify");
         }

@@ -36,6 +36,7 @@ TEST(CommandLine, ConventionsAsATable) {
         // Wrong command lines exit 2 and name the word at fault.
         {{}, 2, "", "a command is needed"},
         {{"tables", "3"}, 2, "", "unknown command 'tables'"},
+        {{"--dir", "d", "tables", "3"}, 2, "", "unknown command 'tables'"},
         {{"all", "3", "--bogus"}, 2, "", "--bogus"},
         {{"all", "3", "--format", "csv"}, 2, "", "--format does not apply to the command all"},
         {{"coefficient", "0", "1", "0", "1", "0", "--dir", "."}, 2, "", "--dir does not apply to the command coefficient"},
