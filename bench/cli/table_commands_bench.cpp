@@ -1,7 +1,7 @@
 // gaunt-tables in-process: "all 20" on one thread and on every core, its
 // check "verify 20", and correctly rounded tables on every core. Each
 // writing iteration starts from a fresh folder; making and removing it is
-// not timed. Whole processes are compared with farm-bench instead.
+// not timed. Whole processes are timed side by side with bench_in_fresh_folder instead.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
