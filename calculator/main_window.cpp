@@ -386,7 +386,7 @@ void TForm1::TableModeRequest()
     }
     const TableOrder order = std::get<TableOrder>(checked);
 
-    const std::string fileName = CoefficientFileName(order.N, order.n);
+    const std::string fileName = RequestFileName(order.N, order.n);
     Filename->setText(QString::fromStdString(fileName));
     Calculating->show();
     WaitWithMessages(1);

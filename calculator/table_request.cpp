@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "coefficient_file_name.h"
 #include "str_to_int.h"
 
 namespace {
@@ -58,9 +59,9 @@ std::variant<TableOrder, std::string> CheckTableRequest(std::string_view NText,
     return CheckTableOrder(*N, *n);
 }
 
-std::string CoefficientFileName(std::int32_t N, std::int32_t n)
+std::string RequestFileName(std::int32_t N, std::int32_t n)
 {
-    std::string name = "Vorlane_" + std::to_string(N) + "_" + std::to_string(n) + ".dat";
+    std::string name = CoefficientFileName(N, n);
     if (name.size() > 22) name.resize(22);
     return name;
 }

@@ -59,6 +59,8 @@ std::variant<TableOrder, std::string> CheckTableRequest(std::string_view NText,
 // The same tests on numbers that were already read.
 std::variant<TableOrder, std::string> CheckTableOrder(std::int32_t N, std::int32_t n);
 
-// "Vorlane_<N>_<n>.dat", cut to its first 22 characters (which no name with
-// N <= 20 reaches). The file lies in the working directory.
-std::string CoefficientFileName(std::int32_t N, std::int32_t n);
+// The coefficient file name as the table request holds it: the file
+// format's name (coefficient_file_name.h) cut to its first 22 characters,
+// which no name with N <= 20 reaches. The same text is shown and passed to
+// the generator, so the file lies in the working directory.
+std::string RequestFileName(std::int32_t N, std::int32_t n);

@@ -1,69 +1,238 @@
-// gaunt-tables coefficient m n mu nu p [--exact]
-#include <cstdio>
+// gaunt-tables coefficient m n mu nu p, and its batch form reading index
+// sets from standard input.
+#include <array>
+#include <climits>
+#include <csignal>
+#include <optional>
+#include <string_view>
 
-#include "Gaunt_recursive.h"
-#include "command_line.h"
+#include "coefficient_output.h"
+#include "coefficient_values.h"
 #include "command_support.h"
-#include "exact_gaunt.h"
-#include "float_format.h"
-#include "number_text.h"
-#include "rational_rounding.h"
+#include "commands.h"
 
 namespace gaunt_cli {
+
 namespace {
 
-// Digits of the exact decimal value: more than any extended value carries.
-constexpr int ExactDecimalDigits = 30;
+constexpr std::array<const char*, 5> IndexNames{"m", "n", "mu", "nu", "p"};
 
-std::string ShortFloat(long double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2Le", value);
-    return text;
+// What the requested value accepts for n and nu.
+struct DegreeLimit {
+    std::int64_t highest;
+    std::string rule;  // completes "n = 1200 is out of range: ..."
+};
+
+DegreeLimit DegreeLimitOf(const CommandLine& line) {
+    if (line.exact)
+        return {MaxExactDegree(), "--exact needs 0 <= n, nu <= " + std::to_string(MaxExactDegree()) +
+                                      " (the largest degree of the exact reference)"};
+    if (line.recursion)
+        return {INT32_MAX, "the recursion takes 0 <= n, nu <= " + std::to_string(INT32_MAX)};
+    return {MaxCorrectlyRoundedDegree(), "correctly rounded coefficients need 0 <= n, nu <= " +
+                                             std::to_string(MaxCorrectlyRoundedDegree())};
+}
+
+std::string Refuse(int index, std::string_view text, const std::string& rule) {
+    return std::string(IndexNames[static_cast<std::size_t>(index)]) + " = " + std::string(text) +
+           " is out of range: " + rule;
+}
+
+// The refusal of an index set, or nothing: the indices must name two
+// Legendre functions and a degree of their product's expansion.
+std::optional<std::string> IndexRefusal(const std::array<std::int64_t, 5>& v,
+                                        const std::array<std::string_view, 5>& text, const DegreeLimit& limit,
+                                        Indices& at) {
+    const std::int64_t m = v[0], n = v[1], mu = v[2], nu = v[3], p = v[4];
+    for (const int degree : {1, 3}) {
+        if (v[static_cast<std::size_t>(degree)] < 0)
+            return Refuse(degree, text[static_cast<std::size_t>(degree)], "a(m,n,mu,nu,p) needs n >= 0 and nu >= 0");
+        if (v[static_cast<std::size_t>(degree)] > limit.highest)
+            return Refuse(degree, text[static_cast<std::size_t>(degree)], limit.rule);
+    }
+    if (m < -n || m > n)
+        return Refuse(0, text[0], "a(m,n,mu,nu,p) needs -n <= m <= n, here " + std::to_string(-n) + " <= m <= " +
+                                      std::to_string(n));
+    if (mu < -nu || mu > nu)
+        return Refuse(2, text[2], "a(m,n,mu,nu,p) needs -nu <= mu <= nu, here " + std::to_string(-nu) +
+                                      " <= mu <= " + std::to_string(nu));
+    if (p < 0 || p > n + nu)
+        return Refuse(4, text[4], "a(m,n,mu,nu,p) needs 0 <= p <= n+nu = " + std::to_string(n + nu));
+    // Degrees pass to the arithmetic as 32-bit integers.
+    if (p > INT32_MAX) return Refuse(4, text[4], "the recursion takes p <= " + std::to_string(INT32_MAX));
+    at = {static_cast<std::int32_t>(m), static_cast<std::int32_t>(n), static_cast<std::int32_t>(mu),
+          static_cast<std::int32_t>(nu), static_cast<std::int32_t>(p)};
+    return std::nullopt;
+}
+
+// The value the command line asked for; failures of the arithmetic are
+// thrown with their message.
+long double ValueOf(const CommandLine& line, const Indices& at) {
+    return line.recursion ? RecursionValue(at) : CorrectlyRoundedValue(at);
+}
+
+std::string ComputeFailure(const CommandLine& line, const Indices& at, const std::exception& e) {
+    return IndicesText(at) + " cannot be computed" + (line.recursion ? " by the recursion: " : ": ") + e.what();
+}
+
+// One line of a batch: five whole numbers between blanks or tabs (a
+// carriage return at the end is allowed). Numbers beyond 15 digits
+// saturate, which the range checks refuse.
+bool ReadIndexLine(std::string_view line, std::array<std::int64_t, 5>& values,
+                   std::array<std::string_view, 5>& texts) {
+    std::size_t i = 0;
+    const auto blank = [&](std::size_t k) { return line[k] == ' ' || line[k] == '\t' || line[k] == '\r'; };
+    for (std::size_t field = 0; field < 5; ++field) {
+        while (i < line.size() && blank(i)) ++i;
+        const std::size_t start = i;
+        bool negative = false;
+        if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+        const std::size_t digits = i;
+        std::int64_t magnitude = 0;
+        for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+            magnitude = magnitude >= 1'000'000'000'000'000 ? magnitude : magnitude * 10 + (line[i] - '0');
+        if (i == digits || (i < line.size() && !blank(i))) return false;
+        values[field] = negative ? -magnitude : magnitude;
+        texts[field] = line.substr(start, i - start);
+    }
+    while (i < line.size() && blank(i)) ++i;
+    return i == line.size();
+}
+
+bool SkippedLine(std::string_view line) {
+    for (const char c : line) {
+        if (c == '#') return true;
+        if (c != ' ' && c != '\t' && c != '\r') return false;
+    }
+    return true;
+}
+
+// A bad line's text in a message: escaped and cut to a readable length.
+std::string QuotedLine(std::string_view line) {
+    const std::size_t shown = 60;
+    return "'" + Escaped(line.substr(0, shown)) + (line.size() > shown ? "...'" : "'");
+}
+
+int Batch(const CommandLine& line, const CommandStreams& io, const ResultWriter& writer, const DegreeLimit& limit) {
+    const std::string& command = line.commandName;
+    std::string results;
+    results.reserve(1 << 17);
+    writer.Begin(results);
+    std::int64_t lineNumber = 0, badLines = 0;
+
+    const auto handle = [&](std::string_view text) {
+        ++lineNumber;
+        if (SkippedLine(text)) return;
+        std::array<std::int64_t, 5> values{};
+        std::array<std::string_view, 5> texts{};
+        Indices at;
+        std::optional<std::string> refusal;
+        if (!ReadIndexLine(text, values, texts))
+            refusal = "expected five whole numbers m n mu nu p, got " + QuotedLine(text);
+        else
+            refusal = IndexRefusal(values, texts, limit, at);
+        if (!refusal) {
+            try {
+                writer.Append(at, ValueOf(line, at), results);
+                return;
+            } catch (const std::exception& e) {
+                refusal = ComputeFailure(line, at, e);
+            }
+        }
+        ++badLines;
+        io.err << "gaunt-tables " << command << ": line " << lineNumber << ": " << Escaped(*refusal) << '\n';
+    };
+    const auto deliver = [&] {
+        io.out.write(results.data(), static_cast<std::streamsize>(results.size()));
+        results.clear();
+        return static_cast<bool>(io.out.flush());
+    };
+
+    std::streambuf* input = io.in.rdbuf();
+    std::string partial;
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+        // Before waiting for more input, hand out what is ready: a terminal
+        // user sees each answer at once, a pipe gets large blocks.
+        if (!deliver() || StopSignalOf(io) != 0) break;
+        if (input == nullptr || input->sgetc() == std::char_traits<char>::eof()) break;
+        const std::streamsize available = std::min<std::streamsize>(input->in_avail(), static_cast<std::streamsize>(chunk.size()));
+        const std::streamsize got = input->sgetn(chunk.data(), std::max<std::streamsize>(available, 1));
+        std::string_view block(chunk.data(), static_cast<std::size_t>(got));
+        while (!block.empty()) {
+            const std::size_t end = block.find('\n');
+            if (end == std::string_view::npos) {
+                partial.append(block);
+                break;
+            }
+            if (partial.empty()) {
+                handle(block.substr(0, end));
+            } else {
+                partial.append(block.substr(0, end));
+                handle(partial);
+                partial.clear();
+            }
+            block.remove_prefix(end + 1);
+        }
+    }
+    if (!partial.empty() && StopSignalOf(io) == 0) handle(partial);
+    deliver();
+
+    if (const int signal = StopSignalOf(io)) {
+        if (signal != SIGPIPE)
+            io.err << "gaunt-tables " << command << ": stopped by a signal after line " << lineNumber << '\n';
+        return ExitSignalBase + signal;
+    }
+    if (badLines > 0) {
+        io.err << "gaunt-tables " << command << ": " << badLines << (badLines == 1 ? " line" : " lines") << " of "
+               << lineNumber << " refused\n";
+        return ExitFailure;
+    }
+    return ExitOk;
 }
 
 }  // namespace
 
-int CoefficientCommand(const std::vector<std::string>& args, const CommandStreams& io) {
-    const std::string command = "coefficient";
-    std::vector<std::string> texts;
-    bool exact;
+int CoefficientCommand(const CommandLine& line, const CommandStreams& io) {
+    const std::string& command = line.commandName;
+    const DegreeLimit limit = DegreeLimitOf(line);
+    OutputFormat format;
+    std::array<std::int64_t, 5> values{};
+    std::array<std::string_view, 5> texts{};
     try {
-        const ParsedCommand parsed = ParseCommand(args, {.allowDir = false, .allowExact = true});
-        if (parsed.help) {
-            io.out << CoefficientHelp;
-            return ExitOk;
+        format = ReadOutputFormat(line.format);
+        if (line.batch) {
+            if (!line.arguments.empty())
+                throw UsageError("--batch reads the index sets from standard input; '" + line.arguments[0] +
+                                 "' has no place on the command line");
+        } else {
+            if (line.arguments.size() != 5)
+                throw UsageError("coefficient needs the five indices m n mu nu p, got " +
+                                 std::to_string(line.arguments.size()));
+            for (std::size_t i = 0; i < 5; ++i) {
+                values[i] = ReadWholeNumber(IndexNames[i], line.arguments[i]).value;
+                texts[i] = line.arguments[i];
+            }
         }
-        RequirePositionals(parsed, {"m", "n", "mu", "nu", "p"});
-        texts = parsed.positionals;
-        exact = parsed.exact;
     } catch (const UsageError& e) {
-        return ReportUsageError(io, command, e.what());
+        return ReportUsage(io, command, e.what());
     }
-    GauntIndices indices{};
-    if (const std::optional<Refusal> refusal = SingleRequestRefusal(texts, indices))
-        return ReportRefusal(io, command, *refusal);
-    const auto [m, n, mu, nu, p] = indices;
+    const ResultWriter writer(format, line.exact, line.batch);
+    if (line.batch) return Batch(line, io, writer, limit);
 
-    const std::string label = ToText(indices);
+    Indices at;
+    if (const std::optional<std::string> refusal = IndexRefusal(values, texts, limit, at))
+        return ReportUsage(io, command, *refusal);
     long double value;
     try {
-        value = GauntByRecursion(m, n, mu, nu, p);
+        value = ValueOf(line, at);
     } catch (const std::exception& e) {
-        io.err << "gaunt-tables " << command << ": " << label << " cannot be computed: " << e.what() << '\n';
-        return ExitFailure;
+        return ReportFailure(io, command, ComputeFailure(line, at, e));
     }
-    io.out << label << " = " << FormatExponent(value, '.') << '\n';
-    io.out << "extended value:     " << RoundTripText(value) << '\n';
-    if (!exact) return ExitOk;
-
-    const mpq_class reference = ExactGaunt(m, n, mu, nu, p);
-    io.out << "exact value:        " << reference.get_str() << '\n';
-    io.out << "exact decimal:      " << DecimalText(reference, ExactDecimalDigits) << '\n';
-    if (reference == 0)
-        io.out << "deviation:          " << ShortFloat(RelativeDeviation(value, reference))
-               << " (absolute; the exact value is zero)\n";
-    else
-        io.out << "relative deviation: " << ShortFloat(RelativeDeviation(value, reference)) << '\n';
+    std::string result;
+    writer.Begin(result);
+    writer.Append(at, value, result);
+    io.out << result;
     return ExitOk;
 }
 

@@ -1,49 +1,128 @@
 #include "command_line.h"
 
-#include "str_to_int.h"
+#include <CLI/CLI.hpp>
+
+#include <array>
 
 namespace gaunt_cli {
 
-ParsedCommand ParseCommand(const std::vector<std::string>& args, const CommandOptions& options) {
-    ParsedCommand parsed;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (word == "--help" || word == "-h") {
-            parsed.help = true;
-        } else if (options.allowExact && word == "--exact") {
-            parsed.exact = true;
-        } else if (options.allowDir && word == "--dir") {
-            if (i + 1 == args.size() || args[i + 1].empty()) throw UsageError("--dir needs a folder");
-            parsed.dir = args[++i];
-        } else if (options.allowDir && word.rfind("--dir=", 0) == 0) {
-            if (word.size() == 6) throw UsageError("--dir needs a folder");
-            parsed.dir = word.substr(6);
-        } else if (word.rfind("--", 0) == 0) {
-            throw UsageError("unknown option '" + word + "'");
-        } else {
-            parsed.positionals.push_back(word);
-        }
+namespace {
+
+struct CommandEntry {
+    const char* name;
+    Command command;
+    // The options that apply to the command.
+    bool dir, format, threads, exact, recursion, batch, skipExisting;
+};
+
+constexpr std::array<CommandEntry, 5> Commands{{
+    {"coefficient", Command::Coefficient, false, true, false, true, true, true, false},
+    {"coefficients", Command::Coefficients, true, false, true, true, false, false, true},
+    {"positions", Command::Positions, true, false, true, false, false, false, true},
+    {"all", Command::All, true, false, true, true, false, false, true},
+    {"verify", Command::Verify, true, false, true, true, false, false, false},
+}};
+
+void RequireApplies(bool applies, bool given, const char* option, const CommandEntry& entry) {
+    if (given && !applies)
+        throw UsageError(std::string(option) + " does not apply to the command " + entry.name, entry.name);
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    std::string dir, format, threads;
+
+    // Every option belongs to the program, and the commands let what they do
+    // not know fall through to it: so options read the same before and after
+    // the command. Which command takes which option is checked below.
+    CLI::App app{"", "gaunt-tables"};
+    app.set_help_flag();
+    app.add_flag("-h,--help", line.help);
+    app.add_flag("--version", line.version);
+    CLI::Option* dirOption = app.add_option("--dir", dir);
+    CLI::Option* formatOption = app.add_option("--format", format);
+    CLI::Option* threadsOption = app.add_option("--threads", threads);
+    app.add_flag("--exact", line.exact);
+    app.add_flag("--recursion", line.recursion);
+    app.add_flag("--batch", line.batch);
+    app.add_flag("--skip-existing", line.skipExisting);
+
+    std::vector<CLI::App*> subcommands;
+    for (const CommandEntry& entry : Commands) {
+        CLI::App* sub = app.add_subcommand(entry.name);
+        sub->set_help_flag();
+        sub->fallthrough();
+        sub->add_option("arguments", line.arguments);
+        subcommands.push_back(sub);
     }
-    return parsed;
+
+    // CLI11 takes its words last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        std::string command;
+        for (std::size_t i = 0; i < Commands.size(); ++i)
+            if (subcommands[i]->parsed()) command = Commands[i].name;
+        // Without a command, a stray word is most likely a misspelt one.
+        if (command.empty() && dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+            std::string word;
+            for (std::size_t i = 0; i < args.size(); ++i) {
+                if (args[i] == "--dir" || args[i] == "--format" || args[i] == "--threads") {
+                    ++i;  // its value
+                } else if (!args[i].empty() && args[i][0] != '-') {
+                    word = args[i];
+                    break;
+                }
+            }
+            throw UsageError("unknown command '" + word +
+                             "': the commands are coefficient, coefficients, positions, all and verify");
+        }
+        throw UsageError(e.what(), command);
+    }
+
+    for (std::size_t i = 0; i < Commands.size(); ++i) {
+        if (!subcommands[i]->parsed()) continue;
+        const CommandEntry& entry = Commands[i];
+        line.command = entry.command;
+        line.commandName = entry.name;
+        if (line.help || line.version) return line;
+        RequireApplies(entry.dir, dirOption->count() > 0, "--dir", entry);
+        RequireApplies(entry.format, formatOption->count() > 0, "--format", entry);
+        RequireApplies(entry.threads, threadsOption->count() > 0, "--threads", entry);
+        RequireApplies(entry.exact, line.exact, "--exact", entry);
+        RequireApplies(entry.recursion, line.recursion, "--recursion", entry);
+        RequireApplies(entry.batch, line.batch, "--batch", entry);
+        RequireApplies(entry.skipExisting, line.skipExisting, "--skip-existing", entry);
+    }
+    if (dirOption->count() > 0) line.dir = dir;
+    if (formatOption->count() > 0) line.format = format;
+    if (threadsOption->count() > 0) line.threads = threads;
+    return line;
 }
 
-void RequirePositionals(const ParsedCommand& command, const std::vector<std::string>& names) {
-    if (command.positionals.size() < names.size())
-        throw UsageError("missing argument " + names[command.positionals.size()]);
-    if (command.positionals.size() > names.size())
-        throw UsageError("unexpected argument '" + command.positionals[names.size()] + "'");
+WholeNumber ReadWholeNumber(const std::string& name, const std::string& text) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+    if (i == text.size())
+        throw UsageError(name + " = '" + text + "' is not a whole number (decimal digits with an optional sign)");
+    // Saturates at 10^15, far beyond any range a command accepts.
+    constexpr std::int64_t Saturation = 1'000'000'000'000'000;
+    std::int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            throw UsageError(name + " = '" + text + "' is not a whole number (decimal digits with an optional sign)");
+        magnitude = magnitude >= Saturation ? Saturation : magnitude * 10 + (c - '0');
+    }
+    return {text, negative ? -magnitude : magnitude};
 }
 
-std::int32_t IntegerArgument(const std::string& name, const std::string& text) {
-    const std::optional<std::int32_t> value = TryStrToInt(text);
-    if (!value) throw UsageError(name + " must be an integer, not '" + text + "'");
-    return *value;
-}
-
-void RequireDirectory(const std::filesystem::path& dir) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec))
-        throw UsageError("--dir: '" + dir.string() + "' is not a folder");
+std::string OutOfRange(const std::string& name, const WholeNumber& number, const std::string& rule) {
+    return name + " = " + number.text + " is out of range: " + rule;
 }
 
 }  // namespace gaunt_cli

@@ -1,8 +1,10 @@
 #pragma once
-// Reading the words of one gaunt-tables command: positional numbers and the
-// options --dir D, --exact and --help.
+// The words of a gaunt-tables command line: the command, its arguments and
+// its options, read by CLI11. Options may stand before or after the
+// command; "--" ends the options, so that "coefficient -- -1 2 0 1 1" reads
+// -1 as the first index; every option is checked against the command it is
+// given to.
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,39 +12,52 @@
 
 namespace gaunt_cli {
 
-// A wrong command line; the message names the offending argument.
+// A wrong command line; the message names the word at fault, and
+// command() the command it was given to (empty before any).
 class UsageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit UsageError(const std::string& message, std::string command = {})
+        : std::runtime_error(message), command_(std::move(command)) {}
+    const std::string& command() const noexcept { return command_; }
+
+private:
+    std::string command_;
 };
 
-struct CommandOptions {
-    bool allowDir = false;
-    bool allowExact = false;
-};
+enum class Command { None, Coefficient, Coefficients, Positions, All, Verify };
 
-struct ParsedCommand {
-    std::vector<std::string> positionals;
-    std::filesystem::path dir = ".";
-    bool exact = false;
+struct CommandLine {
+    Command command = Command::None;
+    std::string commandName;             // as typed, for messages
+    std::vector<std::string> arguments;  // the positional words after the command
     bool help = false;
+    bool version = false;
+    std::optional<std::string> dir;
+    std::optional<std::string> format;
+    std::optional<std::string> threads;
+    bool exact = false;
+    bool recursion = false;
+    bool batch = false;
+    bool skipExisting = false;
 };
 
-// Splits the arguments after the command name. Words starting with "--" are
-// options (also "--dir=D"), "-h" asks for help, everything else (negative
-// numbers included) is positional. Throws UsageError for an unknown option or
-// a --dir without its folder.
-ParsedCommand ParseCommand(const std::vector<std::string>& args, const CommandOptions& options);
+// Throws UsageError. A command line asking for help or the version is
+// accepted whatever else it holds.
+CommandLine ReadCommandLine(const std::vector<std::string>& args);
 
-// Checks the count of positionals against their names; throws UsageError
-// naming the first missing or the first surplus argument.
-void RequirePositionals(const ParsedCommand& command, const std::vector<std::string>& names);
+// A number from the command line, in plain decimal with an optional sign.
+// `value` is exact up to 15 digits and saturates beyond, which every range
+// check refuses; messages echo `text`.
+struct WholeNumber {
+    std::string text;
+    std::int64_t value = 0;
+};
 
-// One integer argument, read like the windows read their fields (leading
-// blanks, a sign, $ or 0x hexadecimal); throws UsageError naming it.
-std::int32_t IntegerArgument(const std::string& name, const std::string& text);
+// Throws UsageError: "N = 'x' is not a whole number (decimal digits with an
+// optional sign)".
+WholeNumber ReadWholeNumber(const std::string& name, const std::string& text);
 
-// Throws UsageError when the folder given with --dir is not a folder.
-void RequireDirectory(const std::filesystem::path& dir);
+// "N = 25 is out of range: <rule>"
+std::string OutOfRange(const std::string& name, const WholeNumber& number, const std::string& rule);
 
 }  // namespace gaunt_cli

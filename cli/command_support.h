@@ -1,17 +1,35 @@
 #pragma once
-// Pieces every command shares: reporting usage errors and refusals.
+// What every command of gaunt-tables shares: its messages, which name the
+// command and escape whatever they echo, and the options of the table
+// commands.
+#include <filesystem>
 #include <string>
+#include <string_view>
 
-#include "commands.h"
-#include "request_checks.h"
+#include "command_line.h"
+#include "gaunt_tables_cli.h"
+#include "table_set.h"
 
 namespace gaunt_cli {
 
-// Prints "gaunt-tables <command>: <message>" and a pointer to the help;
-// returns ExitUsage.
-int ReportUsageError(const CommandStreams& io, const std::string& command, const std::string& message);
+// Control characters as \n, \t, \r or \xHH, so that an echoed name or value
+// can neither break a message's line nor reach the terminal as a command.
+std::string Escaped(std::string_view text);
 
-// Prints a refusal naming its argument; returns ExitUsage.
-int ReportRefusal(const CommandStreams& io, const std::string& command, const Refusal& refusal);
+// "gaunt-tables <command>: <message>" on the error stream, escaped, with a
+// pointer to the command's help; returns ExitUsage.
+int ReportUsage(const CommandStreams& io, const std::string& command, const std::string& message);
+
+// "gaunt-tables <command>: <message>", escaped; returns ExitFailure.
+int ReportFailure(const CommandStreams& io, const std::string& command, const std::string& message);
+
+// The folder of --dir, or the working folder.
+std::filesystem::path FolderOf(const CommandLine& line);
+
+// Threads of --threads (1 .. 256), or 0 for one per core. Throws UsageError.
+unsigned ThreadsOf(const CommandLine& line);
+
+// Asks the streams whether a stop signal arrived.
+int StopSignalOf(const CommandStreams& io);
 
 }  // namespace gaunt_cli

@@ -1,12 +1,27 @@
+// gaunt-tables' entry: signals, the standard streams, and the run.
 #include <unistd.h>
 
 #include <iostream>
 
+#include "fd_streams.h"
 #include "gaunt_tables_cli.h"
-#include "interrupt.h"
+#include "stop_signals.h"
 
 int main(int argc, char** argv) {
-    gaunt_cli::InstallInterruptHandlers();
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    return gaunt_cli::RunGauntTables(args, std::cout, std::cerr, {isatty(STDERR_FILENO) != 0});
+    gaunt_cli::InstallStopSignals();
+    gaunt_cli::FdInputBuffer inBuffer(STDIN_FILENO, [] { return gaunt_cli::StopSignal() != 0; });
+    gaunt_cli::FdOutputBuffer outBuffer(STDOUT_FILENO);
+    gaunt_cli::FdOutputBuffer errBuffer(STDERR_FILENO, 1 << 12);
+    std::istream in(&inBuffer);
+    std::ostream out(&outBuffer);
+    std::ostream err(&errBuffer);
+    err << std::unitbuf;  // messages appear as they are written
+
+    const gaunt_cli::CommandStreams io{in,
+                                       out,
+                                       err,
+                                       isatty(STDERR_FILENO) != 0,
+                                       [&] { return outBuffer.FailureText(); },
+                                       [] { return gaunt_cli::StopSignal(); }};
+    return gaunt_cli::RunGauntTables(std::vector<std::string>(argv + 1, argv + argc), io);
 }

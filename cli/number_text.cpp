@@ -7,18 +7,6 @@
 
 namespace gaunt_cli {
 
-std::string RoundTripText(long double value) {
-    char text[64];
-    for (int decimals = 0;; ++decimals) {
-        std::snprintf(text, sizeof text, "%.*Le", decimals, value);
-        const long double back = std::strtold(text, nullptr);
-        // 20 decimals (21 digits) always suffice for a 64-bit significand.
-        if (decimals >= 20 || std::isnan(value) ||
-            (back == value && std::signbit(back) == std::signbit(value)))
-            return text;
-    }
-}
-
 std::string DecimalText(const mpq_class& value, int digits) {
     if (value == 0) return "0";
     const bool negative = value < 0;

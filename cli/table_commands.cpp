@@ -1,148 +1,95 @@
-// gaunt-tables coefficients N n | positions N | all N   [--dir D]
-#include <filesystem>
+// gaunt-tables coefficients N n | positions N | all N: the table-set
+// library's writer, with the command line's own messages.
+#include <climits>
 
-#include "command_line.h"
 #include "command_support.h"
-#include "interrupt.h"
-#include "position_file.h"
-#include "position_layout.h"
-#include "progress.h"
-#include "table_request.h"
-#include "table_writing.h"
+#include "commands.h"
+#include "progress_line.h"
+#include "stop_signals.h"
+#include "table_set_errors.h"
+#include "write_tables.h"
 
 namespace gaunt_cli {
+
 namespace {
 
-namespace fs = std::filesystem;
-
-struct TableArguments {
-    std::int32_t N = 0;
-    std::int32_t n = 0;
-    fs::path dir;
-};
-
-// Parses "<N> [n] [--dir D]"; on a usage error prints it and returns the
-// exit status in `status`.
-std::optional<TableArguments> ParseTableArguments(const std::vector<std::string>& args, const CommandStreams& io,
-                                                  const std::string& command, const char* help, bool withSplit,
-                                                  int& status) {
-    try {
-        const ParsedCommand parsed = ParseCommand(args, {.allowDir = true, .allowExact = false});
-        if (parsed.help) {
-            io.out << help;
-            status = ExitOk;
-            return std::nullopt;
-        }
-        RequirePositionals(parsed, withSplit ? std::vector<std::string>{"N", "n"} : std::vector<std::string>{"N"});
-        TableArguments table;
-        table.N = IntegerArgument("N", parsed.positionals[0]);
-        table.n = withSplit ? IntegerArgument("n", parsed.positionals[1]) : 1;
-        const std::optional<Refusal> refusal =
-            withSplit ? TableRequestRefusal(table.N, table.n) : WiscombeNumberRefusal(table.N);
-        if (refusal) {
-            status = ReportRefusal(io, command, *refusal);
-            return std::nullopt;
-        }
-        RequireDirectory(parsed.dir);
-        table.dir = parsed.dir;
-        return table;
-    } catch (const UsageError& e) {
-        status = ReportUsageError(io, command, e.what());
-        return std::nullopt;
-    }
+// N or n as the library takes it; a number beyond 32 bits becomes one that
+// its range check refuses just the same.
+std::int32_t ToOrder(const WholeNumber& number) {
+    if (number.value > INT32_MAX) return INT32_MAX;
+    if (number.value < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(number.value);
 }
 
-void ReportMessages(const CommandStreams& io, const std::string& command, const fs::path& file,
-                    const CoefficientRunResult& result) {
-    for (const std::string& message : result.messages)
-        io.err << "gaunt-tables " << command << ": " << file.string() << ": " << message << '\n';
-    if (result.messages.empty() && !result.complete)
-        io.err << "gaunt-tables " << command << ": " << file.string()
-               << ": stopped by an interrupt; the partial file was removed\n";
+// The library's refusal of an order, echoing the number as it was typed.
+std::string RangeMessage(const tableset::OrderOutOfRange& e, const WholeNumber& typed, bool exact) {
+    std::string message = e.what();
+    const std::size_t rule = message.find(" is out of range: ");
+    if (rule != std::string::npos) message = e.name() + " = " + typed.text + message.substr(rule);
+    if (e.name() == "N" && !exact && typed.value > tableset::MaxRecursionN && typed.value <= tableset::MaxTableN)
+        message += "; --exact writes correctly rounded tables up to N = " + std::to_string(tableset::MaxTableN);
+    return message;
+}
+
+std::string Count(std::size_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
 }  // namespace
 
-int CoefficientsCommand(const std::vector<std::string>& args, const CommandStreams& io) {
-    const std::string command = "coefficients";
-    int status = ExitOk;
-    const std::optional<TableArguments> table =
-        ParseTableArguments(args, io, command, CoefficientsHelp, true, status);
-    if (!table) return status;
-    const fs::path file = table->dir / CoefficientFileName(table->N, table->n);
-    ProgressLine progress(io.err, io.terminal.errIsTerminal, GroupCount(table->N, table->n));
-    progress.Begin(file.filename().string());
-    const CoefficientRunResult result =
-        WriteCoefficientTable(table->N, table->n, file, [&] { progress.Advance(); });
-    progress.Finish();
-    ReportMessages(io, command, file, result);
-    return result.complete ? ExitOk : ExitFailure;
-}
-
-int PositionsCommand(const std::vector<std::string>& args, const CommandStreams& io) {
-    const std::string command = "positions";
-    int status = ExitOk;
-    const std::optional<TableArguments> table = ParseTableArguments(args, io, command, PositionsHelp, false, status);
-    if (!table) return status;
-    // Tessaly's own run: the existence test before each file, files of
-    // smaller n stay when it stops.
-    positions::WritePositionFiles(table->N, table->dir);
-    return ExitOk;
-}
-
-int AllCommand(const std::vector<std::string>& args, const CommandStreams& io) {
-    const std::string command = "all";
-    int status = ExitOk;
-    const std::optional<TableArguments> table = ParseTableArguments(args, io, command, AllHelp, false, status);
-    if (!table) return status;
-    const std::int32_t N = table->N;
-
-    // Refuse before writing anything, so that a run never leaves a mixed set
-    // of old and new files behind.
-    bool anyExists = false;
-    for (std::int32_t n = 1; n <= N; ++n) {
-        for (const std::string& name : {CoefficientFileName(N, n), positions::PositionFileName(N, n)}) {
-            std::error_code ec;
-            const fs::path file = table->dir / name;
-            if (fs::exists(fs::symlink_status(file, ec))) {
-                io.err << "gaunt-tables " << command << ": " << file.string() << ": file already exists\n";
-                anyExists = true;
-            }
-        }
+int WriteCommand(const CommandLine& line, const CommandStreams& io) {
+    const std::string& command = line.commandName;
+    const bool single = line.command == Command::Coefficients;
+    tableset::WriteRequest request;
+    WholeNumber N, n;
+    unsigned threads = 0;
+    try {
+        const std::size_t wanted = single ? 2 : 1;
+        if (line.arguments.size() != wanted)
+            throw UsageError(command + (single ? " needs N and n" : " needs N") + ", got " +
+                             Count(line.arguments.size(), "argument"));
+        N = ReadWholeNumber("N", line.arguments[0]);
+        if (single) n = ReadWholeNumber("n", line.arguments[1]);
+        threads = ThreadsOf(line);
+    } catch (const UsageError& e) {
+        return ReportUsage(io, command, e.what());
     }
-    if (anyExists) {
-        io.err << "gaunt-tables " << command << ": nothing was written\n";
-        return ExitFailure;
-    }
+    request.N = ToOrder(N);
+    if (single) request.n = ToOrder(n);
+    request.files = line.command == Command::Coefficients ? tableset::FileKinds::CoefficientFiles
+                    : line.command == Command::Positions  ? tableset::FileKinds::PositionFiles
+                                                          : tableset::FileKinds::Both;
+    request.arithmetic = line.exact ? tableset::Arithmetic::CorrectlyRounded : tableset::Arithmetic::Recursion;
+    request.folder = FolderOf(line);
+    request.skipExisting = line.skipExisting;
 
-    std::int64_t totalGroups = 0;
-    for (std::int32_t n = 1; n <= N; ++n) totalGroups += GroupCount(N, n);
-    ProgressLine progress(io.err, io.terminal.errIsTerminal, totalGroups);
-    for (std::int32_t n = 1; n <= N; ++n) {
-        const fs::path coefficients = table->dir / CoefficientFileName(N, n);
-        progress.Begin(coefficients.filename().string());
-        const CoefficientRunResult result = WriteCoefficientTable(N, n, coefficients, [&] { progress.Advance(); });
-        if (!result.complete) {
-            progress.Finish();
-            ReportMessages(io, command, coefficients, result);
-            return ExitFailure;
-        }
-        const fs::path positionFile = table->dir / positions::PositionFileName(N, n);
-        progress.Begin(positionFile.filename().string());
+    tableset::WriteReport report;
+    {
+        ProgressLine progress(io.err, io.errIsTerminal, "files");
+        tableset::RunControl control;
+        control.threads = threads;
+        control.stopRequested = [&] { return StopSignalOf(io) != 0; };
+        control.progress = [&](const tableset::Progress& p) { progress.Show(p); };
         try {
-            positions::WritePositionFile(N, n, positionFile);
-        } catch (...) {
-            progress.Finish();
-            throw;
-        }
-        if (InterruptRequested() && n < N) {
-            progress.Finish();
-            io.err << "gaunt-tables " << command << ": stopped by an interrupt after the files for n = " << n
-                   << "; they are complete\n";
-            return ExitFailure;
+            report = tableset::WriteTables(request, control);
+        } catch (const tableset::OrderOutOfRange& e) {
+            return ReportUsage(io, command, RangeMessage(e, e.name() == "n" ? n : N, line.exact));
+        } catch (const tableset::TableFilesPresent& e) {
+            return ReportFailure(io, command, std::string(e.what()) +
+                                                  (e.inTheWay() ? "" : " (--skip-existing writes only the missing files)"));
+        } catch (const std::runtime_error& e) {
+            // The folder, the free space, a write: each message names the
+            // folder or file and the reason.
+            return ReportFailure(io, command, e.what());
         }
     }
-    progress.Finish();
+    if (report.stopped) {
+        const int signal = StopSignalOf(io);
+        io.err << "gaunt-tables " << command << ": stopped by " << SignalName(signal)
+               << "; the files in progress were removed, " << Count(report.written.size(), "finished file")
+               << (report.written.size() == 1 ? " stays" : " stay") << " in " << Escaped(request.folder.string()) << '\n';
+        return ExitSignalBase + signal;
+    }
     return ExitOk;
 }
 

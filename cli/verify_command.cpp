@@ -1,15 +1,16 @@
-// gaunt-tables verify N [--dir D]
+// gaunt-tables verify N: the table-set library's check, its accuracy
+// figures on standard output and its defects on standard error.
 #include <cstdio>
 
-#include "command_line.h"
 #include "command_support.h"
-#include "progress.h"
-#include "scratch_dir.h"
-#include "table_request.h"
-#include "table_verification.h"
-#include "table_writing.h"
+#include "commands.h"
+#include "progress_line.h"
+#include "stop_signals.h"
+#include "table_set_errors.h"
+#include "verify_tables.h"
 
 namespace gaunt_cli {
+
 namespace {
 
 std::string ShortFloat(long double value) {
@@ -18,14 +19,19 @@ std::string ShortFloat(long double value) {
     return text;
 }
 
-void PrintAccuracy(std::ostream& out, const TableCheck& check) {
-    const AccuracyFigures& a = check.accuracy;
-    out << check.coefficientFile.filename().string() << ": " << a.coefficients << " coefficients";
+std::string IndicesText(const tableset::CoefficientIndices& at) {
+    return "a(" + std::to_string(at.m) + "," + std::to_string(at.n) + "," + std::to_string(at.mu) + "," +
+           std::to_string(at.nu) + "," + std::to_string(at.p) + ")";
+}
+
+void PrintAccuracy(std::ostream& out, const tableset::TableCheck& check) {
+    const tableset::AccuracyFigures& a = check.accuracy;
+    out << Escaped(check.coefficientFile.filename().string()) << ": " << a.coefficients << " coefficients";
     if (a.nonZero > 0)
-        out << "; worst relative deviation " << ShortFloat(a.worstRelative) << " at " << ToText(a.worstRelativeAt);
+        out << "; worst relative deviation " << ShortFloat(a.worstRelative) << " at " << IndicesText(a.worstRelativeAt);
     if (a.exactZero > 0)
         out << "; largest magnitude where exact is zero " << ShortFloat(a.largestZeroMagnitude) << " at "
-            << ToText(a.largestZeroAt);
+            << IndicesText(a.largestZeroAt);
     else
         out << "; no coefficient is exactly zero";
     out << '\n';
@@ -33,45 +39,60 @@ void PrintAccuracy(std::ostream& out, const TableCheck& check) {
 
 }  // namespace
 
-int VerifyCommand(const std::vector<std::string>& args, const CommandStreams& io) {
-    const std::string command = "verify";
-    std::int32_t N;
-    std::filesystem::path dir;
+int VerifyCommand(const CommandLine& line, const CommandStreams& io) {
+    const std::string& command = line.commandName;
+    WholeNumber N;
+    unsigned threads = 0;
     try {
-        const ParsedCommand parsed = ParseCommand(args, {.allowDir = true, .allowExact = false});
-        if (parsed.help) {
-            io.out << VerifyHelp;
-            return ExitOk;
-        }
-        RequirePositionals(parsed, {"N"});
-        N = IntegerArgument("N", parsed.positionals[0]);
-        if (const std::optional<Refusal> refusal = WiscombeNumberRefusal(N))
-            return ReportRefusal(io, command, *refusal);
-        RequireDirectory(parsed.dir);
-        dir = parsed.dir;
+        if (line.arguments.size() != 1)
+            throw UsageError("verify needs N, got " + std::to_string(line.arguments.size()) + " arguments");
+        N = ReadWholeNumber("N", line.arguments[0]);
+        threads = ThreadsOf(line);
     } catch (const UsageError& e) {
-        return ReportUsageError(io, command, e.what());
+        return ReportUsage(io, command, e.what());
     }
+    tableset::VerifyRequest request;
+    request.N = N.value > 1'000'000 || N.value < -1'000'000 ? 0 : static_cast<std::int32_t>(N.value);
+    request.folder = FolderOf(line);
+    request.arithmetic = line.exact ? tableset::Arithmetic::CorrectlyRounded : tableset::Arithmetic::Recursion;
 
-    ScratchDir scratch;
-    std::int64_t totalGroups = 0;
-    for (std::int32_t n = 1; n <= N; ++n) totalGroups += GroupCount(N, n);
-    ProgressLine progress(io.err, io.terminal.errIsTerminal, totalGroups);
-    std::size_t defects = 0;
-    for (std::int32_t n = 1; n <= N; ++n) {
-        progress.Begin(CoefficientFileName(N, n));
-        const TableCheck check = CheckTable(N, n, dir, scratch.path(), [&] { progress.Advance(); });
-        progress.Finish();
-        for (const std::string& defect : check.defects) io.err << "DEFECT " << defect << '\n';
-        defects += check.defects.size();
-        if (check.accuracyChecked) PrintAccuracy(io.out, check);
+    tableset::VerifyReport report;
+    {
+        ProgressLine progress(io.err, io.errIsTerminal, "tables");
+        tableset::RunControl control;
+        control.threads = threads;
+        control.stopRequested = [&] { return StopSignalOf(io) != 0; };
+        control.progress = [&](const tableset::Progress& p) { progress.Show(p); };
+        const auto onTable = [&](const tableset::TableCheck& check) {
+            for (const std::string& defect : check.defects) io.err << "DEFECT " << Escaped(defect) << '\n';
+            if (check.accuracyMeasured) PrintAccuracy(io.out, check);
+        };
+        try {
+            report = tableset::VerifyTables(request, control, onTable);
+        } catch (const tableset::OrderOutOfRange& e) {
+            std::string message = e.what();
+            const std::size_t rule = message.find(" is out of range: ");
+            if (rule != std::string::npos) message = "N = " + N.text + message.substr(rule);
+            if (!line.exact && N.value > tableset::MaxRecursionN && N.value <= tableset::MaxTableN)
+                message += "; --exact checks correctly rounded sets up to N = 214";
+            return ReportUsage(io, command, message);
+        } catch (const std::runtime_error& e) {
+            return ReportFailure(io, command, e.what());
+        }
     }
+    const std::string where = "verify N = " + N.text + " in " + Escaped(request.folder.string());
+    if (report.stopped) {
+        const int signal = StopSignalOf(io);
+        io.err << "gaunt-tables verify: stopped by " << SignalName(signal) << " after " << report.tables.size()
+               << " of " << request.N << " tables\n";
+        return ExitSignalBase + signal;
+    }
+    const std::size_t defects = report.DefectCount();
     if (defects == 0) {
-        io.out << "verify N = " << N << " in " << dir.string() << ": " << 2 * N << " files, no defect\n";
+        io.out << where << ": " << 2 * request.N << " files, no defect\n";
         return ExitOk;
     }
-    io.out << "verify N = " << N << " in " << dir.string() << ": " << defects << (defects == 1 ? " defect" : " defects")
-           << '\n';
+    io.out << where << ": " << defects << (defects == 1 ? " defect" : " defects") << '\n';
     return ExitFailure;
 }
 

@@ -1,21 +1,20 @@
-// "gaunt-tables all 20" end to end, and the single files it consists of, so
-// that the whole can be set beside the sum of its parts. Each iteration
-// writes into a fresh folder; making and removing it is not timed.
+// gaunt-tables in-process: "all 20" on one thread and on every core, its
+// check "verify 20", and correctly rounded tables on every core. Each
+// writing iteration starts from a fresh folder; making and removing it is
+// not timed. Whole processes are timed side by side with bench_in_fresh_folder instead.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
-#include <stdexcept>
 
 #include "gaunt_tables_cli.h"
-#include "position_file.h"
-#include "position_layout.h"
 #include "scratch_dir.h"
 
 namespace {
 
 void RunOrFail(benchmark::State& state, const std::vector<std::string>& args) {
+    std::istringstream in;
     std::ostringstream out, err;
-    if (gaunt_cli::RunGauntTables(args, out, err) != gaunt_cli::ExitOk) state.SkipWithError(err.str().c_str());
+    if (gaunt_cli::RunGauntTables(args, {in, out, err}) != gaunt_cli::ExitOk) state.SkipWithError(err.str().c_str());
 }
 
 template <typename Write>
@@ -25,41 +24,36 @@ void InFreshFolder(benchmark::State& state, Write write) {
         {
             gaunt_cli::ScratchDir dir;
             state.ResumeTiming();
-            write(dir.path());
+            write(dir.path().string());
             state.PauseTiming();
         }
         state.ResumeTiming();
     }
 }
 
+// all 20 with the given number of threads.
 void BM_All20(benchmark::State& state) {
-    InFreshFolder(state, [&](const std::filesystem::path& dir) { RunOrFail(state, {"all", "20", "--dir", dir}); });
+    const std::string threads = std::to_string(state.range(0));
+    InFreshFolder(state, [&](const std::string& dir) { RunOrFail(state, {"all", "20", "--threads", threads, "--dir", dir}); });
 }
-BENCHMARK(BM_All20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_All20)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_CoefficientFile20(benchmark::State& state) {
-    const std::string n = std::to_string(state.range(0));
-    InFreshFolder(state, [&](const std::filesystem::path& dir) {
-        RunOrFail(state, {"coefficients", "20", n, "--dir", dir});
-    });
-}
-BENCHMARK(BM_CoefficientFile20)->DenseRange(1, 20)->Unit(benchmark::kMillisecond);
-
-void BM_PositionFile20(benchmark::State& state) {
-    const std::int32_t n = static_cast<std::int32_t>(state.range(0));
-    InFreshFolder(state, [&](const std::filesystem::path& dir) {
-        positions::WritePositionFile(20, n, dir / positions::PositionFileName(20, n));
-    });
-}
-BENCHMARK(BM_PositionFile20)->DenseRange(1, 20)->Unit(benchmark::kMillisecond);
-
-// Checking all forty files (regeneration, look-ups, exact reference).
 void BM_Verify20(benchmark::State& state) {
     gaunt_cli::ScratchDir dir;
-    RunOrFail(state, {"all", "20", "--dir", dir.path()});
-    for (auto _ : state) RunOrFail(state, {"verify", "20", "--dir", dir.path()});
+    RunOrFail(state, {"all", "20", "--dir", dir.path().string()});
+    const std::string threads = std::to_string(state.range(0));
+    for (auto _ : state) RunOrFail(state, {"verify", "20", "--threads", threads, "--dir", dir.path().string()});
 }
-BENCHMARK(BM_Verify20)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Verify20)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One correctly rounded table, its groups on every core.
+void BM_CorrectlyRoundedTable(benchmark::State& state) {
+    const std::string N = std::to_string(state.range(0));
+    InFreshFolder(state, [&](const std::string& dir) {
+        RunOrFail(state, {"coefficients", N, N, "--exact", "--dir", dir});
+    });
+}
+BENCHMARK(BM_CorrectlyRoundedTable)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

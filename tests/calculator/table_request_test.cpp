@@ -104,13 +104,13 @@ TEST(TableRangeMessage, CarriesItsLineBreaks)
               " Stability of backward recursion can not be guaranteed! \x0A\x0D");
 }
 
-TEST(CoefficientFileName, IsPlainDecimalInTheWorkingDirectory)
+TEST(RequestFileName, IsPlainDecimalInTheWorkingDirectory)
 {
-    EXPECT_EQ(CoefficientFileName(20, 5), "Vorlane_20_5.dat");
-    EXPECT_EQ(CoefficientFileName(1, 1), "Vorlane_1_1.dat");
-    EXPECT_EQ(CoefficientFileName(20, 20), "Vorlane_20_20.dat");
+    EXPECT_EQ(RequestFileName(20, 5), "Vorlane_20_5.dat");
+    EXPECT_EQ(RequestFileName(1, 1), "Vorlane_1_1.dat");
+    EXPECT_EQ(RequestFileName(20, 20), "Vorlane_20_20.dat");
     // A name longer than 22 characters is cut (never reached with N <= 20).
-    EXPECT_EQ(CoefficientFileName(1234567, 7654321), "Vorlane_1234567_765432");
+    EXPECT_EQ(RequestFileName(1234567, 7654321), "Vorlane_1234567_765432");
 }
 
 }  // namespace

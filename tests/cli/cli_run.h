@@ -14,9 +14,11 @@ struct CliResult {
     std::string err;
 };
 
-inline CliResult RunCli(const std::vector<std::string>& args, bool terminal = false) {
+// `input` is what the command finds on standard input.
+inline CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "", bool terminal = false) {
+    std::istringstream in(input);
     std::ostringstream out, err;
-    const int status = gaunt_cli::RunGauntTables(args, out, err, {terminal});
+    const int status = gaunt_cli::RunGauntTables(args, {in, out, err, terminal});
     return {status, out.str(), err.str()};
 }
 

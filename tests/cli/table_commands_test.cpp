@@ -1,10 +1,13 @@
-// gaunt-tables coefficients / positions / all: the files are the writers'
-// files byte for byte, with the same refusals, and a failed or stopped run
-// leaves nothing half written.
+// gaunt-tables coefficients / positions / all: the writers' files, the
+// command line's own messages for everything it refuses, resuming with
+// --skip-existing, progress on a terminal, and a stop by a signal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+
 #include "cli_run.h"
-#include "interrupt.h"
+#include "correctly_rounded.h"
 #include "table_files.h"
 
 namespace {
@@ -16,7 +19,7 @@ protected:
     gaunt_cli::ScratchDir dir;        // where the command writes
     gaunt_cli::ScratchDir reference;  // where the writers write directly
 
-    std::vector<std::string> In(std::vector<std::string> args) {
+    std::vector<std::string> In(std::vector<std::string> args) const {
         args.push_back("--dir");
         args.push_back(dir.path().string());
         return args;
@@ -29,150 +32,129 @@ protected:
     }
 };
 
-TEST_F(TableCommands, CoefficientFilesAreTheGeneratorsBytes) {
-    const int cases[][2] = {{1, 1}, {2, 2}, {3, 2}, {5, 5}, {7, 4}, {20, 1}};
-    for (const auto& [N, n] : cases) {
-        const CliResult run = RunCli(In({"coefficients", std::to_string(N), std::to_string(n)}));
-        ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "") << "quiet when not on a terminal";
-        WriteReferenceCoefficients(N, n, reference.path() / CoefficientName(N, n));
-        const auto written = ReadFile(dir.path() / CoefficientName(N, n));
-        EXPECT_FALSE(written.empty());
-        EXPECT_EQ(written, ReadFile(reference.path() / CoefficientName(N, n))) << "N = " << N << ", n = " << n;
-    }
-}
+TEST_F(TableCommands, TheFilesAreTheWritersBytesAndTheRunIsQuiet) {
+    const CliResult single = RunCli(In({"coefficients", "7", "4"}));
+    ASSERT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(single.out + single.err, "") << "nothing printed when not on a terminal";
+    WriteReferenceCoefficients(7, 4, reference.path() / CoefficientName(7, 4));
+    EXPECT_EQ(ReadFile(dir.path() / CoefficientName(7, 4)), ReadFile(reference.path() / CoefficientName(7, 4)));
 
-TEST_F(TableCommands, CoefficientsRefusesWhatTheWindowRefuses) {
-    struct Case { std::vector<std::string> args; std::string named; };
-    const Case cases[] = {
-        {{"coefficients", "21", "1"}, "N: Nl should be in the range of 0<=Nl<=20"},
-        {{"coefficients", "5", "6"}, "Nl and n must be an integer values! 0<n<=N!"},
-        {{"coefficients", "5", "0"}, "Nl and n must be an integer values! 0<n<=N!"},
-        {{"coefficients", "0", "1"}, "Nl and n must be an integer values! 0<n<=N!"},
-        {{"coefficients", "abc", "1"}, "N must be an integer, not 'abc'"},
-        {{"coefficients", "5"}, "missing argument n"},
-    };
-    for (const Case& c : cases) {
-        const CliResult run = RunCli(In(c.args));
-        EXPECT_EQ(run.status, 2);
-        EXPECT_TRUE(Contains(run.err, c.named)) << run.err;
-    }
-    EXPECT_TRUE(Listing().empty());
-    const CliResult noFolder = RunCli({"coefficients", "2", "1", "--dir", (dir.path() / "absent").string()});
-    EXPECT_EQ(noFolder.status, 2);
-    EXPECT_TRUE(Contains(noFolder.err, "is not a folder")) << noFolder.err;
-}
-
-TEST_F(TableCommands, AnExistingCoefficientFileIsLeftAsItIs) {
-    const fs::path file = dir.path() / CoefficientName(3, 2);
-    WriteFile(file, {1, 2, 3});
-    const CliResult run = RunCli(In({"coefficients", "3", "2"}));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(Contains(run.err, file.string() + ": File already exists! We will not do the same work again!"))
-        << run.err;
-    EXPECT_EQ(ReadFile(file), (std::vector<unsigned char>{1, 2, 3}));
-}
-
-// Ctrl-C reaches the generator as its stop request: no partial file stays.
-TEST_F(TableCommands, AnInterruptedRunLeavesNoFile) {
-    gaunt_cli::RequestInterrupt();
-    const CliResult coefficients = RunCli(In({"coefficients", "20", "20"}));
     const CliResult all = RunCli(In({"all", "3"}));
-    gaunt_cli::ClearInterrupt();
-    EXPECT_EQ(coefficients.status, 1);
-    EXPECT_TRUE(Contains(coefficients.err, "stopped by an interrupt")) << coefficients.err;
-    EXPECT_EQ(all.status, 1);
-    EXPECT_TRUE(Listing().empty());
-}
-
-// A file name the generator cannot create: its warning, no file, failure.
-TEST_F(TableCommands, AFailedRunReportsTheGeneratorsWarning) {
-    fs::create_directory(dir.path() / CoefficientName(2, 1));  // a folder of that name
-    const CliResult run = RunCli(In({"coefficients", "2", "1"}));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(Contains(run.err, "WARNING! Backward Recursion for Gaunt Coefficients failed")) << run.err;
-    EXPECT_TRUE(fs::is_directory(dir.path() / CoefficientName(2, 1)));
-}
-
-TEST_F(TableCommands, PositionFilesAreTheWritersBytes) {
-    const CliResult run = RunCli(In({"positions", "4"}));
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Listing().size(), 4u);
-    for (int n = 1; n <= 4; ++n) {
-        const std::string name = positions::PositionFileName(4, n);
-        positions::WritePositionFile(4, n, reference.path() / name);
-        EXPECT_EQ(ReadFile(dir.path() / name), ReadFile(reference.path() / name)) << name;
-    }
-}
-
-// As in the position tool: the run stops at the first existing file, the
-// files before it stay, the existing one is untouched.
-TEST_F(TableCommands, PositionsStopsAtAnExistingFile) {
-    WriteFile(dir.path() / positions::PositionFileName(4, 3), {7});
-    const CliResult run = RunCli(In({"positions", "4"}));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(Contains(run.err, "File Tessaly_4_3.dat already exists! Process aborted!")) << run.err;
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"Tessaly_4_1.dat", "Tessaly_4_2.dat", "Tessaly_4_3.dat"}));
-    EXPECT_EQ(ReadFile(dir.path() / positions::PositionFileName(4, 3)), std::vector<unsigned char>{7});
-}
-
-TEST_F(TableCommands, PositionsAndAllTakeOnlyTheTablesWiscombeNumbers) {
-    for (const std::string command : {"positions", "all", "verify"}) {
-        const CliResult high = RunCli(In({command, "21"}));
-        EXPECT_EQ(high.status, 2) << command;
-        EXPECT_TRUE(Contains(high.err, "N: Nl should be in the range of 0<=Nl<=20")) << high.err;
-        const CliResult low = RunCli(In({command, "0"}));
-        EXPECT_EQ(low.status, 2) << command;
-        const CliResult extra = RunCli(In({command, "3", "2"}));
-        EXPECT_EQ(extra.status, 2) << command;
-        EXPECT_TRUE(Contains(extra.err, "unexpected argument '2'")) << extra.err;
-    }
-    EXPECT_TRUE(Listing().empty());
-}
-
-TEST_F(TableCommands, AllWritesBothKindsForEverySplitValue) {
-    const CliResult run = RunCli(In({"all", "3"}));
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "") << "no progress line when not on a terminal";
-    EXPECT_EQ(Listing().size(), 6u);
+    ASSERT_EQ(all.status, 0) << all.err;
     for (int n = 1; n <= 3; ++n) {
         WriteReferenceTable(3, n, reference.path());
         for (const std::string& name : {CoefficientName(3, n), positions::PositionFileName(3, n)})
             EXPECT_EQ(ReadFile(dir.path() / name), ReadFile(reference.path() / name)) << name;
     }
+    const CliResult positionsOnly = RunCli({"positions", "2", "--dir", reference.path().string()});
+    EXPECT_EQ(positionsOnly.status, 0) << positionsOnly.err;
 }
 
-TEST_F(TableCommands, AllShowsProgressOnATerminal) {
-    const CliResult run = RunCli(In({"all", "2"}), /*terminal=*/true);
+TEST_F(TableCommands, RefusalsNameTheArgumentTheValueAndTheRange) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"coefficients", "21", "1"}, 2,
+         "gaunt-tables coefficients: N = 21 is out of range: coefficient tables by the recursion need 1 <= N <= 20 "
+         "(beyond, its accuracy test fails); --exact writes correctly rounded tables up to N = 214"},
+        {{"all", "215", "--exact"}, 2, "N = 215 is out of range: correctly rounded coefficient tables need 1 <= N <= 214"},
+        {{"positions", "215"}, 2, "N = 215 is out of range: position files need 1 <= N <= 214"},
+        {{"coefficients", "5", "6"}, 2, "n = 6 is out of range: the tables of N = 5 have 1 <= n <= 5"},
+        {{"coefficients", "5", "0"}, 2, "n = 0 is out of range"},
+        {{"all", "0"}, 2, "N = 0 is out of range"},
+        {{"all", "-7"}, 2, "N = -7 is out of range"},
+        // N = 214 correctly rounded: far more than any disk here.
+        {{"all", "214", "--exact"}, 1, "the files need 3077598589694 bytes (3.08 TB), but "},
+    };
+    for (const Case& c : cases) {
+        const CliResult run = RunCli(In(c.args));
+        EXPECT_EQ(run.status, c.status) << c.message;
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    }
+    EXPECT_TRUE(Listing().empty());
+}
+
+TEST_F(TableCommands, TheFolderMustBeOne) {
+    const CliResult absent = RunCli({"all", "2", "--dir", (dir.path() / "absent").string()});
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_TRUE(Contains(absent.err, "gaunt-tables all: folder " + (dir.path() / "absent").string() + " does not exist"))
+        << absent.err;
+    WriteFile(dir.path() / "plain", {1});
+    const CliResult file = RunCli({"positions", "2", "--dir", (dir.path() / "plain").string()});
+    EXPECT_EQ(file.status, 1);
+    EXPECT_TRUE(Contains(file.err, "plain is not a folder")) << file.err;
+    // A name with control characters is echoed escaped, never raw.
+    const CliResult odd = RunCli({"all", "2", "--dir", "bad\n\x1b[31mname"});
+    EXPECT_TRUE(Contains(odd.err, "folder bad\\n\\x1b[31mname does not exist")) << odd.err;
+    EXPECT_FALSE(Contains(odd.err, "\x1b")) << odd.err;
+}
+
+TEST_F(TableCommands, PresentFilesAreKeptAndSkippingResumes) {
+    WriteFile(dir.path() / CoefficientName(3, 2), {1, 2, 3});
+    const CliResult refused = RunCli(In({"all", "3"}));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(Contains(refused.err, "Vorlane_3_2.dat in " + dir.path().string() +
+                                          " exists already; nothing was written (--skip-existing writes only the "
+                                          "missing files)"))
+        << refused.err;
+    EXPECT_EQ(Listing().size(), 1u);
+
+    const CliResult resumed = RunCli(In({"all", "3", "--skip-existing"}));
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(Listing().size(), 6u);
+    EXPECT_EQ(ReadFile(dir.path() / CoefficientName(3, 2)), (std::vector<unsigned char>{1, 2, 3}))
+        << "a present file is never touched";
+    EXPECT_EQ(RunCli(In({"coefficients", "3", "2", "--skip-existing"})).status, 0);
+}
+
+TEST_F(TableCommands, ProgressOnATerminalOnly) {
+    const CliResult run = RunCli(In({"all", "2"}), "", /*terminal=*/true);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(Contains(run.err, "[100%]")) << run.err;
-    EXPECT_TRUE(Contains(run.err, "Vorlane_2_1.dat")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "[100%] 4 of 4 files done")) << run.err;
+    ASSERT_GE(run.err.size(), 4u);
     EXPECT_EQ(run.err.substr(run.err.size() - 4), "\r\033[K") << "the line is cleared at the end";
 }
 
-TEST_F(TableCommands, AllWritesNothingWhenAnyFileExists) {
-    WriteFile(dir.path() / positions::PositionFileName(3, 3), {7});
-    const CliResult run = RunCli(In({"all", "3"}));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(Contains(run.err, "Tessaly_3_3.dat: file already exists")) << run.err;
-    EXPECT_TRUE(Contains(run.err, "nothing was written")) << run.err;
-    EXPECT_EQ(Listing(), std::vector<std::string>{"Tessaly_3_3.dat"});
+// Correctly rounded files: the evaluator's values record for record, in the
+// recursion's layout and sizes, and sound to verify --exact alone.
+TEST_F(TableCommands, ExactFilesHoldTheEvaluatorsValues) {
+    const CliResult run = RunCli(In({"all", "4", "--exact"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (int n = 1; n <= 4; ++n) {
+        std::vector<unsigned char> expected;
+        for (const long double value : correctly_rounded::Table(4, n)) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+            expected.insert(expected.end(), bytes, bytes + 10);
+        }
+        EXPECT_EQ(ReadFile(dir.path() / CoefficientName(4, n)), expected) << "n = " << n;
+        WriteReferenceTable(4, n, reference.path());
+        EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(4, n)), fs::file_size(reference.path() / CoefficientName(4, n)));
+        EXPECT_EQ(ReadFile(dir.path() / positions::PositionFileName(4, n)),
+                  ReadFile(reference.path() / positions::PositionFileName(4, n)));
+    }
+    EXPECT_EQ(RunCli(In({"verify", "4", "--exact"})).status, 0);
+    EXPECT_EQ(RunCli(In({"verify", "4"})).status, 1) << "not the recursion's bits";
+    // Beyond the recursion's range, one table alone.
+    const CliResult single = RunCli(In({"coefficients", "25", "3", "--exact"}));
+    EXPECT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(25, 3)), 10 * positions::SlotCount(25, 3));
 }
 
-TEST(Help, EveryCommandDescribesItselfAndTheExitStatus) {
-    for (const std::string command : {"coefficient", "coefficients", "positions", "all", "verify"}) {
-        const CliResult run = RunCli({command, "--help"});
-        EXPECT_EQ(run.status, 0);
-        EXPECT_TRUE(Contains(run.out, "Usage: gaunt-tables " + command + " ")) << run.out;
-        EXPECT_TRUE(Contains(run.out, "2  wrong command line")) << run.out;
-    }
-    const CliResult overview = RunCli({"--help"});
-    EXPECT_EQ(overview.status, 0);
-    EXPECT_TRUE(Contains(overview.out, "verify N [--dir D]"));
-    EXPECT_EQ(RunCli({}).status, 2);
-    const CliResult unknown = RunCli({"tables"});
-    EXPECT_EQ(unknown.status, 2);
-    EXPECT_TRUE(Contains(unknown.err, "unknown command 'tables'"));
+// A signal that arrived before the first group: nothing is written, and
+// the exit status is 128 + the signal.
+TEST_F(TableCommands, AStopBySignalEndsTheRunWithItsStatus) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    const gaunt_cli::CommandStreams io{in, out, err, false, {}, [] { return SIGINT; }};
+    const int status = gaunt_cli::RunGauntTables(In({"all", "20"}), io);
+    EXPECT_EQ(status, 128 + SIGINT);
+    EXPECT_TRUE(Contains(err.str(), "gaunt-tables all: stopped by SIGINT; the files in progress were removed, "
+                                    "0 finished files stay in "))
+        << err.str();
+    EXPECT_TRUE(Listing().empty());
 }
 
 }  // namespace

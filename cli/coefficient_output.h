@@ -1,0 +1,36 @@
+#pragma once
+// How the coefficient command writes its results: as text (the window's
+// notation and the full value; in a batch one line per coefficient), as CSV
+// with a header line, or as JSON, one object per line. With --exact every
+// result also carries the exact value and the deviation from it.
+#include <optional>
+#include <string>
+
+#include "coefficient_values.h"
+
+namespace gaunt_cli {
+
+enum class OutputFormat { Text, Csv, Json };
+
+// Throws UsageError for a name other than text, csv and json.
+OutputFormat ReadOutputFormat(const std::optional<std::string>& name);
+
+class ResultWriter {
+public:
+    ResultWriter(OutputFormat format, bool exact, bool batch) : format_(format), exact_(exact), batch_(batch) {}
+
+    // What comes before the first result: the CSV header.
+    void Begin(std::string& out) const;
+    // One result, appended to `out`.
+    void Append(const Indices& at, long double value, std::string& out) const;
+
+private:
+    OutputFormat format_;
+    bool exact_;
+    bool batch_;
+};
+
+// "a(m,n,mu,nu,p)"
+std::string IndicesText(const Indices& at);
+
+}  // namespace gaunt_cli

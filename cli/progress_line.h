@@ -1,0 +1,33 @@
+#pragma once
+// The progress of a long run on a terminal: one line on the error stream,
+// rewritten in place, with the share of the work done, the files finished
+// and an estimate of the time left. Silent when the error stream is not a
+// terminal, so that logs and pipes stay clean.
+#include <chrono>
+#include <ostream>
+#include <string>
+
+#include "table_set.h"
+
+namespace gaunt_cli {
+
+class ProgressLine {
+public:
+    // `what` names the files, e.g. "files" or "tables".
+    ProgressLine(std::ostream& out, bool enabled, std::string what);
+    ~ProgressLine();  // clears the line
+
+    void Show(const tableset::Progress& progress);
+
+private:
+    std::ostream& out_;
+    bool enabled_;
+    std::string what_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    bool drawn_ = false;
+};
+
+// "about 1 h 5 min", "about 3 min 20 s", "about 12 s", "less than a second".
+std::string TimeLeftText(double seconds);
+
+}  // namespace gaunt_cli

@@ -1,0 +1,95 @@
+#include "checked_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tableset::detail {
+
+namespace {
+
+// The largest block read at once: 16 MiB, a whole coefficient file of
+// N = 20 and more, and a bounded share of memory for the largest tables.
+constexpr std::size_t BlockBytes = std::size_t{16} << 20;
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+}  // namespace
+
+CheckedFile::CheckedFile(const std::filesystem::path& file, std::uint64_t expectedBytes, std::size_t recordSize,
+                         const std::string& sizeRule)
+    : file_(file), recordSize_(recordSize) {
+    const std::string name = file.filename().string();
+    // Non-blocking, so that opening a FIFO returns at once; nothing is read
+    // before the kind and the size are known.
+    do {
+        fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            defect_ = name + ": missing in " + file.parent_path().string();
+        else
+            defect_ = name + ": cannot be opened: " + std::strerror(error);
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        defect_ = name + ": cannot be examined: " + std::strerror(errno);
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        const char* kind = KindOf(info.st_mode);
+        defect_ = name + ": " + kind + (std::strcmp(kind, "not a regular file") == 0 ? "" : ", not a table file");
+        return;
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size != expectedBytes) {
+        defect_ = name + ": " + std::to_string(size) + " bytes, " + sizeRule;
+        if (size < expectedBytes) *defect_ += ": the file is short";
+        return;
+    }
+    left_ = size;
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+CheckedFile::~CheckedFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool CheckedFile::Refill() {
+    if (defect_ || left_ == 0) return false;
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left_, BlockBytes / recordSize_ * recordSize_));
+    block_.resize(want);
+    std::size_t got = 0;
+    while (got < want) {
+        const ssize_t count = ::read(fd_, block_.data() + got, want - got);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            defect_ = file_.filename().string() + ": cannot be read: " + std::strerror(errno);
+            return false;
+        }
+        if (count == 0) {
+            defect_ = file_.filename().string() + ": became shorter while it was read";
+            return false;
+        }
+        got += static_cast<std::size_t>(count);
+    }
+    left_ -= want;
+    at_ = block_.data();
+    end_ = block_.data() + want;
+    return true;
+}
+
+}  // namespace tableset::detail

@@ -1,0 +1,53 @@
+#pragma once
+// A table file opened for checking. Whatever lies under the name and
+// whatever size it claims, checking never blocks on it and never holds more
+// than one block of it in memory: the name must be a regular file (a FIFO,
+// a device or a folder is a defect, reported without reading), its size must
+// be the one its (N, n) demands (a wrong size is a defect, found without
+// reading), and then it is read once from the start, a block at a time. A
+// table of N <= 20 fits into one block, so it takes one read.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tableset::detail {
+
+class CheckedFile {
+public:
+    // `sizeRule` explains the expected size in the defect of a wrong size,
+    // e.g. "the file for N = 3, n = 2 has 1680 (168 records)".
+    CheckedFile(const std::filesystem::path& file, std::uint64_t expectedBytes, std::size_t recordSize,
+                const std::string& sizeRule);
+    ~CheckedFile();
+    CheckedFile(const CheckedFile&) = delete;
+    CheckedFile& operator=(const CheckedFile&) = delete;
+
+    // Why the file cannot be checked record by record, or nothing.
+    const std::optional<std::string>& defect() const noexcept { return defect_; }
+
+    // The next record, nullptr at the end and after a read error (which
+    // then becomes the defect).
+    const unsigned char* Next() {
+        if (at_ == end_ && !Refill()) return nullptr;
+        const unsigned char* record = at_;
+        at_ += recordSize_;
+        return record;
+    }
+
+private:
+    bool Refill();
+
+    std::filesystem::path file_;
+    std::size_t recordSize_;
+    int fd_ = -1;
+    std::uint64_t left_ = 0;  // bytes not read yet
+    std::vector<unsigned char> block_;
+    const unsigned char* at_ = nullptr;
+    const unsigned char* end_ = nullptr;
+    std::optional<std::string> defect_;
+};
+
+}  // namespace tableset::detail

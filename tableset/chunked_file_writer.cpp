@@ -1,0 +1,145 @@
+// A coefficient file computed on several cores: chunks of groups are taken
+// in turn by the threads, and each thread writes its chunk when every chunk
+// before it is written. A thread holds one chunk at a time, so memory is
+// bounded by the chunk size times the threads, and the file is the same
+// whatever the number of threads.
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "exclusive_file.h"
+#include "extended_record.h"
+#include "file_writers.h"
+#include "record_file.h"
+#include "table_set.h"
+#include "table_set_errors.h"
+
+namespace tableset::detail {
+
+namespace {
+
+// About this many records per chunk: large enough that the hand-over
+// between threads costs nothing, small enough that a stop request is
+// honoured within milliseconds.
+constexpr std::int64_t ChunkRecords = 1 << 15;
+
+class ChunkedRun {
+public:
+    ChunkedRun(std::int32_t N, std::int32_t n, RecordSink& sink, RunState& state, const GroupValues& values)
+        : n_(n), groups_(GroupCount(N, n)), sink_(sink), state_(state), values_(values) {
+        groupsPerChunk_ = std::max<std::int64_t>(1, ChunkRecords / (std::int64_t{n} + 1));
+        chunks_ = (groups_ + groupsPerChunk_ - 1) / groupsPerChunk_;
+    }
+
+    void Work() {
+        GroupTally tally(state_);
+        std::vector<long double> values;
+        std::vector<unsigned char> bytes;
+        for (;;) {
+            const std::int64_t chunk = next_.fetch_add(1);
+            if (chunk >= chunks_) return;
+            if (state_.Stopping()) return Abandon();
+            const std::int64_t first = chunk * groupsPerChunk_;
+            const std::int64_t count = std::min(groupsPerChunk_, groups_ - first);
+            try {
+                values.clear();
+                values_(first, count, values);
+                bytes.resize(values.size() * kExtendedRecordSize);
+                for (std::size_t i = 0; i < values.size(); ++i)
+                    EncodeExtended(values[i], bytes.data() + i * kExtendedRecordSize);
+            } catch (...) {
+                return Fail(std::current_exception());
+            }
+            {
+                std::unique_lock lock(mutex_);
+                turnChanged_.wait(lock, [&] { return written_ == chunk || abandoned_; });
+                if (abandoned_) return;
+            }
+            try {
+                sink_.Write(bytes.data(), bytes.size());
+            } catch (...) {
+                return Fail(std::current_exception());
+            }
+            tally.Add(count);
+            const std::lock_guard lock(mutex_);
+            written_ = chunk + 1;
+            turnChanged_.notify_all();
+        }
+    }
+
+    bool Complete() const { return written_ == chunks_; }
+    std::exception_ptr failure() const { return failure_; }
+
+private:
+    void Abandon() {
+        const std::lock_guard lock(mutex_);
+        abandoned_ = true;
+        turnChanged_.notify_all();
+    }
+    void Fail(std::exception_ptr failure) {
+        const std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = failure;
+        abandoned_ = true;
+        turnChanged_.notify_all();
+    }
+
+    std::int32_t n_;
+    std::int64_t groups_;
+    std::int64_t groupsPerChunk_ = 1;
+    std::int64_t chunks_ = 0;
+    RecordSink& sink_;
+    RunState& state_;
+    const GroupValues& values_;
+
+    std::atomic<std::int64_t> next_{0};
+    std::mutex mutex_;
+    std::condition_variable turnChanged_;
+    std::int64_t written_ = 0;  // chunks in the file
+    bool abandoned_ = false;
+    std::exception_ptr failure_;
+};
+
+}  // namespace
+
+bool WriteCoefficientFileInChunks(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
+                                  RunState& state, unsigned threads, const GroupValues& values) {
+    std::unique_ptr<RecordSink> sink;
+    try {
+        sink = CreateExclusiveFile(file.string());
+    } catch (const EInOutError& e) {
+        throw TableFileFailed(file, e.what());
+    }
+    ChunkedRun run(N, n, *sink, state, values);
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned t = 1; t < threads; ++t) helpers.emplace_back([&] { run.Work(); });
+        run.Work();
+    }
+    if (const std::exception_ptr failure = run.failure()) {
+        sink->Discard();
+        try {
+            std::rethrow_exception(failure);
+        } catch (const EInOutError& e) {
+            throw TableFileFailed(file, e.what());
+        } catch (const std::exception& e) {
+            throw TableFileFailed(file, file.string() + ": computing the coefficients failed: " + e.what());
+        }
+    }
+    if (!run.Complete()) {
+        sink->Discard();
+        return false;
+    }
+    try {
+        sink->Close();
+    } catch (const EInOutError& e) {
+        sink->Discard();
+        throw TableFileFailed(file, e.what());
+    }
+    state.FileDone();
+    return true;
+}
+
+}  // namespace tableset::detail

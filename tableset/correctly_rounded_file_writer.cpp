@@ -1,0 +1,16 @@
+// Correctly rounded coefficient files: the evaluator's table groups,
+// computed on several cores and written in file order.
+#include "correctly_rounded.h"
+#include "file_writers.h"
+
+namespace tableset::detail {
+
+bool WriteCorrectlyRoundedCoefficientFile(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
+                                          RunState& state, unsigned threads) {
+    const GroupValues values = [N, n](std::int64_t firstGroup, std::int64_t count, std::vector<long double>& out) {
+        correctly_rounded::TableGroups(N, n, firstGroup, count, out);
+    };
+    return WriteCoefficientFileInChunks(N, n, file, state, threads, values);
+}
+
+}  // namespace tableset::detail

@@ -1,0 +1,241 @@
+#include "file_checks.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "checked_file.h"
+#include "coefficient_table.h"
+#include "extended_record.h"
+#include "extended_text.h"
+#include "group_walk.h"
+#include "record_file.h"
+
+namespace tableset::detail {
+
+namespace {
+
+// How many differing records a defect names.
+constexpr std::int64_t ListedDifferences = 3;
+
+std::string Count(std::int64_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+std::string IndicesText(const CoefficientIndices& at) {
+    return "a(" + std::to_string(at.m) + "," + std::to_string(at.n) + "," + std::to_string(at.mu) + "," +
+           std::to_string(at.nu) + "," + std::to_string(at.p) + ")";
+}
+
+CoefficientIndices IndicesOf(const RecordWalk& walk) {
+    const GroupWalk& g = walk.group();
+    return {g.m(), g.n(), g.mu(), g.nu(), walk.p()};
+}
+
+std::string SizeRule(std::int32_t N, std::int32_t n, std::uint64_t bytes, std::size_t recordSize) {
+    return "the file for N = " + std::to_string(N) + ", n = " + std::to_string(n) + " has " + std::to_string(bytes) +
+           " (" + std::to_string(bytes / recordSize) + " records)";
+}
+
+std::int32_t DecodePosition(const unsigned char* bytes) {
+    const std::uint32_t bits = bytes[0] | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) |
+                               (std::uint32_t{bytes[3]} << 24);
+    std::int32_t value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Records of a coefficient file that differ from their reference.
+class Differences {
+public:
+    void Note(std::int64_t record, const CoefficientIndices& at, const unsigned char* found,
+              const unsigned char* expected) {
+        if (count_++ >= ListedDifferences) return;
+        listed_ += "; record " + std::to_string(record) + " " + IndicesText(at) + " holds " +
+                   ShortestText(DecodeExtended(found)) + ", should hold " + ShortestText(DecodeExtended(expected));
+    }
+    // "1 record not as the generator writes it", "2 records not ... them".
+    void Report(TableCheck& check, const std::string& one, const std::string& several) const {
+        if (count_ == 0) return;
+        check.defects.push_back(check.coefficientFile.filename().string() + ": " + Count(count_, "record") + " not " +
+                                (count_ == 1 ? one : several) + listed_);
+    }
+
+private:
+    std::int64_t count_ = 0;
+    std::string listed_;
+};
+
+// The accuracy figures of one file and the coefficients beyond the
+// generator's threshold.
+class Accuracy {
+public:
+    explicit Accuracy(AccuracyFigures& figures) : figures_(figures) {}
+
+    void Measure(long double value, long double exact, const CoefficientIndices& at) {
+        ++figures_.coefficients;
+        long double deviation;
+        if (exact == 0.0L) {
+            deviation = std::fabs(value);
+            if (++figures_.exactZero == 1 || deviation > figures_.largestZeroMagnitude) {
+                figures_.largestZeroMagnitude = deviation;
+                figures_.largestZeroAt = at;
+            }
+        } else {
+            deviation = std::fabs((value - exact) / exact);
+            if (++figures_.nonZero == 1 || deviation > figures_.worstRelative) {
+                figures_.worstRelative = deviation;
+                figures_.worstRelativeAt = at;
+            }
+        }
+        // As in the generator: only a deviation within the threshold
+        // passes, so a NaN fails.
+        if (!(deviation <= AccuracyThreshold()) && beyond_++ == 0) firstBeyond_ = at;
+    }
+
+    void Report(TableCheck& check) const {
+        if (beyond_ == 0) return;
+        check.defects.push_back(check.coefficientFile.filename().string() + ": " + Count(beyond_, "coefficient") +
+                                " off the exact value by more than 1e-5, first " + IndicesText(firstBeyond_));
+    }
+
+private:
+    AccuracyFigures& figures_;
+    std::int64_t beyond_ = 0;
+    CoefficientIndices firstBeyond_;
+};
+
+// The generator's records arrive here in file order and are compared, one
+// by one, with the file's and measured against the exact values.
+class ComparingSink final : public RecordSink {
+public:
+    // Raised through the generator when the file cannot be read further.
+    struct ReadFailed {};
+
+    ComparingSink(std::int32_t N, std::int32_t n, CheckedFile& file, const GroupValues& exact,
+                  AccuracyFigures& figures)
+        : file_(file), exact_(N, n, exact), walk_(N, n), accuracy_(figures) {}
+
+    void Write(const unsigned char* bytes, std::size_t count) override {
+        for (const unsigned char* expected = bytes; expected < bytes + count; expected += kExtendedRecordSize) {
+            const unsigned char* found = file_.Next();
+            if (found == nullptr) throw ReadFailed{};
+            const CoefficientIndices at = IndicesOf(walk_);
+            if (std::memcmp(found, expected, kExtendedRecordSize) != 0) differences_.Note(record_, at, found, expected);
+            accuracy_.Measure(DecodeExtended(found), exact_.Next(), at);
+            walk_.Next();
+            ++record_;
+        }
+    }
+    void Close() override {}
+    void Discard() noexcept override {}
+
+    const Differences& differences() const { return differences_; }
+    const Accuracy& accuracy() const { return accuracy_; }
+
+private:
+    CheckedFile& file_;
+    ValueStream exact_;
+    RecordWalk walk_;
+    Differences differences_;
+    Accuracy accuracy_;
+    std::int64_t record_ = 0;
+};
+
+}  // namespace
+
+void CheckPositionFile(std::int32_t N, std::int32_t n, TableCheck& check) {
+    const std::uint64_t bytes = PositionFileBytes(N, n);
+    CheckedFile file(check.positionFile, bytes, 4, SizeRule(N, n, bytes, 4));
+    if (file.defect()) {
+        std::string defect = *file.defect();
+        if (defect.find(" bytes, the file for ") != std::string::npos) defect += " (a position file of another N or n?)";
+        check.defects.push_back(defect);
+        return;
+    }
+    std::int64_t differing = 0, record = 0;
+    std::int32_t slot = 0;
+    std::string listed;
+    for (GroupWalk group(N, n); !group.Done(); group.Next()) {
+        for (std::int32_t q = 0; q <= n; ++q, ++record) {
+            const unsigned char* found = file.Next();
+            if (found == nullptr) {
+                check.defects.push_back(*file.defect());
+                return;
+            }
+            const std::int32_t expected = q <= group.Q() ? slot++ : -1;
+            const std::int32_t value = DecodePosition(found);
+            if (value == expected) continue;
+            if (differing++ < ListedDifferences)
+                listed += "; record " + std::to_string(record) + " (m=" + std::to_string(group.m()) +
+                          ", nu=" + std::to_string(group.nu()) + ", mu=" + std::to_string(group.mu()) +
+                          ", q=" + std::to_string(q) + ") holds " + std::to_string(value) + ", should hold " +
+                          std::to_string(expected);
+        }
+    }
+    if (differing > 0)
+        check.defects.push_back(check.positionFile.filename().string() + ": " + Count(differing, "position record") +
+                                " out of the record order" + listed);
+}
+
+bool CheckRecursionCoefficientFile(std::int32_t N, std::int32_t n, TableCheck& check, RunState& state,
+                                   const GroupValues& exact) {
+    const std::uint64_t bytes = CoefficientFileBytes(N, n);
+    CheckedFile file(check.coefficientFile, bytes, kExtendedRecordSize, SizeRule(N, n, bytes, kExtendedRecordSize));
+    if (file.defect()) {
+        check.defects.push_back(*file.defect());
+        state.GroupsDone(GroupCount(N, n));
+        return true;
+    }
+    ComparingSink sink(N, n, file, exact, check.accuracy);
+    GroupTally tally(state);
+    const auto stopBeforeGroup = [&] {
+        if (state.Stopping()) return true;
+        tally.Add();
+        return false;
+    };
+    try {
+        if (GenerateCoefficientRecords(N, n, sink, stopBeforeGroup) == TableRunEnd::Stopped) return false;
+    } catch (const ComparingSink::ReadFailed&) {
+        check.defects.push_back(*file.defect());
+        return true;
+    }
+    sink.differences().Report(check, "as the generator writes it", "as the generator writes them");
+    sink.accuracy().Report(check);
+    check.accuracyMeasured = true;
+    return true;
+}
+
+bool CheckCorrectlyRoundedCoefficientFile(std::int32_t N, std::int32_t n, TableCheck& check, RunState& state,
+                                          const GroupValues& exact) {
+    const std::uint64_t bytes = CoefficientFileBytes(N, n);
+    CheckedFile file(check.coefficientFile, bytes, kExtendedRecordSize, SizeRule(N, n, bytes, kExtendedRecordSize));
+    if (file.defect()) {
+        check.defects.push_back(*file.defect());
+        state.GroupsDone(GroupCount(N, n));
+        return true;
+    }
+    ValueStream values(N, n, exact);
+    Differences differences;
+    GroupTally tally(state);
+    std::int64_t record = 0;
+    for (RecordWalk walk(N, n); !walk.group().Done(); walk.Next(), ++record) {
+        if (walk.q() == 0) {
+            if (state.Stopping()) return false;
+            tally.Add();
+        }
+        const unsigned char* found = file.Next();
+        if (found == nullptr) {
+            check.defects.push_back(*file.defect());
+            return true;
+        }
+        unsigned char expected[kExtendedRecordSize];
+        EncodeExtended(values.Next(), expected);
+        if (std::memcmp(found, expected, kExtendedRecordSize) != 0)
+            differences.Note(record, IndicesOf(walk), found, expected);
+    }
+    differences.Report(check, "the correctly rounded value", "the correctly rounded values");
+    return true;
+}
+
+}  // namespace tableset::detail

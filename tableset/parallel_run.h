@@ -1,0 +1,80 @@
+#pragma once
+// Running the files of a set on several cores. Each file is a task of its
+// own; tasks run on worker threads, largest first, while the caller's thread
+// asks whether to stop, reports progress and hears of finished tasks in the
+// order of the list. What a task produces does not depend on the thread
+// that runs it, so a set written on many cores is byte for byte the set of
+// one.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "table_set.h"
+
+namespace tableset::detail {
+
+// What the workers of one run share: the stop flag and the tally of work.
+class RunState {
+public:
+    RunState(std::int64_t groupsTotal, std::int32_t filesTotal) : groupsTotal_(groupsTotal), filesTotal_(filesTotal) {}
+
+    bool Stopping() const noexcept { return stop_.load(std::memory_order_relaxed); }
+    void Stop() noexcept { stop_.store(true, std::memory_order_relaxed); }
+
+    void GroupsDone(std::int64_t count) noexcept { groupsDone_.fetch_add(count, std::memory_order_relaxed); }
+    void FileDone() noexcept { filesDone_.fetch_add(1, std::memory_order_relaxed); }
+    Progress Snapshot() const noexcept;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<std::int64_t> groupsDone_{0};
+    std::atomic<std::int32_t> filesDone_{0};
+    std::int64_t groupsTotal_;
+    std::int32_t filesTotal_;
+};
+
+// Counts the groups of one file and hands them to the run's tally in
+// batches, so that workers seldom touch the shared counter.
+class GroupTally {
+public:
+    explicit GroupTally(RunState& state) : state_(state) {}
+    ~GroupTally() { Flush(); }
+    GroupTally(const GroupTally&) = delete;
+    GroupTally& operator=(const GroupTally&) = delete;
+
+    void Add(std::int64_t groups = 1) noexcept {
+        pending_ += groups;
+        if (pending_ >= 256) Flush();
+    }
+    void Flush() noexcept {
+        state_.GroupsDone(pending_);
+        pending_ = 0;
+    }
+
+private:
+    RunState& state_;
+    std::int64_t pending_ = 0;
+};
+
+struct Task {
+    // Relative cost; larger tasks start first, so that no core idles while
+    // one large file is still at its beginning.
+    std::uint64_t weight = 0;
+    // `threads` is how many threads the task may use for itself: more than
+    // one only when there are fewer tasks than threads.
+    std::function<void(RunState&, unsigned threads)> run;
+};
+
+// The number of worker threads `control` asks for (one per core for 0).
+unsigned ThreadCount(const RunControl& control);
+
+// Runs every task, unless the run stops first: a stop request makes tasks
+// not yet started be skipped. `onFinished(i)` runs on the caller's thread
+// for task i once it and every task before it in the list have ended (run
+// or skipped). The first exception of a task stops the run; it is rethrown
+// once every worker has ended. Returns whether the run was stopped.
+bool RunTasks(std::vector<Task>& tasks, RunState& state, const RunControl& control,
+              const std::function<void(std::size_t)>& onFinished = {});
+
+}  // namespace tableset::detail

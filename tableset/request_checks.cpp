@@ -1,0 +1,53 @@
+#include "request_checks.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "table_set_errors.h"
+
+namespace tableset::detail {
+
+namespace {
+
+std::string RangeText(const std::string& name, std::int64_t value) {
+    return name + " = " + std::to_string(value) + " is out of range: ";
+}
+
+}  // namespace
+
+void CheckOrders(std::int32_t N, std::optional<std::int32_t> n, Arithmetic arithmetic, OrderUse use) {
+    const std::int32_t highest = use == OrderUse::PositionFiles ? MaxTableN : MaxN(arithmetic);
+    if (N < 1 || N > highest) {
+        std::string rule;
+        if (use == OrderUse::PositionFiles)
+            rule = "position files need 1 <= N <= " + std::to_string(MaxTableN) +
+                   " (beyond, slot numbers no longer fit into 32 bits)";
+        else if (arithmetic == Arithmetic::Recursion)
+            rule = "coefficient tables by the recursion need 1 <= N <= " + std::to_string(MaxRecursionN) +
+                   " (beyond, its accuracy test fails)";
+        else
+            rule = "correctly rounded coefficient tables need 1 <= N <= " + std::to_string(MaxTableN) +
+                   " (beyond, slot numbers no longer fit into 32 bits)";
+        throw OrderOutOfRange("N", N, 1, highest, RangeText("N", N) + rule);
+    }
+    if (n && (*n < 1 || *n > N))
+        throw OrderOutOfRange("n", *n, 1, N,
+                              RangeText("n", *n) + "the tables of N = " + std::to_string(N) + " have 1 <= n <= " +
+                                  std::to_string(N));
+}
+
+void CheckFolder(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        const int error = errno;
+        if (error == ENOENT) throw FolderUnusable(folder, "does not exist");
+        if (error == ENOTDIR) throw FolderUnusable(folder, "does not exist (a part of its path is not a folder)");
+        throw FolderUnusable(folder, std::string("cannot be used: ") + std::strerror(error));
+    }
+    if (!S_ISDIR(info.st_mode)) throw FolderUnusable(folder, "is not a folder");
+}
+
+}  // namespace tableset::detail

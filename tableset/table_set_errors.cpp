@@ -1,0 +1,42 @@
+#include "table_set_errors.h"
+
+#include <cstdio>
+
+namespace tableset {
+
+OrderOutOfRange::OrderOutOfRange(std::string name, std::int64_t value, std::int64_t lowest, std::int64_t highest,
+                                 const std::string& what)
+    : std::out_of_range(what), name_(std::move(name)), value_(value), lowest_(lowest), highest_(highest) {}
+
+FolderUnusable::FolderUnusable(std::filesystem::path folder, const std::string& reason)
+    : std::runtime_error("folder " + folder.string() + " " + reason), folder_(std::move(folder)) {}
+
+TableFilesPresent::TableFilesPresent(std::vector<std::filesystem::path> files, bool inTheWay, const std::string& what)
+    : std::runtime_error(what), files_(std::move(files)), inTheWay_(inTheWay) {}
+
+NotEnoughSpace::NotEnoughSpace(std::filesystem::path folder, std::uint64_t needed, std::uint64_t available)
+    : std::runtime_error("the files need " + ByteCountText(needed) + ", but " + folder.string() + " has only " +
+                         ByteCountText(available) + " free"),
+      folder_(std::move(folder)),
+      needed_(needed),
+      available_(available) {}
+
+TableFileFailed::TableFileFailed(std::filesystem::path file, const std::string& what)
+    : std::runtime_error(what), file_(std::move(file)) {}
+
+std::string ByteCountText(std::uint64_t bytes) {
+    std::string text = std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    static const char* const units[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
+    if (bytes < 1000) return text;
+    double scaled = static_cast<double>(bytes);
+    int unit = -1;
+    while (scaled >= 1000.0 && unit < 5) {
+        scaled /= 1000.0;
+        ++unit;
+    }
+    char shortText[32];
+    std::snprintf(shortText, sizeof shortText, " (%.3g %s)", scaled, units[unit]);
+    return text + shortText;
+}
+
+}  // namespace tableset

@@ -1,0 +1,69 @@
+#include "verify_tables.h"
+
+#include "coefficient_file_name.h"
+#include "file_checks.h"
+#include "parallel_run.h"
+#include "position_layout.h"
+#include "reference_values.h"
+#include "request_checks.h"
+
+namespace tableset {
+
+std::size_t VerifyReport::DefectCount() const {
+    std::size_t count = 0;
+    for (const TableCheck& table : tables) count += table.defects.size();
+    return count;
+}
+
+VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& control,
+                          const std::function<void(const TableCheck&)>& onTable) {
+    const std::int32_t N = request.N;
+    detail::CheckOrders(N, std::nullopt, request.arithmetic, detail::OrderUse::CoefficientTables);
+    detail::CheckFolder(request.folder);
+
+    std::vector<TableCheck> checks(static_cast<std::size_t>(N));
+    std::vector<char> complete(checks.size(), 0);
+    std::int64_t groups = 0;
+    std::vector<detail::Task> tasks;
+    for (std::int32_t n = 1; n <= N; ++n) {
+        TableCheck& check = checks[static_cast<std::size_t>(n - 1)];
+        check.n = n;
+        check.coefficientFile = request.folder / CoefficientFileName(N, n);
+        check.positionFile = request.folder / positions::PositionFileName(N, n);
+        groups += GroupCount(N, n);
+        detail::Task task;
+        task.weight = CoefficientRecordCount(N, n);
+        task.run = [&, n](detail::RunState& state, unsigned) {
+            TableCheck& mine = checks[static_cast<std::size_t>(n - 1)];
+            detail::CheckPositionFile(N, n, mine);
+            // The recursion's files are measured against the evaluator's
+            // values; correctly rounded files, which come from the
+            // evaluator, are held to the independent exact reference.
+            const bool done =
+                request.arithmetic == Arithmetic::Recursion
+                    ? detail::CheckRecursionCoefficientFile(N, n, mine, state, detail::EvaluatorValues(N, n))
+                    : detail::CheckCorrectlyRoundedCoefficientFile(N, n, mine, state,
+                                                                   detail::IndependentExactValues(N, n));
+            if (done) state.FileDone();
+            complete[static_cast<std::size_t>(n - 1)] = done;
+        };
+        tasks.push_back(std::move(task));
+    }
+
+    detail::RunState state(groups, N);
+    const auto finished = [&](std::size_t i) {
+        if (complete[i] && onTable) onTable(checks[i]);
+    };
+    detail::RunTasks(tasks, state, control, finished);
+
+    VerifyReport report;
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        if (complete[i])
+            report.tables.push_back(std::move(checks[i]));
+        else
+            report.stopped = true;
+    }
+    return report;
+}
+
+}  // namespace tableset

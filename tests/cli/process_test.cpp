@@ -1,0 +1,229 @@
+// gaunt-tables as a whole process, as a shell starts it: what signals,
+// file size limits, a full device, a killed process and a huge file do to
+// a run, and what they leave on disk.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "table_files.h"
+
+namespace {
+
+using namespace cli_test;
+using namespace std::chrono_literals;
+
+struct Finished {
+    int status = -1;  // exit status, or 128 + signal when killed
+    std::string err;
+    long maxResidentKiB = 0;
+};
+
+// One run of the program with its standard streams where a test wants
+// them; standard error goes to a file that Wait() reads.
+class Child {
+public:
+    struct Options {
+        int in = -1;   // standard input (default: /dev/null)
+        int out = -1;  // standard output (default: /dev/null)
+        std::optional<rlim_t> fileSizeLimit;
+    };
+
+    Child(const std::vector<std::string>& args, const Options& options) : errFile_(errDir_.path() / "err") {
+        pid_ = fork();
+        if (pid_ != 0) return;
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(options.in >= 0 ? options.in : devNull, STDIN_FILENO);
+        dup2(options.out >= 0 ? options.out : devNull, STDOUT_FILENO);
+        const int err = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, STDERR_FILENO);
+        // Nothing else of the test's: a pipe end kept open here would keep
+        // the child from ever seeing its reader leave.
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != err) close(fd);
+        if (options.fileSizeLimit) {
+            const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<char*> argv{const_cast<char*>(GAUNT_TABLES_PROGRAM)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(GAUNT_TABLES_PROGRAM, argv.data());
+        _exit(127);
+    }
+
+    void Signal(int signal) const { kill(pid_, signal); }
+
+    Finished Wait() const {
+        int raw = 0;
+        rusage usage{};
+        wait4(pid_, &raw, 0, &usage);
+        Finished finished;
+        finished.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        std::ifstream err(errFile_);
+        std::stringstream text;
+        text << err.rdbuf();
+        finished.err = text.str();
+        finished.maxResidentKiB = usage.ru_maxrss;
+        return finished;
+    }
+
+private:
+    gaunt_cli::ScratchDir errDir_;
+    fs::path errFile_;
+    pid_t pid_ = -1;
+};
+
+Finished RunToEnd(const std::vector<std::string>& args, const Child::Options& options = {}) {
+    return Child(args, options).Wait();
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Waits until `file` exists (or a few seconds have passed).
+bool AppearsSoon(const fs::path& file) {
+    for (int i = 0; i < 5000; ++i) {
+        if (fs::exists(file)) return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+// Every table file in `dir` is complete: byte for byte the writers' file.
+void ExpectOnlyCompleteFiles(const fs::path& dir, int N) {
+    gaunt_cli::ScratchDir reference;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename();
+        bool known = false;
+        for (int n = 1; n <= N && !known; ++n) {
+            if (name != CoefficientName(N, n) && name != positions::PositionFileName(N, n)) continue;
+            known = true;
+            if (!fs::exists(reference.path() / name)) WriteReferenceTable(N, n, reference.path());
+            EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(reference.path() / name)) << name << " is not complete";
+        }
+        EXPECT_TRUE(known) << name << " is left in the folder";
+    }
+}
+
+TEST(Process, AFailedWriteToStandardOutputIsReported) {
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"coefficient", "0", "1", "0", "1", "0"}, std::vector<std::string>{"--help"}}) {
+        const Finished run = RunToEnd(args, {.out = full});
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_TRUE(Contains(run.err, "gaunt-tables: standard output could not be written: No space left on device"))
+            << run.err;
+    }
+    close(full);
+}
+
+// Under `ulimit -f`, the write that passes the limit fails (SIGXFSZ is
+// ignored), the run says why, and no file remains.
+TEST(Process, AFileSizeLimitFailsTheWriteWithTheSystemsReason) {
+    gaunt_cli::ScratchDir dir;
+    const Finished run = RunToEnd({"coefficients", "20", "20", "--dir", dir.path()}, {.fileSizeLimit = 100000});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(Contains(run.err, "Vorlane_20_20.dat: File too large")) << run.err;
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// SIGHUP (a dropped connection), SIGTERM and SIGINT end a run as Ctrl-C
+// does: 128 + the signal, finished files stay complete, the files in
+// progress are gone, and the run resumes with --skip-existing.
+TEST(Process, StopSignalsEndARunAndItResumes) {
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        gaunt_cli::ScratchDir dir;
+        const Child child({"all", "20", "--threads", "1", "--dir", dir.path()}, {});
+        ASSERT_TRUE(AppearsSoon(dir.path() / CoefficientName(20, 20))) << "the largest file comes first";
+        child.Signal(signal);
+        const Finished run = child.Wait();
+        EXPECT_EQ(run.status, 128 + signal) << run.err;
+        EXPECT_TRUE(Contains(run.err, "the files in progress were removed")) << run.err;
+        ExpectOnlyCompleteFiles(dir.path(), 20);
+        EXPECT_EQ(RunToEnd({"all", "20", "--skip-existing", "--dir", dir.path()}).status, 0);
+        EXPECT_EQ(RunToEnd({"verify", "20", "--dir", dir.path()}).status, 0);
+    }
+}
+
+// Killed outright: no file is left incomplete under its name, nothing
+// blocks the next run, and the set then checks out.
+TEST(Process, AKilledRunLeavesNoPartialFile) {
+    for (const auto delay : {0ms, 2ms, 20ms}) {
+        gaunt_cli::ScratchDir dir;
+        const Child child({"all", "20", "--threads", "2", "--dir", dir.path()}, {});
+        std::this_thread::sleep_for(delay);
+        child.Signal(SIGKILL);
+        EXPECT_EQ(child.Wait().status, 128 + SIGKILL);
+        ExpectOnlyCompleteFiles(dir.path(), 20);
+        EXPECT_EQ(RunToEnd({"all", "20", "--skip-existing", "--dir", dir.path()}).status, 0);
+        EXPECT_EQ(RunToEnd({"verify", "20", "--dir", dir.path()}).status, 0);
+    }
+}
+
+// A sparse coefficient file of 2 GB: refused by its size without being
+// read, so the check ends at once with little memory.
+TEST(Process, VerifyNeverReadsAFileOfTheWrongSize) {
+    gaunt_cli::ScratchDir dir;
+    ASSERT_EQ(RunToEnd({"all", "3", "--dir", dir.path()}).status, 0);
+    fs::resize_file(dir.path() / CoefficientName(3, 2), std::uintmax_t{2} << 30);
+    const Finished run = RunToEnd({"verify", "3", "--dir", dir.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err, "DEFECT Vorlane_3_2.dat: 2147483648 bytes, the file for N = 3, n = 2 has 1680"))
+        << run.err;
+    EXPECT_LT(run.maxResidentKiB, 64 * 1024) << "resident memory in KiB";
+}
+
+// A batch answers each line as soon as it is read, and a hang-up while it
+// waits for the next line ends it with 128 + SIGHUP.
+TEST(Process, ABatchAnswersAtOnceAndStopsOnHangup) {
+    int input[2], output[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    const Child child({"coefficient", "--batch"}, {.in = input[0], .out = output[1]});
+    close(input[0]);
+    close(output[1]);
+    ASSERT_EQ(write(input[1], "0 1 0 1 0\n", 10), 10);
+    char answer[64] = {};
+    const ssize_t got = read(output[0], answer, sizeof answer - 1);
+    EXPECT_EQ(std::string(answer, got > 0 ? static_cast<std::size_t>(got) : 0),
+              "a(0,1,0,1,0) = 3.3333333333333333334e-01\n");
+    child.Signal(SIGHUP);
+    EXPECT_EQ(child.Wait().status, 128 + SIGHUP);
+    close(input[1]);
+    close(output[0]);
+}
+
+// A reader that goes away (`| head -1`): the batch ends with 128 + SIGPIPE
+// and says nothing.
+TEST(Process, ABatchWhoseReaderLeavesEndsQuietly) {
+    gaunt_cli::ScratchDir dir;
+    {
+        std::ofstream lines(dir.path() / "lines");
+        for (int i = 0; i < 200000; ++i) lines << "0 1 0 1 0\n";
+    }
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    const int in = open((dir.path() / "lines").c_str(), O_RDONLY);
+    const Child child({"coefficient", "--batch"}, {.in = in, .out = output[1]});
+    close(output[1]);
+    close(in);
+    char first[16];
+    ASSERT_GT(read(output[0], first, sizeof first), 0);
+    close(output[0]);
+    const Finished run = child.Wait();
+    EXPECT_EQ(run.status, 128 + SIGPIPE);
+    EXPECT_EQ(run.err, "");
+}
+
+}  // namespace

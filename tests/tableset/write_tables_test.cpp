@@ -1,0 +1,262 @@
+// Writing table sets: the files are the writers' own bytes on any number of
+// threads; a request is refused as a whole before anything is written; a
+// stopped or failed run leaves only complete files.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <iostream>
+
+#include "exact_tables.h"
+#include "position_layout.h"
+#include "table_files.h"
+#include "table_set_errors.h"
+#include "write_tables.h"
+
+namespace {
+
+using namespace cli_test;
+using tableset::Arithmetic;
+using tableset::FileKinds;
+using tableset::WriteRequest;
+using tableset::WriteTables;
+
+class WriteTablesTest : public ::testing::Test {
+protected:
+    gaunt_cli::ScratchDir dir;
+    gaunt_cli::ScratchDir reference;
+
+    WriteRequest Request(int N, std::optional<int> n = std::nullopt, FileKinds files = FileKinds::Both) const {
+        WriteRequest request;
+        request.N = N;
+        request.n = n;
+        request.files = files;
+        request.folder = dir.path();
+        return request;
+    }
+    std::vector<std::string> Listing() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Every file in the folder equals the writers' own file of its name.
+    void ExpectOnlyCompleteFiles(int N) {
+        for (int n = 1; n <= N; ++n) {
+            const fs::path coefficients = dir.path() / CoefficientName(N, n);
+            const fs::path positionFile = dir.path() / positions::PositionFileName(N, n);
+            if (fs::exists(coefficients) || fs::exists(positionFile)) WriteReferenceTable(N, n, reference.path());
+            for (const fs::path& file : {coefficients, positionFile})
+                if (fs::exists(file))
+                    EXPECT_EQ(ReadFile(file), ReadFile(reference.path() / file.filename())) << file;
+        }
+    }
+};
+
+TEST_F(WriteTablesTest, TheFilesAreTheWritersOwnBytes) {
+    const tableset::WriteReport report = WriteTables(Request(4));
+    EXPECT_FALSE(report.stopped);
+    ASSERT_EQ(report.written.size(), 8u);
+    EXPECT_EQ(report.written.front().filename(), "Vorlane_4_1.dat");
+    EXPECT_EQ(report.written.back().filename(), "Tessaly_4_4.dat");
+    ExpectOnlyCompleteFiles(4);
+
+    // One coefficient file alone, the largest of the recursion's range.
+    const tableset::WriteReport single = WriteTables(Request(20, 20, FileKinds::CoefficientFiles));
+    ASSERT_EQ(single.written.size(), 1u);
+    WriteReferenceCoefficients(20, 20, reference.path() / CoefficientName(20, 20));
+    EXPECT_EQ(ReadFile(single.written[0]), ReadFile(reference.path() / CoefficientName(20, 20)));
+}
+
+TEST_F(WriteTablesTest, ManyThreadsWriteTheSameBytesAsOne) {
+    gaunt_cli::ScratchDir one;
+    WriteRequest request = Request(9);
+    WriteTables(request, {.threads = 3});
+    request.folder = one.path();
+    WriteTables(request, {.threads = 1});
+    for (const auto& entry : fs::directory_iterator(one.path()))
+        EXPECT_EQ(ReadFile(entry.path()), ReadFile(dir.path() / entry.path().filename())) << entry.path();
+    EXPECT_EQ(Listing().size(), 18u);
+}
+
+TEST_F(WriteTablesTest, OrdersOutsideTheirRangeAreRefused) {
+    struct Case {
+        WriteRequest request;
+        std::string message;
+    };
+    WriteRequest correctlyRounded = Request(215);
+    correctlyRounded.arithmetic = Arithmetic::CorrectlyRounded;
+    const Case cases[] = {
+        {Request(21), "N = 21 is out of range: coefficient tables by the recursion need 1 <= N <= 20"},
+        {Request(0), "N = 0 is out of range: coefficient tables by the recursion need 1 <= N <= 20"},
+        {Request(4, 5, FileKinds::CoefficientFiles), "n = 5 is out of range: the tables of N = 4 have 1 <= n <= 4"},
+        {Request(4, 0, FileKinds::CoefficientFiles), "n = 0 is out of range"},
+        {correctlyRounded, "N = 215 is out of range: correctly rounded coefficient tables need 1 <= N <= 214"},
+        {Request(215, std::nullopt, FileKinds::PositionFiles), "N = 215 is out of range: position files need 1 <= N <= 214"},
+    };
+    for (const Case& c : cases) {
+        try {
+            WriteTables(c.request);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const tableset::OrderOutOfRange& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_TRUE(Listing().empty());
+}
+
+TEST_F(WriteTablesTest, AFolderThatIsNoneIsRefused) {
+    WriteRequest absent = Request(2);
+    absent.folder = dir.path() / "absent";
+    EXPECT_THROW(
+        try { WriteTables(absent); } catch (const tableset::FolderUnusable& e) {
+            EXPECT_NE(std::string(e.what()).find("absent does not exist"), std::string::npos) << e.what();
+            throw;
+        },
+        tableset::FolderUnusable);
+    WriteFile(dir.path() / "plain", {1});
+    WriteRequest file = Request(2);
+    file.folder = dir.path() / "plain";
+    EXPECT_THROW(
+        try { WriteTables(file); } catch (const tableset::FolderUnusable& e) {
+            EXPECT_NE(std::string(e.what()).find("plain is not a folder"), std::string::npos) << e.what();
+            throw;
+        },
+        tableset::FolderUnusable);
+}
+
+// Without skipping, a present file refuses the whole request; with it,
+// present files are left as they are and the missing ones are written.
+TEST_F(WriteTablesTest, PresentFilesAreRefusedOrSkipped) {
+    WriteReferenceTable(3, 2, dir.path());
+    const auto before = ReadFile(dir.path() / CoefficientName(3, 2));
+    try {
+        WriteTables(Request(3));
+        ADD_FAILURE() << "present files were not refused";
+    } catch (const tableset::TableFilesPresent& e) {
+        EXPECT_EQ(e.files().size(), 2u);
+        EXPECT_NE(std::string(e.what()).find("Vorlane_3_2.dat and Tessaly_3_2.dat in "), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("exist already; nothing was written"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Listing().size(), 2u);
+
+    WriteRequest resume = Request(3);
+    resume.skipExisting = true;
+    const tableset::WriteReport report = WriteTables(resume);
+    EXPECT_EQ(report.skipped.size(), 2u);
+    EXPECT_EQ(report.written.size(), 4u);
+    EXPECT_EQ(Listing().size(), 6u);
+    EXPECT_EQ(ReadFile(dir.path() / CoefficientName(3, 2)), before);
+    ExpectOnlyCompleteFiles(3);
+
+    // Something else under a file's name is never skipped as a file.
+    fs::remove(dir.path() / CoefficientName(3, 3));
+    fs::create_directory(dir.path() / CoefficientName(3, 3));
+    try {
+        WriteTables(resume);
+        ADD_FAILURE() << "a folder in the way was not refused";
+    } catch (const tableset::TableFilesPresent& e) {
+        EXPECT_NE(std::string(e.what()).find("Vorlane_3_3.dat in "), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("is not a regular file"), std::string::npos) << e.what();
+    }
+}
+
+// N = 214 correctly rounded: tens of terabytes, more than any disk here.
+TEST_F(WriteTablesTest, ASetLargerThanTheFreeSpaceIsRefusedBeforeWriting) {
+    WriteRequest request = Request(214);
+    request.arithmetic = Arithmetic::CorrectlyRounded;
+    std::uint64_t total = 0;
+    for (int n = 1; n <= 214; ++n) total += tableset::CoefficientFileBytes(214, n) + tableset::PositionFileBytes(214, n);
+    try {
+        WriteTables(request);
+        ADD_FAILURE() << "not refused";
+    } catch (const tableset::NotEnoughSpace& e) {
+        EXPECT_EQ(e.needed(), total);
+        EXPECT_LT(e.available(), e.needed());
+        EXPECT_NE(std::string(e.what()).find("the files need " + std::to_string(total) + " bytes"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(Listing().empty());
+}
+
+TEST_F(WriteTablesTest, AStopBeforeTheStartWritesNothing) {
+    const tableset::WriteReport report = WriteTables(Request(5), {.stopRequested = [] { return true; }});
+    EXPECT_TRUE(report.stopped);
+    EXPECT_TRUE(report.written.empty());
+    EXPECT_TRUE(Listing().empty());
+}
+
+// A stop during the run: the files in progress are dropped, those finished
+// stay, each of them complete.
+TEST_F(WriteTablesTest, AStopDuringTheRunLeavesOnlyCompleteFiles) {
+    bool started = false;
+    tableset::RunControl control;
+    control.threads = 2;
+    control.progress = [&](const tableset::Progress& p) { started = started || p.groupsDone > 0; };
+    control.stopRequested = [&] { return started; };
+    const tableset::WriteReport report = WriteTables(Request(20), control);
+    std::vector<std::string> written;
+    for (const fs::path& file : report.written) written.push_back(file.filename());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(Listing(), written) << "nothing but the files reported written";
+    if (report.stopped) EXPECT_LT(written.size(), 40u);
+    ExpectOnlyCompleteFiles(20);
+}
+
+// The operating system's reason reaches the caller, and the file is gone.
+// File size limit in a child process, with SIGXFSZ ignored as the command
+// line does, so that the write fails with "File too large".
+// In a child process: writes under a file size limit of 100 kB, with
+// SIGXFSZ ignored as the command line does, so that the write fails with
+// "File too large". Exits 0 when the failure names the file and the reason
+// and nothing is left in the folder.
+[[noreturn]] void WriteUnderAFileSizeLimit(const WriteRequest& request) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100000, 100000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+        WriteTables(request);
+    } catch (const tableset::TableFileFailed& e) {
+        std::cerr << e.what() << std::endl;
+        std::exit(fs::is_empty(request.folder) ? 0 : 1);
+    }
+    std::exit(2);
+}
+
+TEST_F(WriteTablesTest, AWriteFailureNamesTheFileAndTheReason) {
+    EXPECT_EXIT(WriteUnderAFileSizeLimit(Request(20, 20, FileKinds::CoefficientFiles)), ::testing::ExitedWithCode(0),
+                "Vorlane_20_20.dat: File too large");
+}
+
+// Correctly rounded tables beyond the recursion's range, record for record
+// the independent exact reference (a long test: some seconds).
+TEST(CorrectlyRoundedTables, BeyondTheRecursionEqualTheExactReference) {
+    gaunt_cli::ScratchDir dir;
+    for (const int n : {2, 30}) {
+        WriteRequest request;
+        request.N = 30;
+        request.n = n;
+        request.files = FileKinds::CoefficientFiles;
+        request.arithmetic = Arithmetic::CorrectlyRounded;
+        request.folder = dir.path();
+        const tableset::WriteReport report = WriteTables(request);
+        ASSERT_EQ(report.written.size(), 1u);
+        EXPECT_TRUE(ReadFile(report.written[0]) == ExactReferenceRecords(30, n)) << "n = " << n;
+    }
+}
+
+TEST(TableSizes, RecordCountsAreTheSlotCountsOfThePositionLayout) {
+    for (int N = 1; N <= 30; ++N)
+        for (int n = 1; n <= N; ++n)
+            ASSERT_EQ(tableset::CoefficientRecordCount(N, n), static_cast<std::uint64_t>(positions::SlotCount(N, n)))
+                << N << " " << n;
+    for (const int n : {1, 100, 214})
+        EXPECT_EQ(tableset::CoefficientRecordCount(214, n), static_cast<std::uint64_t>(positions::SlotCount(214, n)));
+    EXPECT_EQ(tableset::CoefficientFileBytes(20, 20), 1973100u);
+    EXPECT_EQ(tableset::PositionFileBytes(20, 20), 1515360u);
+    EXPECT_EQ(tableset::GroupCount(20, 20), 18040);
+}
+
+}  // namespace
