@@ -12,6 +12,7 @@
 #include "exclusive_file.h"
 #include "floating_point_error.h"
 #include "gaunt_tables_reader.hpp"
+#include "table_set_errors.h"
 
 namespace gaunt_capi {
 namespace {
@@ -45,6 +46,19 @@ int StatusOfCurrentException() noexcept {
         return Fail(GAUNT_ARITHMETIC_FAULT, e.what());
     } catch (const AccuracyTestFailed& e) {
         return Fail(GAUNT_ARITHMETIC_FAULT, e.what());
+    } catch (const tableset::OrderOutOfRange& e) {
+        // An N above what the arithmetic makes is too large an order; any
+        // other order out of range is a bad argument.
+        const bool tooLarge = e.name() == "N" && e.value() > e.highest();
+        return Fail(tooLarge ? GAUNT_DEGREE_TOO_LARGE : GAUNT_INVALID_ARGUMENT, e.what());
+    } catch (const tableset::FolderUnusable& e) {
+        return Fail(GAUNT_IO_ERROR, e.what());
+    } catch (const tableset::TableFilesPresent& e) {
+        return Fail(GAUNT_IO_ERROR, e.what());
+    } catch (const tableset::NotEnoughSpace& e) {
+        return Fail(GAUNT_IO_ERROR, e.what());
+    } catch (const tableset::TableFileFailed& e) {
+        return Fail(GAUNT_IO_ERROR, e.what());
     } catch (const gaunt_tables::TableFileError& e) {
         return Fail(GAUNT_IO_ERROR, e.what());
     } catch (const EInOutError& e) {

@@ -4,6 +4,7 @@
 // zeros, so that equal values give equal bytes (numpy compares and hashes
 // the whole element).
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "extended_record.h"
@@ -12,11 +13,18 @@ namespace gaunt_capi {
 
 static_assert(sizeof(long double) == 16, "the C API hands out x87 extended reals in 16-byte slots");
 
-// One 10-byte record of a coefficient file into one long double slot.
+// One 10-byte record of a coefficient file into one long double slot: the
+// significand as one word, the sign and exponent widened by zeros to the
+// other (two loads and two stores per record; tables copy millions).
 inline void StoreRecord(const unsigned char* record, long double* slot) {
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, record, kExtendedRecordSize);
-    std::memcpy(static_cast<void*>(slot), bytes, sizeof bytes);
+    std::uint64_t significand;
+    std::uint16_t signAndExponent;
+    std::memcpy(&significand, record, sizeof significand);
+    std::memcpy(&signAndExponent, record + sizeof significand, sizeof signAndExponent);
+    const std::uint64_t high = signAndExponent;
+    auto* out = reinterpret_cast<unsigned char*>(slot);
+    std::memcpy(out, &significand, sizeof significand);
+    std::memcpy(out + sizeof significand, &high, sizeof high);
 }
 
 inline void StoreValue(long double value, long double* slot) {

@@ -14,8 +14,9 @@
  *                            table files hold.
  *
  * Every function returns a status: GAUNT_SUCCESS (0) or one of the codes
- * below, and hands its results through pointer arguments, which are left
- * untouched on failure. gaunt_last_error() then gives the message of that
+ * below, and hands its results through pointer arguments. A single result
+ * (*value, *length, ...) is left untouched on failure; a buffer may then
+ * hold part of a result. gaunt_last_error() then gives the message of that
  * failure, naming the value at fault and the reason. A coefficient that the
  * selection rules make zero (n+nu-p odd, p outside the expansion) is a
  * result, 0, not an error. All functions may be called from several threads
@@ -84,9 +85,9 @@ GAUNT_API const char* gaunt_status_text(int status);
 /* The library's version, e.g. "1.0.0". */
 GAUNT_API const char* gaunt_version(void);
 
-/* Asked now and then during a long computation (at its start, then about
- * every 50 ms, always on the calling thread); a nonzero return stops the
- * computation, which then returns GAUNT_INTERRUPTED. */
+/* Asked now and then during a long computation, several times a second and
+ * always on the calling thread; a nonzero return stops the computation,
+ * which then returns GAUNT_INTERRUPTED. */
 typedef int (*gaunt_stop_callback)(void* data);
 
 /* ---- single coefficients and families --------------------------------- */

@@ -3,9 +3,9 @@
 # touching the machine's own package database: its file list, its declared
 # dependencies, and an install, run and removal inside a throwaway root.
 #
-#   check_debian_package.sh CPACK BUILD_DIR WINDOWS(ON|OFF)
+#   check_debian_package.sh CPACK BUILD_DIR WINDOWS(ON|OFF) [PYTHON]
 set -eu
-cpack=$1 build=$2 windows=$3
+cpack=$1 build=$2 windows=$3 python=${4:-}
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -32,7 +32,13 @@ expected="/usr/bin/gaunt-tables
 /usr/lib/cmake/GauntTables/GauntTablesConfig.cmake
 /usr/lib/cmake/GauntTables/GauntTablesConfigVersion.cmake
 /usr/lib/cmake/GauntTables/GauntTablesTargets.cmake
-/usr/lib/pkgconfig/gaunt-tables.pc"
+/usr/lib/pkgconfig/gaunt-tables.pc
+/usr/include/gaunt_tables/gaunt_tables.h
+/usr/lib/libgaunt_tables.so.1"
+if [ -f "$build/fortran/gaunt_tables.mod" ]; then
+  expected="$expected
+/usr/include/gaunt_tables/gaunt_tables.f90"
+fi
 if [ "$windows" = ON ]; then
   for program in Vorlane Tessaly; do
     id=org.vorlanetessaly.$program
@@ -91,6 +97,14 @@ if [ "$windows" = ON ]; then
 fi
 "$root/usr/bin/gaunt-tables" coefficient 0 1 0 1 0 | grep -q 'a(0,1,0,1,0) = 3.3333333333E-001' \
   || fail "the installed gaunt-tables does not compute a(0,1,0,1,0) = 1/3"
+if [ -n "$python" ]; then
+  # Debian's place for the system interpreter's packages.
+  set -- "$root"/usr/lib/python3/dist-packages/gaunt_tables*.so
+  [ -f "$1" ] || fail "the package lacks the Python module in /usr/lib/python3/dist-packages"
+  PYTHONPATH="$root/usr/lib/python3/dist-packages" "$python" -c \
+    'import gaunt_tables as gt, numpy as np; assert gt.coefficient(0, 1, 0, 1, 0) == np.longdouble(1) / 3' \
+    || fail "the installed Python module does not compute a(0,1,0,1,0) = 1/3"
+fi
 dpkg --root="$root" --log="$scratch/dpkg.log" -r gaunt-tables >"$scratch/dpkg.out" 2>&1 \
   || { cat "$scratch/dpkg.out" >&2; fail "dpkg -r failed"; }
 left=$(find "$root" -path "$root/var/lib/dpkg" -prune -o ! -type d -print)

@@ -1,12 +1,13 @@
 #!/bin/sh
 # Installs the build into a scratch prefix and uses it as a stranger would:
-# a CMake project with find_package(GauntTables), a plain compiler call with
-# pkg-config, each installed header on its own, and the installed program
-# writing the tables the downstream program then reads.
+# a CMake project with find_package(GauntTables) (C++, C and, where built,
+# Fortran), plain compiler calls with pkg-config, each installed header on
+# its own, the Python module under the prefix (where built), and the
+# installed program writing the tables the downstream programs then read.
 #
-#   check_installed_prefix.sh CMAKE BUILD_DIR CXX DOWNSTREAM_SOURCE SOURCE_DIR LIBDIR INCLUDEDIR
+#   check_installed_prefix.sh CMAKE BUILD_DIR CXX DOWNSTREAM_SOURCE SOURCE_DIR LIBDIR INCLUDEDIR [PYTHON]
 set -eu
-cmake=$1 build=$2 cxx=$3 downstream=$4 source=$5 libdir=$6 includedir=$7
+cmake=$1 build=$2 cxx=$3 downstream=$4 source=$5 libdir=$6 includedir=$7 python=${8:-}
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -22,14 +23,18 @@ fi
 
 # Tables for the downstream program, written by the installed program.
 mkdir "$scratch/tables"
-"$prefix/bin/gaunt-tables" coefficients 7 5 --dir "$scratch/tables" >/dev/null
-"$prefix/bin/gaunt-tables" positions 7 --dir "$scratch/tables" >/dev/null
+"$prefix/bin/gaunt-tables" all 7 --dir "$scratch/tables" >/dev/null
 
 echo "== CMake: find_package(GauntTables)"
 "$cmake" -S "$downstream" -B "$scratch/cmake-user" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release >/dev/null
 "$cmake" --build "$scratch/cmake-user" >/dev/null
 "$scratch/cmake-user/use_gaunt_tables" "$scratch/tables"
+"$scratch/cmake-user/use_capi" "$scratch/tables"
+if [ -e "$prefix/$includedir/gaunt_tables/gaunt_tables.f90" ]; then
+  [ -x "$scratch/cmake-user/use_fortran" ] || { echo "FAIL: GauntTables::fortran was not usable" >&2; exit 1; }
+  "$scratch/cmake-user/use_fortran" "$scratch/tables"
+fi
 
 echo "== pkg-config gaunt-tables"
 export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
@@ -39,6 +44,23 @@ test "$(pkg-config --modversion gaunt-tables)" = "$(sed -n 's/^#define GAUNT_TAB
 "$cxx" -std=c++20 "$downstream/use_gaunt_tables.cpp" -o "$scratch/pkg-config-user" \
   $(pkg-config --cflags --libs gaunt-tables)
 "$scratch/pkg-config-user" "$scratch/tables"
+# shellcheck disable=SC2046
+"${CC:-cc}" -std=c99 -Wall -Werror "$downstream/use_capi.c" -o "$scratch/pkg-config-c-user" $(pkg-config --cflags --libs gaunt-tables)
+LD_LIBRARY_PATH="$prefix/$libdir" "$scratch/pkg-config-c-user" "$scratch/tables"
+
+if [ -n "$python" ]; then
+  echo "== the Python module under the prefix"
+  # Where the system's python3 looks under a prefix other than /usr.
+  site=$("$python" -c 'import sysconfig as s; p = s.get_path("platlib", "posix_local" if "posix_local" in s.get_scheme_names() else "posix_prefix", vars={"base": "/P", "platbase": "/P"}); print(p.replace("/P/local/", "").replace("/P/", ""))')
+  set -- "$prefix/$site"/gaunt_tables*.so
+  [ -f "$1" ] || { echo "FAIL: no Python module in $prefix/$site" >&2; exit 1; }
+  PYTHONPATH="$prefix/$site" "$python" -c "
+import sys, gaunt_tables as gt
+with gt.Tables(sys.argv[1], 7) as tables:
+    assert tables[1, 5, -2, 7, 8] == gt.coefficient(1, 5, -2, 7, 8, exact=False)
+print('gaunt_tables', gt.__version__, 'from', gt.__file__)
+" "$scratch/tables"
+fi
 
 echo "== every installed header compiles on its own"
 for header in "$prefix/$includedir"/gaunt_tables/*.h "$prefix/$includedir"/gaunt_tables_reader.hpp; do

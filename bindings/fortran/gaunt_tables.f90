@@ -1,0 +1,431 @@
+! Gaunt coefficients a(m,n,mu,nu,p) and their table files from Fortran:
+! single coefficients, families and whole tables computed by the C library
+! libgaunt_tables, table sets written and read through it. A thin layer over
+! the C API (bind(C)): it turns Fortran arguments into C ones and C statuses
+! into an iostat-like status, and nothing else.
+!
+!   use gaunt_tables
+!   real(gaunt_ext) :: a
+!   type(gaunt_table_set) :: tables
+!   integer :: ios
+!   character(len=200) :: msg
+!   call gaunt_coefficient(1, 5, -2, 7, 8, a)                ! correctly rounded
+!   call tables%open('tables', 20, iostat=ios, iomsg=msg)
+!   call tables%lookup(1, 5, -2, 7, 8, a, iostat=ios, iomsg=msg)
+!   call tables%close()
+!
+! Values are real(gaunt_ext), the x87 extended kind of the table files
+! (real(kind=10) with gfortran, held in 16 bytes of memory while a record of
+! the files has 10: the library copies them, so no unformatted read of the
+! files is needed), or real(gaunt_dp) where a double suffices. Arrays of
+! records are indexed from 0, as the record numbers of the position files.
+!
+! Errors: every procedure takes optional iostat and iomsg arguments, as a
+! Fortran input/output statement does. iostat receives 0 on success or one
+! of the GAUNT_* status codes; iomsg then receives the library's message
+! (and is left alone on success). Without iostat an error ends the program
+! with the message.
+module gaunt_tables
+   use, intrinsic :: iso_c_binding, only: c_char, c_double, c_f_pointer, c_funptr, c_int, c_int32_t, &
+      c_long_double, c_null_char, c_null_funptr, c_null_ptr, c_ptr, c_size_t, c_associated
+   use, intrinsic :: iso_fortran_env, only: error_unit
+   implicit none
+   private
+
+   !> The kind of the coefficients: the x87 extended real (real(kind=10) with
+   !> gfortran), and double precision.
+   integer, parameter, public :: gaunt_ext = c_long_double
+   integer, parameter, public :: gaunt_dp = c_double
+
+   !> Status codes (the values of iostat).
+   integer, parameter, public :: GAUNT_SUCCESS = 0
+   integer, parameter, public :: GAUNT_INVALID_ARGUMENT = 1
+   integer, parameter, public :: GAUNT_INDEX_OUT_OF_RANGE = 2
+   integer, parameter, public :: GAUNT_DEGREE_TOO_LARGE = 3
+   integer, parameter, public :: GAUNT_IO_ERROR = 4
+   integer, parameter, public :: GAUNT_INTERRUPTED = 5
+   integer, parameter, public :: GAUNT_ARITHMETIC_FAULT = 6
+   integer, parameter, public :: GAUNT_OUT_OF_MEMORY = 7
+   integer, parameter, public :: GAUNT_INTERNAL_ERROR = 8
+
+   integer(c_int), parameter :: CORRECTLY_ROUNDED = 0, RECURSION = 1
+
+   !> A table set of N in a folder, opened for reading. Close it with close();
+   !> a copy of an opened set refers to the same files.
+   type, public :: gaunt_table_set
+      private
+      type(c_ptr) :: handle = c_null_ptr
+      integer :: order = 0
+   contains
+      procedure :: open => set_open
+      procedure :: close => set_close
+      procedure :: is_open => set_is_open
+      procedure :: N => set_order
+      procedure, private :: lookup_ext
+      procedure, private :: lookup_dp
+      generic :: lookup => lookup_ext, lookup_dp
+      procedure :: a => set_a
+      procedure :: load => set_load
+   end type gaunt_table_set
+
+   !> call gaunt_coefficient(m, n, mu, nu, p, value [, exact, iostat, iomsg])
+   interface gaunt_coefficient
+      module procedure coefficient_ext
+      module procedure coefficient_dp
+   end interface gaunt_coefficient
+
+   public :: gaunt_coefficient, gaunt_family, gaunt_table, gaunt_table_indices, gaunt_write_tables
+   public :: gaunt_version
+
+   interface
+      function c_coefficient(m, n, mu, nu, p, arithmetic, value) bind(C, name='gaunt_coefficient') result(status)
+         import :: c_int, c_long_double
+         integer(c_int), value :: m, n, mu, nu, p, arithmetic
+         real(c_long_double), intent(out) :: value
+         integer(c_int) :: status
+      end function c_coefficient
+
+      function c_family_length(m, n, mu, nu, length) bind(C, name='gaunt_family_length') result(status)
+         import :: c_int, c_size_t
+         integer(c_int), value :: m, n, mu, nu
+         integer(c_size_t), intent(out) :: length
+         integer(c_int) :: status
+      end function c_family_length
+
+      function c_family(m, n, mu, nu, arithmetic, values, capacity, length) &
+            bind(C, name='gaunt_family') result(status)
+         import :: c_int, c_long_double, c_size_t
+         integer(c_int), value :: m, n, mu, nu, arithmetic
+         real(c_long_double), intent(out) :: values(*)
+         integer(c_size_t), value :: capacity
+         integer(c_size_t), intent(out) :: length
+         integer(c_int) :: status
+      end function c_family
+
+      function c_table_length(wiscombe, n, records) bind(C, name='gaunt_table_length') result(status)
+         import :: c_int, c_size_t
+         integer(c_int), value :: wiscombe, n
+         integer(c_size_t), intent(out) :: records
+         integer(c_int) :: status
+      end function c_table_length
+
+      function c_table(wiscombe, n, arithmetic, values, capacity, stop, stop_data) bind(C, name='gaunt_table') result(status)
+         import :: c_funptr, c_int, c_long_double, c_ptr, c_size_t
+         integer(c_int), value :: wiscombe, n, arithmetic
+         real(c_long_double), intent(out) :: values(*)
+         integer(c_size_t), value :: capacity
+         type(c_funptr), value :: stop
+         type(c_ptr), value :: stop_data
+         integer(c_int) :: status
+      end function c_table
+
+      function c_table_indices(wiscombe, n, indices, capacity) bind(C, name='gaunt_table_indices') result(status)
+         import :: c_int, c_int32_t, c_size_t
+         integer(c_int), value :: wiscombe, n
+         integer(c_int32_t), intent(out) :: indices(4, *)
+         integer(c_size_t), value :: capacity
+         integer(c_int) :: status
+      end function c_table_indices
+
+      function c_write_tables(N, folder, arithmetic, stop, stop_data) bind(C, name='gaunt_write_tables') &
+            result(status)
+         import :: c_char, c_funptr, c_int, c_ptr
+         integer(c_int), value :: N, arithmetic
+         character(kind=c_char), intent(in) :: folder(*)
+         type(c_funptr), value :: stop
+         type(c_ptr), value :: stop_data
+         integer(c_int) :: status
+      end function c_write_tables
+
+      function c_tables_open(folder, N, set) bind(C, name='gaunt_tables_open') result(status)
+         import :: c_char, c_int, c_ptr
+         character(kind=c_char), intent(in) :: folder(*)
+         integer(c_int), value :: N
+         type(c_ptr), intent(out) :: set
+         integer(c_int) :: status
+      end function c_tables_open
+
+      function c_tables_lookup(set, m, n, mu, nu, p, value) bind(C, name='gaunt_tables_lookup') result(status)
+         import :: c_int, c_long_double, c_ptr
+         type(c_ptr), value :: set
+         integer(c_int), value :: m, n, mu, nu, p
+         real(c_long_double), intent(out) :: value
+         integer(c_int) :: status
+      end function c_tables_lookup
+
+      function c_tables_length(set, n, records) bind(C, name='gaunt_tables_length') result(status)
+         import :: c_int, c_ptr, c_size_t
+         type(c_ptr), value :: set
+         integer(c_int), value :: n
+         integer(c_size_t), intent(out) :: records
+         integer(c_int) :: status
+      end function c_tables_length
+
+      function c_tables_records(set, n, values, capacity) bind(C, name='gaunt_tables_records') result(status)
+         import :: c_int, c_long_double, c_ptr, c_size_t
+         type(c_ptr), value :: set
+         integer(c_int), value :: n
+         real(c_long_double), intent(out) :: values(*)
+         integer(c_size_t), value :: capacity
+         integer(c_int) :: status
+      end function c_tables_records
+
+      subroutine c_tables_close(set) bind(C, name='gaunt_tables_close')
+         import :: c_ptr
+         type(c_ptr), value :: set
+      end subroutine c_tables_close
+
+      function c_last_error() bind(C, name='gaunt_last_error') result(text)
+         import :: c_ptr
+         type(c_ptr) :: text
+      end function c_last_error
+
+      function c_version() bind(C, name='gaunt_version') result(text)
+         import :: c_ptr
+         type(c_ptr) :: text
+      end function c_version
+
+      function c_strlen(text) bind(C, name='strlen') result(length)
+         import :: c_ptr, c_size_t
+         type(c_ptr), value :: text
+         integer(c_size_t) :: length
+      end function c_strlen
+   end interface
+
+contains
+
+   !> A C string as a Fortran string.
+   function fortran_text(text) result(string)
+      type(c_ptr), intent(in) :: text
+      character(len=:), allocatable :: string
+      character(kind=c_char), pointer :: chars(:)
+      integer :: i, length
+      length = int(c_strlen(text))
+      allocate (character(len=length) :: string)
+      call c_f_pointer(text, chars, [length])
+      do i = 1, length
+         string(i:i) = chars(i)
+      end do
+   end function fortran_text
+
+   !> A Fortran string as a C string (trailing blanks dropped).
+   function c_text(string) result(text)
+      character(len=*), intent(in) :: string
+      character(kind=c_char, len=:), allocatable :: text
+      text = trim(string)//c_null_char
+   end function c_text
+
+   function arithmetic_of(exact, default) result(arithmetic)
+      logical, intent(in), optional :: exact
+      logical, intent(in) :: default
+      integer(c_int) :: arithmetic
+      logical :: nearest
+      nearest = default
+      if (present(exact)) nearest = exact
+      arithmetic = merge(CORRECTLY_ROUNDED, RECURSION, nearest)
+   end function arithmetic_of
+
+   !> Hands a status to the caller as an I/O statement does: into iostat
+   !> (and the message into iomsg) when present, else ends the program.
+   subroutine report(status, iostat, iomsg)
+      integer(c_int), intent(in) :: status
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      if (present(iostat)) then
+         iostat = int(status)
+         if (status /= GAUNT_SUCCESS .and. present(iomsg)) iomsg = fortran_text(c_last_error())
+      else if (status /= GAUNT_SUCCESS) then
+         write (error_unit, '(a)') 'gaunt_tables: '//fortran_text(c_last_error())
+         error stop 1
+      end if
+   end subroutine report
+
+   !> The library's version, e.g. "1.0.0".
+   function gaunt_version() result(version)
+      character(len=:), allocatable :: version
+      version = fortran_text(c_version())
+   end function gaunt_version
+
+   !> a(m,n,mu,nu,p): exact (the default) gives the correctly rounded value,
+   !> exact=.false. the calculator window's recursion. 0 where the selection
+   !> rules exclude the coefficient (n+nu-p odd, p outside the expansion).
+   subroutine coefficient_ext(m, n, mu, nu, p, value, exact, iostat, iomsg)
+      integer, intent(in) :: m, n, mu, nu, p
+      real(gaunt_ext), intent(out) :: value
+      logical, intent(in), optional :: exact
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      value = 0
+      call report(c_coefficient(m, n, mu, nu, p, arithmetic_of(exact, .true.), value), iostat, iomsg)
+   end subroutine coefficient_ext
+
+   subroutine coefficient_dp(m, n, mu, nu, p, value, exact, iostat, iomsg)
+      integer, intent(in) :: m, n, mu, nu, p
+      real(gaunt_dp), intent(out) :: value
+      logical, intent(in), optional :: exact
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      real(gaunt_ext) :: extended
+      call coefficient_ext(m, n, mu, nu, p, extended, exact, iostat, iomsg)
+      value = real(extended, gaunt_dp)
+   end subroutine coefficient_dp
+
+   !> Every coefficient of the expansion of P_n^m P_nu^mu:
+   !> values(q) = a(m,n,mu,nu,n+nu-2q), q = 0, 1, ... down to the lowest degree.
+   subroutine gaunt_family(m, n, mu, nu, values, exact, iostat, iomsg)
+      integer, intent(in) :: m, n, mu, nu
+      real(gaunt_ext), allocatable, intent(out) :: values(:)
+      logical, intent(in), optional :: exact
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      integer(c_size_t) :: length, written
+      integer(c_int) :: status
+      length = 0
+      status = c_family_length(m, n, mu, nu, length)
+      if (status == GAUNT_SUCCESS) then
+         allocate (values(0:length - 1))
+         status = c_family(m, n, mu, nu, arithmetic_of(exact, .true.), values, length, written)
+      end if
+      call report(status, iostat, iomsg)
+   end subroutine gaunt_family
+
+   !> The coefficient table of the Wiscombe number N (wiscombe; Fortran does
+   !> not tell N from n) and split value n: values(k) is record k of the
+   !> coefficient file Vorlane_<N>_<n>.dat. exact=.false. (the default): the window's
+   !> recursion, bit for bit its file (N up to 20); exact=.true.: correctly
+   !> rounded (N up to 214).
+   subroutine gaunt_table(wiscombe, n, values, exact, iostat, iomsg)
+      integer, intent(in) :: wiscombe, n
+      real(gaunt_ext), allocatable, intent(out) :: values(:)
+      logical, intent(in), optional :: exact
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      integer(c_size_t) :: records
+      integer(c_int) :: status
+      records = 0
+      status = c_table_length(wiscombe, n, records)
+      if (status == GAUNT_SUCCESS) then
+         allocate (values(0:records - 1))
+         status = c_table(wiscombe, n, arithmetic_of(exact, .false.), values, records, c_null_funptr, c_null_ptr)
+      end if
+      call report(status, iostat, iomsg)
+   end subroutine gaunt_table
+
+   !> The indices of every record of the table (N, n): record k holds
+   !> a(m, n, mu, nu, p) with (m, nu, mu, p) = indices(1:4, k).
+   subroutine gaunt_table_indices(wiscombe, n, indices, iostat, iomsg)
+      integer, intent(in) :: wiscombe, n
+      integer(c_int32_t), allocatable, intent(out) :: indices(:, :)
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      integer(c_size_t) :: records
+      integer(c_int) :: status
+      records = 0
+      status = c_table_length(wiscombe, n, records)
+      if (status == GAUNT_SUCCESS) then
+         allocate (indices(4, 0:records - 1))
+         status = c_table_indices(wiscombe, n, indices, records)
+      end if
+      call report(status, iostat, iomsg)
+   end subroutine gaunt_table_indices
+
+   !> Writes the table set of N (Vorlane_<N>_<n>.dat and Tessaly_<N>_<n>.dat,
+   !> n = 1..N) into an existing folder. Nothing is written when a file of the
+   !> set is there already. exact as for gaunt_table.
+   subroutine gaunt_write_tables(N, folder, exact, iostat, iomsg)
+      integer, intent(in) :: N
+      character(len=*), intent(in) :: folder
+      logical, intent(in), optional :: exact
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      call report(c_write_tables(N, c_text(folder), arithmetic_of(exact, .false.), c_null_funptr, c_null_ptr), &
+                  iostat, iomsg)
+   end subroutine gaunt_write_tables
+
+   !> Opens the table set of N in folder; every file of the set must be
+   !> there. The two files of an n are read when first used. An open set is
+   !> closed first.
+   subroutine set_open(self, folder, N, iostat, iomsg)
+      class(gaunt_table_set), intent(inout) :: self
+      character(len=*), intent(in) :: folder
+      integer, intent(in) :: N
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      integer(c_int) :: status
+      call self%close()
+      status = c_tables_open(c_text(folder), N, self%handle)
+      if (status == GAUNT_SUCCESS) self%order = N
+      call report(status, iostat, iomsg)
+   end subroutine set_open
+
+   subroutine set_close(self)
+      class(gaunt_table_set), intent(inout) :: self
+      call c_tables_close(self%handle)
+      self%handle = c_null_ptr
+      self%order = 0
+   end subroutine set_close
+
+   logical function set_is_open(self)
+      class(gaunt_table_set), intent(in) :: self
+      set_is_open = c_associated(self%handle)
+   end function set_is_open
+
+   !> N of the open set (0 when closed).
+   integer function set_order(self)
+      class(gaunt_table_set), intent(in) :: self
+      set_order = self%order
+   end function set_order
+
+   !> a(m,n,mu,nu,p) through the position file of n: 0 where the tables hold
+   !> none (odd n+nu-p, a degree below its group's last); GAUNT_INDEX_OUT_OF_RANGE
+   !> unless 1 <= n <= N, 1 <= nu <= N, |m| <= n, |mu| <= nu, 0 <= p <= n+nu.
+   subroutine lookup_ext(self, m, n, mu, nu, p, value, iostat, iomsg)
+      class(gaunt_table_set), intent(in) :: self
+      integer, intent(in) :: m, n, mu, nu, p
+      real(gaunt_ext), intent(out) :: value
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      value = 0
+      call report(c_tables_lookup(self%handle, m, n, mu, nu, p, value), iostat, iomsg)
+   end subroutine lookup_ext
+
+   subroutine lookup_dp(self, m, n, mu, nu, p, value, iostat, iomsg)
+      class(gaunt_table_set), intent(in) :: self
+      integer, intent(in) :: m, n, mu, nu, p
+      real(gaunt_dp), intent(out) :: value
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      real(gaunt_ext) :: extended
+      call lookup_ext(self, m, n, mu, nu, p, extended, iostat, iomsg)
+      value = real(extended, gaunt_dp)
+   end subroutine lookup_dp
+
+   !> The look-up as a function, for use in expressions.
+   function set_a(self, m, n, mu, nu, p, iostat, iomsg) result(value)
+      class(gaunt_table_set), intent(in) :: self
+      integer, intent(in) :: m, n, mu, nu, p
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      real(gaunt_ext) :: value
+      call lookup_ext(self, m, n, mu, nu, p, value, iostat, iomsg)
+   end function set_a
+
+   !> The records of the coefficient file of n: values(k) is record k.
+   subroutine set_load(self, n, values, iostat, iomsg)
+      class(gaunt_table_set), intent(in) :: self
+      integer, intent(in) :: n
+      real(gaunt_ext), allocatable, intent(out) :: values(:)
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      integer(c_size_t) :: records
+      integer(c_int) :: status
+      records = 0
+      status = c_tables_length(self%handle, n, records)
+      if (status == GAUNT_SUCCESS) then
+         allocate (values(0:records - 1))
+         status = c_tables_records(self%handle, n, values, records)
+      end if
+      call report(status, iostat, iomsg)
+   end subroutine set_load
+
+end module gaunt_tables

@@ -1,0 +1,43 @@
+// The Python module gaunt_tables: Gaunt coefficients, whole tables and the
+// table files from Python, as numpy long doubles (x87 extended, as the files
+// hold them). A thin layer over the C API: it turns Python arguments into C
+// ones and C statuses into Python exceptions, and nothing else. Long
+// computations run without the interpreter lock and stop on Ctrl-C.
+#include "gaunt_tables.h"
+#include "python_errors.h"
+
+namespace {
+
+constexpr const char* kModuleDoc = R"(Gaunt coefficients a(m, n, mu, nu, p) and their table files.
+
+a(m, n, mu, nu, p) is the coefficient of P_p^(m+mu) in the expansion of the
+product P_n^m(x) P_nu^mu(x) of two associated Legendre functions. Values are
+numpy.longdouble, the x87 extended type of the table files (64-bit
+significand; numpy keeps each value in 16 bytes, the files in 10).
+
+Two arithmetics: exact=True gives the extended value nearest to the exact
+coefficient (correctly rounded); exact=False gives the calculator window's
+recursion, bit for bit what its table files hold.
+
+    import gaunt_tables as gt
+    gt.coefficient(1, 5, -2, 7, 8)            # correctly rounded
+    gt.table(20, 5)                           # the records of Vorlane_20_5.dat
+    gt.write_tables(20, "tables")             # the whole set of N = 20
+    with gt.Tables("tables", 20) as t:
+        t[1, 5, -2, 7, 8], t.values(5)
+
+Errors: ValueError (bad indices, orders or look-ups), OSError (missing or
+damaged files and folders), ArithmeticError (a failure of the recursion),
+KeyboardInterrupt (Ctrl-C during a long computation).)";
+
+}  // namespace
+
+PYBIND11_MODULE(gaunt_tables, module) {
+    module.doc() = kModuleDoc;
+    module.attr("__version__") = gaunt_version();
+    module.attr("MAX_DEGREE") = GAUNT_MAX_DEGREE;
+    module.attr("MAX_TABLE_N") = GAUNT_MAX_TABLE_N;
+    module.attr("MAX_RECURSION_TABLE_N") = GAUNT_MAX_RECURSION_TABLE_N;
+    gaunt_python::AddCoefficients(module);
+    gaunt_python::AddTableSets(module);
+}

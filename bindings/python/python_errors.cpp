@@ -1,0 +1,51 @@
+// C statuses as Python exceptions, and Ctrl-C during a computation.
+#include "python_errors.h"
+
+#include <climits>
+
+#include "gaunt_tables.h"
+
+namespace gaunt_python {
+
+extern "C" int StopOnSignal(void* data) {
+    // Runs on the computing thread without the interpreter lock: takes it
+    // briefly so that Python runs its signal handlers (KeyboardInterrupt for
+    // Ctrl-C).
+    py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() == 0) return 0;
+    static_cast<SignalWatch*>(data)->raised = true;
+    return 1;
+}
+
+void RaisePython(PyObject* kind, const std::string& message) {
+    PyErr_SetString(kind, message.c_str());
+    throw py::error_already_set();
+}
+
+void RaiseFor(int status, const SignalWatch* watch) {
+    const std::string message = gaunt_last_error();
+    switch (status) {
+        case GAUNT_INVALID_ARGUMENT:
+        case GAUNT_INDEX_OUT_OF_RANGE:
+        case GAUNT_DEGREE_TOO_LARGE: RaisePython(PyExc_ValueError, message);
+        case GAUNT_IO_ERROR: RaisePython(PyExc_OSError, message);
+        case GAUNT_ARITHMETIC_FAULT: RaisePython(PyExc_ArithmeticError, message);
+        case GAUNT_OUT_OF_MEMORY: RaisePython(PyExc_MemoryError, message);
+        case GAUNT_INTERRUPTED:
+            if (watch != nullptr && watch->raised) throw py::error_already_set();
+            RaisePython(PyExc_KeyboardInterrupt, message);
+        default: RaisePython(PyExc_RuntimeError, message);
+    }
+}
+
+int CInt(const char* name, long long value) {
+    if (value < INT_MIN || value > INT_MAX)
+        RaisePython(PyExc_ValueError, std::string(name) + " = " + std::to_string(value) + " is out of range");
+    return static_cast<int>(value);
+}
+
+int ArithmeticOf(bool exact) { return exact ? GAUNT_CORRECTLY_ROUNDED : GAUNT_RECURSION; }
+
+std::string PathText(const std::filesystem::path& path) { return path.string(); }
+
+}  // namespace gaunt_python

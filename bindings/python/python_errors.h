@@ -1,0 +1,55 @@
+#pragma once
+// What the Python module shares between its parts: C statuses as Python
+// exceptions, Python integers as C ints, and the stop callback that lets
+// Ctrl-C reach a computation running without the interpreter lock.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <filesystem>
+#include <string>
+
+namespace gaunt_python {
+
+namespace py = pybind11;
+
+using LongDoubleArray = py::array_t<long double, py::array::c_style>;
+
+// Filled by StopOnSignal: whether a Python signal handler raised, so that
+// its exception (pending in the interpreter) is the one to raise.
+struct SignalWatch {
+    bool raised = false;
+};
+
+// A gaunt_stop_callback for the C API; data is a SignalWatch. Call the
+// computation with the interpreter lock released.
+extern "C" int StopOnSignal(void* data);
+
+[[noreturn]] void RaisePython(PyObject* kind, const std::string& message);
+
+// The Python exception of a failed call, with the library's message:
+// ValueError (invalid argument, index out of range, degree too large),
+// OSError, ArithmeticError, MemoryError, KeyboardInterrupt (or what the
+// signal handler raised). Call it on the thread that made the call: the
+// message is kept per thread.
+[[noreturn]] void RaiseFor(int status, const SignalWatch* watch = nullptr);
+
+inline void Check(int status) {
+    if (status != 0) RaiseFor(status);
+}
+
+// A Python integer as a C int, or ValueError naming the argument.
+int CInt(const char* name, long long value);
+
+// exact=True/False as the C API's arithmetic.
+int ArithmeticOf(bool exact);
+
+// A directory as the C API takes it (the bytes of the path).
+std::string PathText(const std::filesystem::path& path);
+
+// The numpy.longdouble scalar of a one-element array.
+inline py::object Scalar(const LongDoubleArray& one) { return one[py::int_(0)]; }
+
+void AddCoefficients(py::module_& module);
+void AddTableSets(py::module_& module);
+
+}  // namespace gaunt_python

@@ -1,0 +1,136 @@
+// write_tables and Tables: the files a scattering code reads, written and
+// read through the C API.
+#include <pybind11/stl/filesystem.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "gaunt_tables.h"
+#include "python_errors.h"
+
+namespace gaunt_python {
+namespace {
+
+void WriteTables(long long N, const std::filesystem::path& directory, bool exact) {
+    const int cN = CInt("N", N);
+    const std::string folder = PathText(directory);
+    SignalWatch watch;
+    int status;
+    {
+        py::gil_scoped_release release;
+        status = gaunt_write_tables(cN, folder.c_str(), ArithmeticOf(exact), StopOnSignal, &watch);
+    }
+    if (status != GAUNT_SUCCESS) RaiseFor(status, &watch);
+}
+
+// A table set opened for reading; released by close(), at the end of a with
+// block, or when Python collects it.
+class Tables {
+public:
+    Tables(const std::filesystem::path& directory, long long N) : N_(CInt("N", N)) {
+        const std::string folder = PathText(directory);
+        Check(gaunt_tables_open(folder.c_str(), N_, &set_));
+    }
+    ~Tables() { gaunt_tables_close(set_); }
+    Tables(const Tables&) = delete;
+    Tables& operator=(const Tables&) = delete;
+
+    int N() const { return N_; }
+
+    void Close() {
+        gaunt_tables_close(set_);
+        set_ = nullptr;
+    }
+
+    LongDoubleArray Values(long long n) {
+        gaunt_table_set* set = Opened();
+        const int cn = CInt("n", n);
+        std::size_t records = 0;
+        int status;
+        {
+            // The first use of an n reads its two files.
+            py::gil_scoped_release release;
+            status = gaunt_tables_length(set, cn, &records);
+        }
+        Check(status);
+        LongDoubleArray values(static_cast<py::ssize_t>(records));
+        long double* out = values.mutable_data();
+        {
+            py::gil_scoped_release release;
+            status = gaunt_tables_records(set, cn, out, records);
+        }
+        Check(status);
+        return values;
+    }
+
+    py::object Lookup(const py::tuple& indices) {
+        gaunt_table_set* set = Opened();
+        if (indices.size() != 5)
+            RaisePython(PyExc_ValueError, "a table set is indexed by five integers [m, n, mu, nu, p], not " +
+                                              std::to_string(indices.size()));
+        static const char* const names[5] = {"m", "n", "mu", "nu", "p"};
+        int c[5];
+        for (std::size_t i = 0; i < 5; ++i) c[i] = CInt(names[i], indices[i].cast<long long>());
+        LongDoubleArray value(1);
+        long double* out = value.mutable_data();
+        int status;
+        {
+            py::gil_scoped_release release;
+            status = gaunt_tables_lookup(set, c[0], c[1], c[2], c[3], c[4], out);
+        }
+        Check(status);
+        return Scalar(value);
+    }
+
+private:
+    gaunt_table_set* Opened() const {
+        if (set_ == nullptr)
+            RaisePython(PyExc_ValueError, "the table set of N = " + std::to_string(N_) + " is closed");
+        return set_;
+    }
+
+    int N_;
+    gaunt_table_set* set_ = nullptr;
+};
+
+}  // namespace
+
+void AddTableSets(py::module_& module) {
+    module.def("write_tables", &WriteTables, py::arg("N"), py::arg("directory"), py::arg("exact") = false,
+               R"(Writes the table set of N into an existing directory.
+
+The coefficient files Vorlane_<N>_<n>.dat and the position files
+Tessaly_<N>_<n>.dat for n = 1 .. N, on every core. Nothing is written when a
+file of the set is present already or the space is short (OSError). Each
+file is complete under its final name or absent, also after Ctrl-C
+(KeyboardInterrupt). exact as for table(); N up to MAX_RECURSION_TABLE_N by
+the recursion, MAX_TABLE_N correctly rounded.)");
+
+    py::class_<Tables>(module, "Tables", R"(The table set of N in a directory, read as a scattering code reads it.
+
+    with gaunt_tables.Tables("tables", 20) as t:
+        a = t[1, 5, -2, 7, 8]      # a(m, n, mu, nu, p) through the position file
+        records = t.values(5)      # the records of Vorlane_20_5.dat
+
+Every file of the set must be present (OSError otherwise). The two files of
+an n are read and checked on first use (OSError for a damaged or foreign
+file) and then held in memory.)")
+        .def(py::init<const std::filesystem::path&, long long>(), py::arg("directory"), py::arg("N"))
+        .def_property_readonly("N", &Tables::N, "The Wiscombe number N of the set.")
+        .def("values", &Tables::Values, py::arg("n"),
+             R"(The records of the coefficient file of n, in file order, as a numpy array of longdouble.
+
+table_indices(N, n) gives the indices of each record.)")
+        .def("__getitem__", &Tables::Lookup,
+             R"(t[m, n, mu, nu, p]: a(m, n, mu, nu, p) through the position file, as numpy.longdouble.
+
+0 where the tables hold no coefficient (odd n + nu - p, a degree below the
+last of its group). ValueError for indices outside the set: it holds
+1 <= n <= N, 1 <= nu <= N, |m| <= n, |mu| <= nu, 0 <= p <= n + nu.)")
+        .def("close", &Tables::Close, "Releases the memory of the files; the set cannot be used afterwards.")
+        .def("__enter__", [](py::object self) { return self; })
+        .def("__exit__", [](Tables& self, const py::args&) { self.Close(); });
+}
+
+}  // namespace gaunt_python

@@ -1,0 +1,181 @@
+// Table sets for the C functions: writing a set through the table-set
+// library, and reading one through the table reader. An opened set reads
+// the pair of files of an n when it is first used, so that opening a large
+// set costs nothing and a damaged file is named when it is reached.
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "arithmetic.h"
+#include "call_guard.h"
+#include "coefficient_file_name.h"
+#include "extended_values.h"
+#include "gaunt_tables_reader.hpp"
+#include "position_layout.h"
+#include "table_set.h"
+#include "write_tables.h"
+
+namespace fs = std::filesystem;
+using gaunt_tables::TableReader;
+
+static_assert(GAUNT_MAX_TABLE_N == TableReader::MaxN);
+static_assert(GAUNT_MAX_TABLE_N == tableset::MaxTableN);
+static_assert(GAUNT_MAX_RECURSION_TABLE_N == tableset::MaxRecursionN);
+
+struct gaunt_table_set {
+    gaunt_table_set(fs::path folderOfSet, int order)
+        : folder(std::move(folderOfSet)), N(order), readers(static_cast<std::size_t>(order)),
+          published(static_cast<std::size_t>(order)) {}
+
+    const fs::path folder;
+    const int N;
+    std::mutex reading;                                  // one first reading at a time
+    std::vector<std::unique_ptr<TableReader>> readers;   // of n at n - 1, filled under `reading`
+    std::vector<std::atomic<const TableReader*>> published;  // the same, for look-ups without the lock
+};
+
+namespace gaunt_capi {
+namespace {
+
+std::string SetName(const gaunt_table_set& set) {
+    return "the table set of N = " + std::to_string(set.N) + " in " + set.folder.string();
+}
+
+const char* RequireText(const char* text, const char* name) {
+    if (text == nullptr) throw Refusal(GAUNT_INVALID_ARGUMENT, std::string(name) + " is a null pointer");
+    return text;
+}
+
+gaunt_table_set& RequireSet(gaunt_table_set* set) {
+    if (set == nullptr) throw Refusal(GAUNT_INVALID_ARGUMENT, "set is a null pointer");
+    return *set;
+}
+
+void CheckSetOrder(int N) {
+    if (N < 1 || N > GAUNT_MAX_TABLE_N)
+        throw Refusal(N < 1 ? GAUNT_INVALID_ARGUMENT : GAUNT_DEGREE_TOO_LARGE,
+                      "N = " + std::to_string(N) + " is out of range: table sets have 1 <= N <= " +
+                          std::to_string(GAUNT_MAX_TABLE_N));
+}
+
+void CheckFolder(const fs::path& folder) {
+    std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (!fs::exists(status)) throw Refusal(GAUNT_IO_ERROR, "folder " + folder.string() + " does not exist");
+    if (!fs::is_directory(status)) throw Refusal(GAUNT_IO_ERROR, "folder " + folder.string() + " is not a folder");
+}
+
+// Every file of the set must be there; a set of another N (the usual slip)
+// is named as such.
+void CheckFilesPresent(const fs::path& folder, int N) {
+    std::vector<fs::path> missing;
+    for (int n = 1; n <= N; ++n)
+        for (const std::string& name : {CoefficientFileName(N, n), positions::PositionFileName(N, n)}) {
+            std::error_code error;
+            if (!fs::is_regular_file(folder / name, error)) missing.push_back(folder / name);
+        }
+    if (missing.empty()) return;
+    const std::string set = "the table set of N = " + std::to_string(N);
+    if (missing.size() == static_cast<std::size_t>(2 * N))
+        throw Refusal(GAUNT_IO_ERROR, folder.string() + " holds no file of " + set + " (" + CoefficientFileName(N, 1) +
+                                          " ... " + positions::PositionFileName(N, N) + ")");
+    throw Refusal(GAUNT_IO_ERROR, missing.front().string() + ": no such file; " + set + " in " + folder.string() +
+                                      " lacks " + std::to_string(missing.size()) + " of its " +
+                                      std::to_string(2 * N) + " files");
+}
+
+// The reader of n, reading its two files on first use. `describe` names
+// what was asked for, in a refusal of an n outside the set.
+template <class Describe>
+const TableReader& ReaderOf(gaunt_table_set& set, int n, Describe describe) {
+    if (n < 1 || n > set.N)
+        throw Refusal(GAUNT_INDEX_OUT_OF_RANGE, describe() + " lies outside " + SetName(set) +
+                                                    ": n must lie in 1.." + std::to_string(set.N));
+    std::atomic<const TableReader*>& slot = set.published[static_cast<std::size_t>(n - 1)];
+    if (const TableReader* reader = slot.load(std::memory_order_acquire)) return *reader;
+    const std::lock_guard<std::mutex> lock(set.reading);
+    if (const TableReader* reader = slot.load(std::memory_order_relaxed)) return *reader;
+    auto reader = std::make_unique<TableReader>(set.N, n, set.folder / CoefficientFileName(set.N, n),
+                                                set.folder / positions::PositionFileName(set.N, n));
+    slot.store(reader.get(), std::memory_order_release);
+    return *(set.readers[static_cast<std::size_t>(n - 1)] = std::move(reader));
+}
+
+auto SplitText(int n) {
+    return [n] { return "n = " + std::to_string(n); };
+}
+
+}  // namespace
+}  // namespace gaunt_capi
+
+using namespace gaunt_capi;
+
+extern "C" {
+
+int gaunt_write_tables(int N, const char* folder, int arithmetic, gaunt_stop_callback stop, void* stop_data) {
+    return Guarded([&] {
+        tableset::WriteRequest request;
+        request.folder = RequireText(folder, "folder");
+        request.N = N;
+        request.files = tableset::FileKinds::Both;
+        request.arithmetic = ArithmeticOf(arithmetic) == Arithmetic::Recursion ? tableset::Arithmetic::Recursion
+                                                                               : tableset::Arithmetic::CorrectlyRounded;
+        tableset::RunControl control;
+        if (stop != nullptr) control.stopRequested = [stop, stop_data] { return stop(stop_data) != 0; };
+        const tableset::WriteReport report = tableset::WriteTables(request, control);
+        if (report.stopped)
+            throw Refusal(GAUNT_INTERRUPTED, "writing the table set of N = " + std::to_string(N) + " into " +
+                                                 request.folder.string() + " was stopped on request; the " +
+                                                 std::to_string(report.written.size()) +
+                                                 " files finished before stay");
+    });
+}
+
+int gaunt_tables_open(const char* folder, int N, gaunt_table_set** set) {
+    return Guarded([&] {
+        RequireResult(set, "set");
+        const fs::path path = RequireText(folder, "folder");
+        CheckSetOrder(N);
+        CheckFolder(path);
+        CheckFilesPresent(path, N);
+        *set = new gaunt_table_set(path, N);
+    });
+}
+
+int gaunt_tables_lookup(gaunt_table_set* set, int m, int n, int mu, int nu, int p, long double* value) {
+    return Guarded([&] {
+        RequireResult(value, "value");
+        gaunt_table_set& tables = RequireSet(set);
+        const TableReader& reader = ReaderOf(tables, n, [&] {
+            return "a(" + std::to_string(m) + "," + std::to_string(n) + "," + std::to_string(mu) + "," +
+                   std::to_string(nu) + "," + std::to_string(p) + ")";
+        });
+        StoreValue(reader(m, n, mu, nu, p), value);
+    });
+}
+
+int gaunt_tables_length(gaunt_table_set* set, int n, size_t* records) {
+    return Guarded([&] {
+        RequireResult(records, "records");
+        *records = ReaderOf(RequireSet(set), n, SplitText(n)).recordCount();
+    });
+}
+
+int gaunt_tables_records(gaunt_table_set* set, int n, long double* values, size_t capacity) {
+    return Guarded([&] {
+        RequireResult(values, "values");
+        const TableReader& reader = ReaderOf(RequireSet(set), n, SplitText(n));
+        const std::size_t records = reader.recordCount();
+        RequireCapacity(capacity, records, "the coefficient file");
+        for (std::size_t k = 0; k < records; ++k) StoreRecord(reader.recordBytes(k), values + k);
+    });
+}
+
+void gaunt_tables_close(gaunt_table_set* set) { delete set; }
+
+}  // extern "C"
