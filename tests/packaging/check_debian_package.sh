@@ -19,7 +19,7 @@ deb=$1
 echo "package: ${deb##*/}"
 
 echo "== contents"
-dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$scratch/contents"
+dpkg-deb -c "$deb" | awk '{ print ($(NF-1) == "->") ? $(NF-2) : $NF }' | sed 's|^\./|/|' >"$scratch/contents"
 expected="/usr/bin/gaunt-tables
 /usr/share/man/man1/gaunt-tables.1
 /usr/share/doc/gaunt-tables/LICENSE
@@ -34,7 +34,8 @@ expected="/usr/bin/gaunt-tables
 /usr/lib/cmake/GauntTables/GauntTablesTargets.cmake
 /usr/lib/pkgconfig/gaunt-tables.pc
 /usr/include/gaunt_tables/gaunt_tables.h
-/usr/lib/libgaunt_tables.so.1"
+/usr/lib/libgaunt_tables.so.1
+/usr/lib/libgaunt_tables.so"
 if [ -f "$build/fortran/gaunt_tables.mod" ]; then
   expected="$expected
 /usr/include/gaunt_tables/gaunt_tables.f90"
@@ -71,10 +72,18 @@ echo "$depends" | grep -q -- '-dev' && fail "Depends names a development package
 echo "== install, run and remove in a throwaway root"
 root=$scratch/root
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
+# The package holds a shared library, so its maintainer scripts run
+# ldconfig. The throwaway root has no shell to run them in: they run outside
+# it, against a stand-in ldconfig that only notes the call.
+mkdir "$scratch/bin"
+printf '#!/bin/sh\necho "ldconfig $*" >>"%s/ldconfig.calls"\n' "$scratch" >"$scratch/bin/ldconfig"
+chmod +x "$scratch/bin/ldconfig"
+PATH="$scratch/bin:$PATH"
+: >"$scratch/ldconfig.calls"
 : >"$root/var/lib/dpkg/status"
 # The throwaway root has no packages, so the run-time libraries are taken
 # from the machine: only the dependency check is waived.
-dpkg --root="$root" --log="$scratch/dpkg.log" --force-depends -i "$deb" >"$scratch/dpkg.out" 2>&1 \
+dpkg --root="$root" --log="$scratch/dpkg.log" --force-depends --force-script-chrootless -i "$deb" >"$scratch/dpkg.out" 2>&1 \
   || { cat "$scratch/dpkg.out" >&2; fail "dpkg -i failed"; }
 dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}\n' gaunt-tables | grep -qx 'install ok installed' \
   || fail "dpkg does not list gaunt-tables as installed"
@@ -104,8 +113,17 @@ if [ -n "$python" ]; then
   PYTHONPATH="$root/usr/lib/python3/dist-packages" "$python" -c \
     'import gaunt_tables as gt, numpy as np; assert gt.coefficient(0, 1, 0, 1, 0) == np.longdouble(1) / 3' \
     || fail "the installed Python module does not compute a(0,1,0,1,0) = 1/3"
+  # The C library, called as any language's foreign-function interface does.
+  "$python" -c '
+import ctypes, sys
+library = ctypes.CDLL(sys.argv[1])
+value = ctypes.c_longdouble()
+status = library.gaunt_coefficient(0, 1, 0, 1, 2, 0, ctypes.byref(value))
+assert status == 0 and abs(value.value - 2 / 3) < 1e-15, (status, value.value)
+' "$root/usr/lib/libgaunt_tables.so.1" || fail "the installed C library does not compute a(0,1,0,1,2) = 2/3"
 fi
-dpkg --root="$root" --log="$scratch/dpkg.log" -r gaunt-tables >"$scratch/dpkg.out" 2>&1 \
+[ "$(wc -l <"$scratch/ldconfig.calls")" -eq 1 ] || fail "installing did not run ldconfig once"
+dpkg --root="$root" --log="$scratch/dpkg.log" --force-script-chrootless -r gaunt-tables >"$scratch/dpkg.out" 2>&1 \
   || { cat "$scratch/dpkg.out" >&2; fail "dpkg -r failed"; }
 left=$(find "$root" -path "$root/var/lib/dpkg" -prune -o ! -type d -print)
 [ -z "$left" ] || fail "dpkg -r left files behind: $left"
