@@ -142,8 +142,8 @@ GAUNT_API int gaunt_write_tables(int N, const char* folder, int arithmetic, gaun
 typedef struct gaunt_table_set gaunt_table_set;
 
 /* Opens the set of N (1 <= N <= GAUNT_MAX_TABLE_N) in folder: every file of
- * the set must be present. Each pair of files is read, and checked, when it
- * is first used; the set holds the files it has read in memory. */
+ * the set must be present. The pair of files of an n is read, and checked,
+ * at its first look-up, and then held in memory by the set. */
 GAUNT_API int gaunt_tables_open(const char* folder, int N, gaunt_table_set** set);
 
 /* a(m,n,mu,nu,p) through the position file of n, as a scattering code finds
@@ -153,7 +153,9 @@ GAUNT_API int gaunt_tables_open(const char* folder, int N, gaunt_table_set** set
 GAUNT_API int gaunt_tables_lookup(gaunt_table_set* set, int m, int n, int mu, int nu, int p, long double* value);
 
 /* The records of the coefficient file of n, in file order (the indices of
- * each are those of gaunt_table_indices). */
+ * each are those of gaunt_table_indices): gaunt_tables_length gives their
+ * number, which the file's size must match; gaunt_tables_records reads the
+ * file into values, straight, without keeping it in the set. */
 GAUNT_API int gaunt_tables_length(gaunt_table_set* set, int n, size_t* records);
 GAUNT_API int gaunt_tables_records(gaunt_table_set* set, int n, long double* values, size_t capacity);
 

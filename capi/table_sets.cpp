@@ -3,6 +3,7 @@
 // the pair of files of an n when it is first used, so that opening a large
 // set costs nothing and a damaged file is named when it is reached.
 #include <atomic>
+#include <cstdint>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -89,13 +90,22 @@ void CheckFilesPresent(const fs::path& folder, int N) {
                                       std::to_string(2 * N) + " files");
 }
 
-// The reader of n, reading its two files on first use. `describe` names
-// what was asked for, in a refusal of an n outside the set.
+// Refuses an n outside the set; `describe` names what was asked for.
 template <class Describe>
-const TableReader& ReaderOf(gaunt_table_set& set, int n, Describe describe) {
+void CheckSplit(const gaunt_table_set& set, int n, Describe describe) {
     if (n < 1 || n > set.N)
         throw Refusal(GAUNT_INDEX_OUT_OF_RANGE, describe() + " lies outside " + SetName(set) +
                                                     ": n must lie in 1.." + std::to_string(set.N));
+}
+
+auto SplitText(int n) {
+    return [n] { return "n = " + std::to_string(n); };
+}
+
+// The reader of n, reading its two files on first use.
+template <class Describe>
+const TableReader& ReaderOf(gaunt_table_set& set, int n, Describe describe) {
+    CheckSplit(set, n, describe);
     std::atomic<const TableReader*>& slot = set.published[static_cast<std::size_t>(n - 1)];
     if (const TableReader* reader = slot.load(std::memory_order_acquire)) return *reader;
     const std::lock_guard<std::mutex> lock(set.reading);
@@ -106,8 +116,24 @@ const TableReader& ReaderOf(gaunt_table_set& set, int n, Describe describe) {
     return *(set.readers[static_cast<std::size_t>(n - 1)] = std::move(reader));
 }
 
-auto SplitText(int n) {
-    return [n] { return "n = " + std::to_string(n); };
+// The coefficient file of (N, n), read straight into the caller's slots: the
+// 10-byte records land in the first 10/16 of the buffer and are then spread
+// to their 16-byte slots from the last down, each record read before its
+// slot is written (slot k begins at 16k, at or beyond the end of record k-1).
+// So the file passes through no buffer of ours: a whole set read this way
+// touches no more memory than the caller's arrays.
+void ReadRecordsInto(const fs::path& file, int N, int n, std::size_t records, long double* values) {
+    auto* bytes = reinterpret_cast<unsigned char*>(values);
+    const std::uint64_t expected = std::uint64_t{records} * kExtendedRecordSize;
+    gaunt_tables::ReadWholeFileInto(file, [&](std::uintmax_t size) -> void* {
+        if (size != expected)
+            throw gaunt_tables::TableFileError(file, "has " + std::to_string(size) +
+                                                         " bytes, the coefficient file of N = " + std::to_string(N) +
+                                                         ", n = " + std::to_string(n) + " has " +
+                                                         std::to_string(expected));
+        return bytes;
+    });
+    for (std::size_t k = records; k-- > 0;) StoreRecord(bytes + k * kExtendedRecordSize, values + k);
 }
 
 }  // namespace
@@ -162,17 +188,20 @@ int gaunt_tables_lookup(gaunt_table_set* set, int m, int n, int mu, int nu, int 
 int gaunt_tables_length(gaunt_table_set* set, int n, size_t* records) {
     return Guarded([&] {
         RequireResult(records, "records");
-        *records = ReaderOf(RequireSet(set), n, SplitText(n)).recordCount();
+        gaunt_table_set& tables = RequireSet(set);
+        CheckSplit(tables, n, SplitText(n));
+        *records = static_cast<std::size_t>(tableset::CoefficientRecordCount(tables.N, n));
     });
 }
 
 int gaunt_tables_records(gaunt_table_set* set, int n, long double* values, size_t capacity) {
     return Guarded([&] {
         RequireResult(values, "values");
-        const TableReader& reader = ReaderOf(RequireSet(set), n, SplitText(n));
-        const std::size_t records = reader.recordCount();
+        gaunt_table_set& tables = RequireSet(set);
+        CheckSplit(tables, n, SplitText(n));
+        const std::size_t records = static_cast<std::size_t>(tableset::CoefficientRecordCount(tables.N, n));
         RequireCapacity(capacity, records, "the coefficient file");
-        for (std::size_t k = 0; k < records; ++k) StoreRecord(reader.recordBytes(k), values + k);
+        ReadRecordsInto(tables.folder / CoefficientFileName(tables.N, n), tables.N, n, records, values);
     });
 }
 

@@ -219,6 +219,13 @@ inline std::vector<unsigned char> ReadWholeFile(const std::filesystem::path& fil
     return bytes;
 }
 
+// The same, into memory of the caller's own: `accept` sees the file's size
+// first, refuses a wrong size by throwing, and hands out where the bytes go.
+inline void ReadWholeFileInto(const std::filesystem::path& file,
+                              const std::function<void*(std::uintmax_t size)>& accept) {
+    detail::ReadRegularFile(file, accept);
+}
+
 // The coefficient table of one N and n, held in memory (about 3.5 MB for
 // N = n = 20). Lookups go through the position records, exactly as the
 // files are meant to be used.

@@ -24,7 +24,10 @@ import sys
 import tempfile
 import time
 
-REPEATS = 15
+# Repeats within one process: reading a set takes some 200 ms, the table a
+# few milliseconds, which a busy machine disturbs more.
+READ_REPEATS = 9
+TABLE_REPEATS = 41
 
 
 def median_of_program(command):
@@ -33,9 +36,9 @@ def median_of_program(command):
     return float(output.split()[1])
 
 
-def median_of(work):
+def median_of(work, repeats):
     seconds = []
-    for _ in range(REPEATS):
+    for _ in range(repeats):
         start = time.perf_counter()
         work()
         seconds.append(time.perf_counter() - start)
@@ -56,17 +59,19 @@ def main():
         gt.write_tables(20, folder)
 
         def read_in_python():
+            # All twenty arrays held at once, as the C++ side holds its twenty
+            # readers and a scattering code its tables.
             with gt.Tables(folder, 20) as tables:
-                for n in range(1, 21):
-                    tables.values(n)
+                return [tables.values(n) for n in range(1, 21)]
 
         ratios = {"read: Python / C++": [], "read: Fortran / C++": [], "table(20, 20): Python / C++": []}
         for round_number in range(1, rounds + 1):
-            read_cxx = median_of_program([cxx, "read", folder, "20", str(REPEATS)])
-            read_python = median_of(read_in_python)
-            read_fortran = median_of_program([fortran, folder, "20", str(REPEATS)]) if os.path.exists(fortran) else None
-            table_cxx = median_of_program([cxx, "table", "20", "20", str(REPEATS)])
-            table_python = median_of(lambda: gt.table(20, 20))
+            read_cxx = median_of_program([cxx, "read", folder, "20", str(READ_REPEATS)])
+            read_python = median_of(read_in_python, READ_REPEATS)
+            read_fortran = (median_of_program([fortran, folder, "20", str(READ_REPEATS)])
+                            if os.path.exists(fortran) else None)
+            table_cxx = median_of_program([cxx, "table", "20", "20", str(TABLE_REPEATS)])
+            table_python = median_of(lambda: gt.table(20, 20), TABLE_REPEATS)
             ratios["read: Python / C++"].append(read_python / read_cxx)
             if read_fortran is not None:
                 ratios["read: Fortran / C++"].append(read_fortran / read_cxx)

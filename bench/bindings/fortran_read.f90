@@ -8,8 +8,13 @@ program fortran_read
    use gaunt_tables
    use, intrinsic :: iso_fortran_env, only: int64
    implicit none
+   !> The records of one file; all files of the set are held at once, as the
+   !> C++ side holds its readers and a scattering code its tables.
+   type :: file_records
+      real(gaunt_ext), allocatable :: values(:)
+   end type file_records
    type(gaunt_table_set) :: tables
-   real(gaunt_ext), allocatable :: values(:)
+   type(file_records), allocatable :: files(:)
    real(gaunt_ext) :: checksum
    real(kind=8), allocatable :: seconds(:)
    character(len=4096) :: folder
@@ -27,11 +32,13 @@ program fortran_read
    do r = 1, repeats
       call system_clock(start, rate)
       call tables%open(folder, N)
+      allocate (files(N))
       do n_split = 1, N
-         call tables%load(n_split, values)
-         checksum = checksum + values(ubound(values, 1))
+         call tables%load(n_split, files(n_split)%values)
+         checksum = checksum + files(n_split)%values(ubound(files(n_split)%values, 1))
       end do
       call tables%close()
+      deallocate (files)
       call system_clock(finish)
       seconds(r) = real(finish - start, 8)/real(rate, 8)
    end do

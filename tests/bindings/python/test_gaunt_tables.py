@@ -153,14 +153,18 @@ def test_errors_of_a_table_set(tables20, tmp_path):
     (partial / "Tessaly_20_7.dat").unlink()
     expect_error(OSError, "Tessaly_20_7.dat: no such file", lambda: gt.Tables(partial, 20))
 
-    # A damaged file is refused, naming it, when its n is first used.
+    # A damaged file is refused, naming it, when it is read: at the first
+    # look-up of its n, or by values().
     damaged = tmp_path / "damaged"
     shutil.copytree(tables20, damaged)
     with open(damaged / "Vorlane_20_3.dat", "r+b") as file:
         file.truncate(1000)
     with gt.Tables(damaged, 20) as tables:
         assert tables[0, 2, 0, 1, 3] != 0
-        expect_error(OSError, "Vorlane_20_3.dat: has 1000 bytes", lambda: tables.values(3))
+        expect_error(OSError, "Vorlane_20_3.dat: has 1000 bytes, but Tessaly_20_3.dat names",
+                     lambda: tables[0, 3, 0, 1, 4])
+        expect_error(OSError, "Vorlane_20_3.dat: has 1000 bytes, the coefficient file of N = 20, n = 3 has",
+                     lambda: tables.values(3))
 
     tables = gt.Tables(tables20, 20)
     expect_error(ValueError, "a(0,21,0,1,0) lies outside the table set of N = 20", lambda: tables[0, 21, 0, 1, 0])
