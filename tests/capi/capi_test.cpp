@@ -215,6 +215,7 @@ TEST(CApiErrors, StatusAndMessageOfEachRefusal) {
     long double buffer[64];
     std::size_t length = 0;
     gaunt_record_index indices[4];
+    gaunt_table_set* set = nullptr;
     const int exact = GAUNT_CORRECTLY_ROUNDED, recursion = GAUNT_RECURSION;
     const Refused cases[] = {
         {"m above n", [&] { return gaunt_coefficient(2, 1, 0, 1, 0, exact, &value); },
@@ -241,6 +242,19 @@ TEST(CApiErrors, StatusAndMessageOfEachRefusal) {
          GAUNT_INVALID_ARGUMENT, "the buffer holds 11 elements, the table has 12"},
         {"indices buffer too small", [&] { return gaunt_table_indices(1, 1, indices, 4); },
          GAUNT_INVALID_ARGUMENT, "the buffer holds 4 elements, the table has 12"},
+        // Sets are refused before anything is written or read.
+        {"recursion set beyond N = 20", [&] { return gaunt_write_tables(21, ".", recursion, nullptr, nullptr); },
+         GAUNT_DEGREE_TOO_LARGE, "N = 21 is out of range: coefficient tables by the recursion need 1 <= N <= 20"},
+        {"set of N = 0", [&] { return gaunt_write_tables(0, ".", exact, nullptr, nullptr); },
+         GAUNT_INVALID_ARGUMENT, "N = 0 is out of range"},
+        {"write into a file", [&] { return gaunt_write_tables(2, "/dev/null", exact, nullptr, nullptr); },
+         GAUNT_IO_ERROR, "folder /dev/null is not a folder"},
+        {"open a set beyond N = 214", [&] { return gaunt_tables_open(".", 215, &set); },
+         GAUNT_DEGREE_TOO_LARGE, "N = 215 is out of range: table sets have 1 <= N <= 214"},
+        {"open with no folder", [&] { return gaunt_tables_open(nullptr, 20, &set); },
+         GAUNT_INVALID_ARGUMENT, "folder is a null pointer"},
+        {"look up in no set", [&] { return gaunt_tables_lookup(nullptr, 0, 1, 0, 1, 0, &value); },
+         GAUNT_INVALID_ARGUMENT, "set is a null pointer"},
     };
     for (const Refused& c : cases) {
         EXPECT_EQ(c.call(), c.status) << c.what << ": " << gaunt_last_error();
