@@ -1,7 +1,8 @@
 // Table sets for the C functions: writing a set through the table-set
 // library, and reading one through the table reader. An opened set reads
-// the pair of files of an n when it is first used, so that opening a large
-// set costs nothing and a damaged file is named when it is reached.
+// the pair of files of an n at its first look-up, so that opening a large
+// set costs nothing and a damaged file is named when it is reached; the
+// records of a whole file go straight into the caller's memory.
 #include <atomic>
 #include <cstdint>
 #include <cstddef>
