@@ -28,4 +28,6 @@ if grep -l -i -e 'libQt6' -e 'gtest' -e 'libbenchmark' -r "$scratch/build" --inc
 fi
 "$scratch/build/bin/gaunt-tables" coefficient 0 1 0 1 0 | grep -q 'a(0,1,0,1,0) = 3.3333333333E-001' \
   || fail "the headless gaunt-tables does not compute a(0,1,0,1,0) = 1/3"
+"$scratch/build/bin/gaunt-tables" --version | head -n 1 | grep -qx 'gaunt-tables [0-9][0-9.]*' \
+  || fail "the headless gaunt-tables --version does not name its release"
 echo "headless build ok"
