@@ -8,7 +8,7 @@ RELEASE ?= build-release
 HEADLESS ?= build-headless
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run run-tessaly test bench tables headless release install package clean
+.PHONY: all bootstrap configure build run run-tessaly test bench tables plot headless release install package clean
 
 all: build
 
@@ -38,13 +38,23 @@ bench: build
 
 # Writes every coefficient and position file for N = 20 into $(TABLES) that
 # is not there yet (so an interrupted or partly deleted set is completed),
-# then checks the whole set.
+# then checks the whole set. A stopped run leaves only complete files, so
+# running this again repairs the set; a file damaged by something else
+# (verify names it as a DEFECT) is left alone: remove it and run again.
 TABLES ?= tables
 tables: configure
 	cmake --build $(BUILD) -j$(JOBS) --target gaunt-tables
 	mkdir -p $(TABLES)
 	$(BUILD)/bin/gaunt-tables all 20 --dir $(TABLES) --skip-existing
 	$(BUILD)/bin/gaunt-tables verify 20 --dir $(TABLES)
+
+# Redraws docs/recursion-accuracy.png, the accuracy of the calculator
+# window's recursion against the order, from gaunt-tables' own values
+# (about a minute on two cores). Debian's interpreter has matplotlib.
+PLOT ?= docs/recursion-accuracy.png
+plot: configure
+	cmake --build $(BUILD) -j$(JOBS) --target gaunt-tables
+	/usr/bin/python3 scripts/plot-recursion-accuracy --program $(BUILD)/bin/gaunt-tables --output $(PLOT)
 
 headless:
 	cmake -S . -B $(HEADLESS) -DCMAKE_BUILD_TYPE=Release \

@@ -106,6 +106,11 @@ if [ "$windows" = ON ]; then
 fi
 "$root/usr/bin/gaunt-tables" coefficient 0 1 0 1 0 | grep -q 'a(0,1,0,1,0) = 3.3333333333E-001' \
   || fail "the installed gaunt-tables does not compute a(0,1,0,1,0) = 1/3"
+# The installed program names the package's release as its own.
+release=$(dpkg-deb -f "$deb" Version)
+"$root/usr/bin/gaunt-tables" --version >"$scratch/version" || fail "the installed gaunt-tables --version failed"
+head -n 1 "$scratch/version" | grep -qx "gaunt-tables $release" \
+  || fail "the installed gaunt-tables --version prints '$(head -n 1 "$scratch/version")', not release $release"
 if [ -n "$python" ]; then
   # Debian's place for the system interpreter's packages.
   set -- "$root"/usr/lib/python3/dist-packages/gaunt_tables*.so

@@ -32,4 +32,6 @@ fi
 [ -e "$scratch/build/lib/libgaunt_tables.so" ] || fail "the headless build did not make the C library"
 "$scratch/build/bin/gaunt-tables" coefficient 0 1 0 1 0 | grep -q 'a(0,1,0,1,0) = 3.3333333333E-001' \
   || fail "the headless gaunt-tables does not compute a(0,1,0,1,0) = 1/3"
+"$scratch/build/bin/gaunt-tables" --version | head -n 1 | grep -qx 'gaunt-tables [0-9][0-9.]*' \
+  || fail "the headless gaunt-tables --version does not name its release"
 echo "headless build ok"
