@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "coefficient_file_name.h"
+#include "exclusive_file.h"
 #include "file_writers.h"
 #include "free_space.h"
 #include "parallel_run.h"
@@ -106,32 +109,58 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
     }
 
     detail::RunState state(groups, static_cast<std::int32_t>(toWrite.size()));
-    std::vector<char> complete(toWrite.size(), 0);
+    // Set by the publishing step once the file has its name; a file counts
+    // as written only then.
+    std::vector<char> published(toWrite.size(), 0);
     std::vector<detail::Task> tasks;
     for (std::size_t i = 0; i < toWrite.size(); ++i) {
         const PlannedFile& file = toWrite[i];
         detail::Task task;
         task.weight = file.bytes;
-        if (!file.coefficients) {
-            task.run = [&, i](detail::RunState& s, unsigned) {
-                complete[i] = detail::WritePositionFileOf(request.N, toWrite[i].n, toWrite[i].path, s);
+        task.run = [&, i](detail::RunState& s, unsigned threads) -> detail::PublishingStep {
+            const PlannedFile& planned = toWrite[i];
+            detail::FinishedFile finished =
+                !planned.coefficients ? detail::WritePositionFileOf(request.N, planned.n, planned.path, s)
+                : request.arithmetic == Arithmetic::Recursion
+                    ? detail::WriteRecursionCoefficientFile(request.N, planned.n, planned.path, s)
+                    : detail::WriteCorrectlyRoundedCoefficientFile(request.N, planned.n, planned.path, s, threads);
+            if (!finished) return {};
+            return [&, i, file = std::shared_ptr<detail::TableFile>(std::move(finished))] {
+                file->Publish();
+                published[i] = 1;
+                state.FileDone();
             };
-        } else if (request.arithmetic == Arithmetic::Recursion) {
-            task.run = [&, i](detail::RunState& s, unsigned) {
-                complete[i] = detail::WriteRecursionCoefficientFile(request.N, toWrite[i].n, toWrite[i].path, s);
-            };
-        } else {
-            task.run = [&, i](detail::RunState& s, unsigned threads) {
-                complete[i] =
-                    detail::WriteCorrectlyRoundedCoefficientFile(request.N, toWrite[i].n, toWrite[i].path, s, threads);
-            };
-        }
+        };
         tasks.push_back(std::move(task));
     }
-    detail::RunTasks(tasks, state, control);
+    try {
+        detail::RunTasks(tasks, state, control);
+    } catch (...) {
+        // The files published before the failure stay, complete; their
+        // names should survive as well, but the failure is what is reported.
+        if (std::find(published.begin(), published.end(), 1) != published.end()) {
+            try {
+                FlushFolder(request.folder.string());
+            } catch (const EInOutError&) {
+            }
+        }
+        throw;
+    }
+    // One flush of the folder makes the names of all files published by the
+    // run survive a power loss, before the run reports them as written.
+    if (std::find(published.begin(), published.end(), 1) != published.end()) {
+        try {
+            FlushFolder(request.folder.string());
+        } catch (const EInOutError& e) {
+            throw FolderUnusable(request.folder,
+                                 std::string("could not be flushed to disk; the files written are complete, but their "
+                                             "names may not survive a power loss: ") +
+                                     e.what());
+        }
+    }
 
     for (std::size_t i = 0; i < toWrite.size(); ++i) {
-        if (complete[i])
+        if (published[i])
             report.written.push_back(toWrite[i].path);
         else
             report.stopped = true;
