@@ -192,7 +192,7 @@ ExclusiveFile::~ExclusiveFile() {
 }
 
 void ExclusiveFile::Write(const unsigned char* bytes, std::size_t count) {
-    if (fd_ < 0 || published_) Fail("write", EBADF);
+    if (fd_ < 0 || published_ || complete_) Fail("write", EBADF);
     while (count > 0) {
         const ssize_t written = ::write(fd_, bytes, count);
         if (written < 0) {
@@ -209,17 +209,28 @@ void ExclusiveFile::Write(const unsigned char* bytes, std::size_t count) {
     Notify(exclusive_file_testing::Moment::Written, path_);
 }
 
-// The disk starts on each block as soon as it is written, while the run
-// goes on computing the next one: by the time the file is complete, little
-// is left for the flush before publishing to wait for, and large tables
-// never pile up dirty pages. Starting the writeback does not wait for it.
+// The disk starts on the file's bytes as soon as a stretch of 1 MiB of them
+// is written, and on the rest when the file is complete, while the run goes
+// on computing: by the time the file is to be published, little is left
+// for the flush to wait for, and large tables never pile up dirty pages.
+// Starting the writeback does not wait for it, but it is the writing
+// thread that hands the pages to the disk; in stretches of a block of
+// 64 KiB that costs the writer tens of microseconds per block (a whole set
+// for N = 20 computed about a third slower), while a stretch of 1 MiB costs
+// little more than not starting early at all.
 void ExclusiveFile::StartWriteback() noexcept {
-    constexpr std::uint64_t kStretch = std::uint64_t{64} << 10;
-    if (pendingBytes_ < kStretch) return;
+    constexpr std::uint64_t kStretch = std::uint64_t{1} << 20;
+    if (pendingBytes_ < kStretch && !(complete_ && pendingBytes_ > 0)) return;
     ::sync_file_range(fd_, static_cast<off_t>(flushedBytes_), static_cast<off_t>(pendingBytes_),
                       SYNC_FILE_RANGE_WRITE);
     flushedBytes_ += pendingBytes_;
     pendingBytes_ = 0;
+}
+
+void ExclusiveFile::Complete() noexcept {
+    if (fd_ < 0 || published_ || complete_) return;
+    complete_ = true;
+    StartWriteback();
 }
 
 void ExclusiveFile::Close(FolderFlush folderFlush) {

@@ -46,6 +46,12 @@ public:
     // Writes all count bytes or throws EInOutError. The final name does not
     // appear before Close().
     void Write(const unsigned char* bytes, std::size_t count);
+    // Says that every byte is written: the disk starts on the last of them
+    // at once, so that a Close() that follows later (on another thread,
+    // after other files) finds little to wait for, and the flushes of
+    // several files completed together are committed together. No Write
+    // may follow. Optional; never fails.
+    void Complete() noexcept;
     // Flushes the file to disk and publishes it under its final name; throws
     // EInOutError when that fails, also when an entry of the name appeared
     // meanwhile ("already exists": that entry is kept, this file dropped).
@@ -79,6 +85,7 @@ private:
     std::uint64_t flushedBytes_ = 0;  // handed to the disk already
     std::uint64_t pendingBytes_ = 0;  // written after those
     bool registered_ = false;         // the final name is in this process's list
+    bool complete_ = false;
     bool published_ = false;
 };
 

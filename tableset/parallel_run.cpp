@@ -27,8 +27,11 @@ unsigned ThreadCount(const RunControl& control) {
 
 namespace {
 
-// How often the caller's thread looks at the stop request and the progress.
-constexpr std::chrono::milliseconds PollInterval{100};
+// How often the caller's thread asks about a stop and tells the progress. A
+// stop is asked for often: a set of small tables may take less than a tenth
+// of a second, and a stop request (Ctrl-C) should still reach it.
+constexpr std::chrono::milliseconds StopPollInterval{20};
+constexpr std::chrono::milliseconds ProgressInterval{100};
 
 // Lets the workers end early when the caller's thread leaves RunTasks by an
 // exception of its own callbacks.
@@ -134,10 +137,12 @@ bool RunTasks(std::vector<Task>& tasks, RunState& state, const RunControl& contr
         for (unsigned t = 0; t < publisherCount; ++t) threadsOfRun.emplace_back(publish);
 
         std::size_t delivered = 0;
+        auto nextProgress = std::chrono::steady_clock::now() + ProgressInterval;
         std::unique_lock lock(mutex);
         const auto ended = [&] { return active == 0 && publishing == 0; };
         for (;;) {
-            changed.wait_for(lock, PollInterval, [&] { return ended() || (delivered < count && finished[delivered]); });
+            changed.wait_for(lock, StopPollInterval,
+                             [&] { return ended() || (delivered < count && finished[delivered]); });
             while (delivered < count && finished[delivered]) {
                 lock.unlock();
                 if (onFinished) onFinished(delivered);
@@ -147,7 +152,10 @@ bool RunTasks(std::vector<Task>& tasks, RunState& state, const RunControl& contr
             if (ended()) break;
             lock.unlock();
             if (control.stopRequested && !state.Stopping() && control.stopRequested()) state.Stop();
-            if (control.progress) control.progress(state.Snapshot());
+            if (control.progress && std::chrono::steady_clock::now() >= nextProgress) {
+                control.progress(state.Snapshot());
+                nextProgress = std::chrono::steady_clock::now() + ProgressInterval;
+            }
             lock.lock();
         }
         lock.unlock();

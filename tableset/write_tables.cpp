@@ -125,6 +125,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
                     ? detail::WriteRecursionCoefficientFile(request.N, planned.n, planned.path, s)
                     : detail::WriteCorrectlyRoundedCoefficientFile(request.N, planned.n, planned.path, s, threads);
             if (!finished) return {};
+            finished->file().Complete();
             return [&, i, file = std::shared_ptr<detail::TableFile>(std::move(finished))] {
                 file->Publish();
                 published[i] = 1;
