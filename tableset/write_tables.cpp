@@ -134,12 +134,17 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         };
         tasks.push_back(std::move(task));
     }
+    // One flush of the folder makes the names of all files published by the
+    // run survive a power loss (each file's data were on disk before its
+    // name was made): after the last file, before the run reports them.
+    const auto anyPublished = [&] { return std::find(published.begin(), published.end(), 1) != published.end(); };
     try {
         detail::RunTasks(tasks, state, control);
     } catch (...) {
-        // The files published before the failure stay, complete; their
-        // names should survive as well, but the failure is what is reported.
-        if (std::find(published.begin(), published.end(), 1) != published.end()) {
+        // The files named before a failure stay, complete, and their names
+        // are flushed too as far as the folder allows; the failure is what
+        // the run reports.
+        if (anyPublished()) {
             try {
                 FlushFolder(request.folder.string());
             } catch (const EInOutError&) {
@@ -147,9 +152,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         }
         throw;
     }
-    // One flush of the folder makes the names of all files published by the
-    // run survive a power loss, before the run reports them as written.
-    if (std::find(published.begin(), published.end(), 1) != published.end()) {
+    if (anyPublished()) {
         try {
             FlushFolder(request.folder.string());
         } catch (const EInOutError& e) {
