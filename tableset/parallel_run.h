@@ -69,8 +69,8 @@ private:
 using PublishingStep = std::function<void()>;
 
 struct Task {
-    // Relative cost; larger tasks start first, so that no core idles while
-    // one large file is still at its beginning.
+    // Tasks of larger weight start first: the larger files, so that no core
+    // idles while one large file is still at its beginning.
     std::uint64_t weight = 0;
     // `threads` is how many threads the task may use for itself: more than
     // one only when there are fewer tasks than threads. Returns the task's

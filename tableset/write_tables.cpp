@@ -108,15 +108,26 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         if (needed > available) throw NotEnoughSpace(request.folder, needed, available);
     }
 
+    // The order in which the files start. Position files first: they cost
+    // the cores little and the disk much, so the disk is busy with them
+    // while the coefficient files, which cost the cores much, are computed,
+    // and the run does not end waiting for the disk. Within each kind the
+    // largest first, so that no core idles at the end of the run.
+    std::uint64_t coefficientBytes = 0;
+    for (const PlannedFile& file : toWrite)
+        if (file.coefficients) coefficientBytes += file.bytes;
+    const auto startWeight = [&](const PlannedFile& file) {
+        return file.coefficients ? file.bytes : coefficientBytes + file.bytes;
+    };
+
     detail::RunState state(groups, static_cast<std::int32_t>(toWrite.size()));
     // Set by the publishing step once the file has its name; a file counts
     // as written only then.
     std::vector<char> published(toWrite.size(), 0);
     std::vector<detail::Task> tasks;
     for (std::size_t i = 0; i < toWrite.size(); ++i) {
-        const PlannedFile& file = toWrite[i];
         detail::Task task;
-        task.weight = file.bytes;
+        task.weight = startWeight(toWrite[i]);
         task.run = [&, i](detail::RunState& s, unsigned threads) -> detail::PublishingStep {
             const PlannedFile& planned = toWrite[i];
             detail::FinishedFile finished =
