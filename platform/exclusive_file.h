@@ -8,12 +8,13 @@
 // The final name is taken by a hard link, which never replaces an existing
 // entry (not even one that appeared while the file was being written).
 //
-// The disk starts on each block as soon as it is written, so that little is
-// left to wait for when the file is complete. The name is taken only after
-// the file's data are on disk: after a power loss the name is either absent
-// or names the complete file. Making the new name itself survive a power
-// loss takes one more flush, of the folder; a caller that publishes many
-// files into one folder may do that once for all of them (FlushFolder).
+// The disk starts on the bytes as they are written (each MiB, and the rest
+// once the file is complete), so that little is left to wait for when the
+// file is published. The name is taken only after the file's data are on
+// disk: after a power loss the name is either absent or names the complete
+// file. Making the new name itself survive a power loss takes one more
+// flush, of the folder; a caller that publishes many files into one folder
+// may do that once for all of them (FlushFolder).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,7 +77,7 @@ private:
     std::string name_;        // the final name within its folder
     std::string hiddenName_;  // the temporary name, when the file has one
     int folderFd_ = -1;       // the folder, whatever happens to its path
-    bool canFlushFolder_ = true;     // the folder could be opened for reading
+    bool canFlushFolder_ = true;  // the folder could be opened for reading
     int fd_ = -1;
     dev_t device_ = 0;
     ino_t inode_ = 0;
@@ -85,7 +86,7 @@ private:
     std::uint64_t flushedBytes_ = 0;  // handed to the disk already
     std::uint64_t pendingBytes_ = 0;  // written after those
     bool registered_ = false;         // the final name is in this process's list
-    bool complete_ = false;
+    bool complete_ = false;           // every byte written (Complete)
     bool published_ = false;
 };
 

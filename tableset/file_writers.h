@@ -18,12 +18,12 @@ namespace tableset::detail {
 // The coefficient file of N and n by the calculator window's recursion, bit
 // for bit the file its table mode writes.
 FinishedFile WriteRecursionCoefficientFile(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
-                                   RunState& state);
+                                           RunState& state);
 
 // The correctly rounded coefficient file of N and n, its groups computed on
 // `threads` threads and written in file order.
 FinishedFile WriteCorrectlyRoundedCoefficientFile(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
-                                          RunState& state, unsigned threads);
+                                                  RunState& state, unsigned threads);
 
 // The values of the groups [firstGroup, firstGroup + count) of one table, in
 // record order, appended to `out`; must allow calls from several threads.
@@ -34,7 +34,7 @@ using GroupValues = std::function<void(std::int64_t firstGroup, std::int64_t cou
 // file order, so the bytes do not depend on the number of threads. Memory
 // stays at a few chunks per thread whatever the size of the table.
 FinishedFile WriteCoefficientFileInChunks(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
-                                  RunState& state, unsigned threads, const GroupValues& values);
+                                          RunState& state, unsigned threads, const GroupValues& values);
 
 // The position file of N and n; a stop request is honoured within one block
 // of it.
