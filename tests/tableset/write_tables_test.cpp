@@ -219,7 +219,9 @@ TEST_F(WriteTablesTest, AStopDuringTheRunLeavesOnlyCompleteFiles) {
     control.stopRequested = [&] { return started; };
     const tableset::WriteReport report = WriteTables(Request(20), control);
     EXPECT_EQ(Listing(), Names(report.written)) << "nothing but the files reported written";
-    if (report.stopped) EXPECT_LT(report.written.size(), 40u);
+    if (report.stopped) {
+        EXPECT_LT(report.written.size(), 40u);
+    }
     ExpectOnlyCompleteFiles(20);
 }
 
@@ -295,9 +297,13 @@ TEST_F(WriteTablesTest, AKilledRunLeavesOnlyCompleteFilesAndResumes) {
     for (const killtest::KillPoint& point : points) {
         SCOPED_TRACE(point.name);
         for (const std::string& name : Listing()) fs::remove(dir.path() / name);
-        ASSERT_TRUE(killtest::RunAndKillAt([&] { WriteTables(Request(12), {.threads = 2}); }, point));
+        tableset::RunControl twoThreads;
+        twoThreads.threads = 2;
+        ASSERT_TRUE(killtest::RunAndKillAt([&] { WriteTables(Request(12), twoThreads); }, point));
         ExpectOnlyCompleteFiles(12);
-        if (point.moment == Moment::Named) EXPECT_FALSE(Listing().empty());
+        if (point.moment == Moment::Named) {
+            EXPECT_FALSE(Listing().empty()) << "the named file stays";
+        }
 
         WriteRequest resume = Request(12);
         resume.skipExisting = true;
