@@ -108,16 +108,21 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         if (needed > available) throw NotEnoughSpace(request.folder, needed, available);
     }
 
-    // The order in which the files start. Position files first: they cost
-    // the cores little and the disk much, so the disk is busy with them
-    // while the coefficient files, which cost the cores much, are computed,
-    // and the run does not end waiting for the disk. Within each kind the
-    // largest first, so that no core idles at the end of the run.
+    // The order in which the files start: the largest first, so that no
+    // core idles at the end of the run. With the recursion the cores make
+    // a set's bytes about as fast as the disk can take them, so the position
+    // files go first of all: they cost the cores little and the disk much,
+    // and the disk is busy with them while the coefficient files are
+    // computed, instead of the run ending in a wait for the disk. Correctly
+    // rounded coefficient files cost the cores far more than the disk; there
+    // the kinds stay mixed by size, which keeps the progress estimate (it
+    // counts groups) from racing ahead on position files.
     std::uint64_t coefficientBytes = 0;
     for (const PlannedFile& file : toWrite)
         if (file.coefficients) coefficientBytes += file.bytes;
+    const bool positionsFirst = request.arithmetic == Arithmetic::Recursion;
     const auto startWeight = [&](const PlannedFile& file) {
-        return file.coefficients ? file.bytes : coefficientBytes + file.bytes;
+        return file.coefficients || !positionsFirst ? file.bytes : coefficientBytes + file.bytes;
     };
 
     detail::RunState state(groups, static_cast<std::int32_t>(toWrite.size()));
