@@ -97,6 +97,16 @@ bool SameFile(int folder, const std::string& name, dev_t device, ino_t inode) {
            now.st_dev == device && now.st_ino == inode;
 }
 
+// Flushes the entries of an open folder; 0 or the error. A file system that
+// does not flush folders (EINVAL) has nothing to do.
+int FlushFolderEntries(int folderFd) {
+    while (::fsync(folderFd) != 0) {
+        if (errno == EINVAL) return 0;
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
 }  // namespace
 
 namespace exclusive_file_testing {
@@ -182,7 +192,7 @@ ExclusiveFile::~ExclusiveFile() {
 }
 
 void ExclusiveFile::Write(const unsigned char* bytes, std::size_t count) {
-    if (fd_ < 0 || published_) Fail("write", EBADF);
+    if (fd_ < 0 || published_ || complete_) Fail("write", EBADF);
     while (count > 0) {
         const ssize_t written = ::write(fd_, bytes, count);
         if (written < 0) {
@@ -199,29 +209,43 @@ void ExclusiveFile::Write(const unsigned char* bytes, std::size_t count) {
     Notify(exclusive_file_testing::Moment::Written, path_);
 }
 
-// Large tables would otherwise pile up dirty pages and make the flush at
-// Close wait for all of them at once: the disk starts on each stretch as
-// soon as it is written, while the run goes on computing.
+// The disk starts on the file's bytes as soon as a stretch of 1 MiB of them
+// is written, and on the rest when the file is complete, while the run goes
+// on computing: by the time the file is to be published, little is left
+// for the flush to wait for, and large tables never pile up dirty pages.
+// Starting the writeback does not wait for it, but it is the writing
+// thread that hands the pages to the disk; in stretches of a block of
+// 64 KiB that costs the writer tens of microseconds per block (a whole set
+// for N = 20 computed about a third slower), while a stretch of 1 MiB costs
+// little more than not starting early at all.
 void ExclusiveFile::StartWriteback() noexcept {
-    constexpr std::uint64_t kStretch = std::uint64_t{8} << 20;
-    if (pendingBytes_ < kStretch) return;
+    constexpr std::uint64_t kStretch = std::uint64_t{1} << 20;
+    if (pendingBytes_ < kStretch && !(complete_ && pendingBytes_ > 0)) return;
     ::sync_file_range(fd_, static_cast<off_t>(flushedBytes_), static_cast<off_t>(pendingBytes_),
                       SYNC_FILE_RANGE_WRITE);
     flushedBytes_ += pendingBytes_;
     pendingBytes_ = 0;
 }
 
-void ExclusiveFile::Close() {
+void ExclusiveFile::Complete() noexcept {
+    if (fd_ < 0 || published_ || complete_) return;
+    complete_ = true;
+    StartWriteback();
+}
+
+void ExclusiveFile::Close(FolderFlush folderFlush) {
     if (published_) return;
     if (fd_ < 0) Fail("close", EBADF);
-    while (::fsync(fd_) != 0) {
+    // The data and the size, all a reader needs, are on disk before the
+    // name can exist.
+    while (::fdatasync(fd_) != 0) {
         if (errno != EINTR) Fail("flush", errno);
     }
     Notify(exclusive_file_testing::Moment::Publishing, path_);
-    Publish();
+    Publish(folderFlush);
 }
 
-void ExclusiveFile::Publish() {
+void ExclusiveFile::Publish(FolderFlush folderFlush) {
     // A hard link never replaces an existing entry: a file that appeared
     // under the name while this one was written is kept, and this one is not
     // published.
@@ -239,7 +263,8 @@ void ExclusiveFile::Publish() {
         Fail("publish", error);
     }
     published_ = true;
-    Unregister();  // the name is on disk now
+    Unregister();  // the name is in the folder now
+    Notify(exclusive_file_testing::Moment::Named, path_);
 
     if (!hiddenName_.empty()) {
         if (SameFile(folderFd_, hiddenName_, device_, inode_)) ::unlinkat(folderFd_, hiddenName_.c_str(), 0);
@@ -248,16 +273,8 @@ void ExclusiveFile::Publish() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) Fail("close", errno);
-    FlushFolder();
-}
-
-// The new name itself must survive a power loss too.
-void ExclusiveFile::FlushFolder() {
-    if (!canFlushFolder_) return;
-    while (::fsync(folderFd_) != 0) {
-        // EINVAL: a file system that does not flush folders.
-        if (errno == EINVAL) return;
-        if (errno != EINTR) Fail("flush the folder of", errno);
+    if (folderFlush == FolderFlush::AtClose && canFlushFolder_) {
+        if (const int error = FlushFolderEntries(folderFd_)) Fail("flush the folder of", error);
     }
 }
 
@@ -294,4 +311,20 @@ void ExclusiveFile::Unregister() noexcept {
 
 void ExclusiveFile::Fail(const char* operation, int error) {
     throw EInOutError("Could not " + std::string(operation) + " file " + path_ + ": " + std::strerror(error));
+}
+
+// Why one flush of the folder after a whole set of files suffices: each
+// file's data are on disk before its name is made, so after a power loss a
+// name that exists names a complete file, whether the folder was flushed or
+// not; the flush only decides whether the names made so far survive. A set
+// writer flushes the folder once, after its last file and before it reports
+// the set as written, instead of once for every file.
+void FlushFolder(const std::string& folder) {
+    int fd = OpenAtRetrying(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    // A folder one may write into but not list: its entries cannot be
+    // flushed, as for the files published into it.
+    if (fd < 0 && errno == EACCES) return;
+    int error = fd < 0 ? errno : FlushFolderEntries(fd);
+    if (fd >= 0) ::close(fd);
+    if (error != 0) throw EInOutError("Could not flush the folder " + folder + ": " + std::strerror(error));
 }

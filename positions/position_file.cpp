@@ -8,49 +8,18 @@ namespace positions {
 
 namespace {
 
-// One position file being written: filled through a buffer, named only when
-// closed successfully, and dropped otherwise.
-class RecordFile {
-public:
-    explicit RecordFile(const std::filesystem::path& path) : file_(path.string()) {}
+// Each block of records goes to the file as one write; a stop is asked for
+// before each, so that a large file (17 GB for N = 214) stops within one
+// block. A multiple of 4, and larger than any group (4 (n + 1) bytes).
+constexpr std::size_t BlockBytes = 64 * 1024;
 
-    RecordFile(const RecordFile&) = delete;
-    RecordFile& operator=(const RecordFile&) = delete;
-
-    ~RecordFile() {
-        if (!closed_) file_.Discard();
-    }
-
-    void Append(std::int32_t value) {
-        if (used_ == BufferSize) Flush();
-        const auto bits = static_cast<std::uint32_t>(value);
-        unsigned char* out = buffer_.data() + used_;
-        out[0] = static_cast<unsigned char>(bits);
-        out[1] = static_cast<unsigned char>(bits >> 8);
-        out[2] = static_cast<unsigned char>(bits >> 16);
-        out[3] = static_cast<unsigned char>(bits >> 24);
-        used_ += 4;
-    }
-
-    void Close() {
-        Flush();
-        file_.Close();
-        closed_ = true;
-    }
-
-private:
-    static constexpr std::size_t BufferSize = 64 * 1024;  // a multiple of 4
-
-    void Flush() {
-        file_.Write(buffer_.data(), used_);
-        used_ = 0;
-    }
-
-    ExclusiveFile file_;
-    bool closed_ = false;
-    std::size_t used_ = 0;
-    std::vector<unsigned char> buffer_ = std::vector<unsigned char>(BufferSize);
-};
+void PutRecord(unsigned char* out, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    out[0] = static_cast<unsigned char>(bits);
+    out[1] = static_cast<unsigned char>(bits >> 8);
+    out[2] = static_cast<unsigned char>(bits >> 16);
+    out[3] = static_cast<unsigned char>(bits >> 24);
+}
 
 // 11246400 as "11,246,400".
 std::string Grouped(std::uintmax_t value) {
@@ -83,22 +52,39 @@ void CheckPositionRun(std::int32_t N, const std::function<std::uintmax_t()>& ava
                               " bytes are free! Process aborted!");
 }
 
-void WritePositionFile(std::int32_t N, std::int32_t n, const std::filesystem::path& path) {
+bool WritePositionRecords(std::int32_t N, std::int32_t n, ExclusiveFile& file, const StopRequest& stopRequested) {
     if (!SlotsFit(N, n)) throw EWiscombeNumberTooLarge(WiscombeNumberTooLargeMessage(N));
+    const auto stopped = [&] { return stopRequested && stopRequested(); };
 
-    RecordFile file(path);
+    const std::size_t groupBytes = 4 * (static_cast<std::size_t>(n) + 1);
+    std::vector<unsigned char> block(BlockBytes);
+    std::size_t used = 0;
     std::int32_t slot = 0;
     for (std::int32_t m = -n; m <= n; ++m) {
         for (std::int32_t nu = 1; nu <= N; ++nu) {
             for (std::int32_t mu = -nu; mu <= nu; ++mu) {
-                const std::int32_t bound = GroupBound(m, n, mu, nu);
-                for (std::int32_t q = 0; q <= n; ++q) {
-                    file.Append(q <= bound ? slot++ : NoSlot);
+                if (used + groupBytes > block.size()) {
+                    if (stopped()) return false;
+                    file.Write(block.data(), used);
+                    used = 0;
                 }
+                const std::int32_t bound = GroupBound(m, n, mu, nu);
+                for (std::int32_t q = 0; q <= n; ++q, used += 4) PutRecord(&block[used], q <= bound ? slot++ : NoSlot);
             }
         }
     }
+    if (stopped()) return false;
+    file.Write(block.data(), used);
+    return true;
+}
+
+bool WritePositionFile(std::int32_t N, std::int32_t n, const std::filesystem::path& path,
+                       const StopRequest& stopRequested) {
+    if (!SlotsFit(N, n)) throw EWiscombeNumberTooLarge(WiscombeNumberTooLargeMessage(N));
+    ExclusiveFile file(path.string());  // dropped on a stop, a failure or an exception
+    if (!WritePositionRecords(N, n, file, stopRequested)) return false;
     file.Close();
+    return true;
 }
 
 void WritePositionFiles(std::int32_t N, const std::filesystem::path& dir) {

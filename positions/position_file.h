@@ -35,14 +35,28 @@ public:
     using Exception::Exception;
 };
 
+// Asked now and then during a long write; once it says true, the write ends
+// at once. Empty: the write is never stopped.
+using StopRequest = std::function<bool()>;
+
 // Writes the position file for N and n to `path`. The file gets that name
 // only once it is complete and on disk, and an existing entry of that name,
 // a file or anything else, is never replaced (EPositionFileError). Records
 // are 32-bit signed little-endian. Throws EWiscombeNumberTooLarge, before
 // creating anything, when the slots of this file would not fit into 32
 // bits. After any create, write or close failure, and after a kill, no file
-// of that name is left.
-void WritePositionFile(std::int32_t N, std::int32_t n, const std::filesystem::path& path);
+// of that name is left. `stopRequested` is asked before each block of the
+// file is written (every 64 KiB); once it says true the write ends and the
+// file is dropped. Returns whether the file was written (false: stopped,
+// nothing under its name).
+bool WritePositionFile(std::int32_t N, std::int32_t n, const std::filesystem::path& path,
+                       const StopRequest& stopRequested = {});
+
+// The records of the position file for N and n, written into `file`, which
+// the caller publishes or drops: the one writer behind WritePositionFile,
+// for callers that publish files their own way. Stops and refuses as
+// WritePositionFile does; returns false when stopped (the file incomplete).
+bool WritePositionRecords(std::int32_t N, std::int32_t n, ExclusiveFile& file, const StopRequest& stopRequested = {});
 
 // The message of the refusal of N, also for callers that check N themselves.
 std::string WiscombeNumberTooLargeMessage(std::int32_t N);

@@ -104,22 +104,16 @@ private:
 
 }  // namespace
 
-bool WriteCoefficientFileInChunks(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
-                                  RunState& state, unsigned threads, const GroupValues& values) {
-    std::unique_ptr<RecordSink> sink;
-    try {
-        sink = CreateExclusiveFile(file.string());
-    } catch (const EInOutError& e) {
-        throw TableFileFailed(file, e.what());
-    }
-    ChunkedRun run(N, n, *sink, state, values);
+FinishedFile WriteCoefficientFileInChunks(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
+                                          RunState& state, unsigned threads, const GroupValues& values) {
+    auto out = std::make_unique<TableFile>(file);
+    ChunkedRun run(N, n, *out, state, values);
     {
         std::vector<std::jthread> helpers;
         for (unsigned t = 1; t < threads; ++t) helpers.emplace_back([&] { run.Work(); });
         run.Work();
     }
     if (const std::exception_ptr failure = run.failure()) {
-        sink->Discard();
         try {
             std::rethrow_exception(failure);
         } catch (const EInOutError& e) {
@@ -128,18 +122,8 @@ bool WriteCoefficientFileInChunks(std::int32_t N, std::int32_t n, const std::fil
             throw TableFileFailed(file, file.string() + ": computing the coefficients failed: " + e.what());
         }
     }
-    if (!run.Complete()) {
-        sink->Discard();
-        return false;
-    }
-    try {
-        sink->Close();
-    } catch (const EInOutError& e) {
-        sink->Discard();
-        throw TableFileFailed(file, e.what());
-    }
-    state.FileDone();
-    return true;
+    if (!run.Complete()) return nullptr;
+    return out;
 }
 
 }  // namespace tableset::detail

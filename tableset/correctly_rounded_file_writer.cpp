@@ -5,8 +5,8 @@
 
 namespace tableset::detail {
 
-bool WriteCorrectlyRoundedCoefficientFile(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
-                                          RunState& state, unsigned threads) {
+FinishedFile WriteCorrectlyRoundedCoefficientFile(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
+                                                  RunState& state, unsigned threads) {
     const GroupValues values = [N, n](std::int64_t firstGroup, std::int64_t count, std::vector<long double>& out) {
         correctly_rounded::TableGroups(N, n, firstGroup, count, out);
     };

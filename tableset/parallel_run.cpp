@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <numeric>
@@ -26,8 +27,11 @@ unsigned ThreadCount(const RunControl& control) {
 
 namespace {
 
-// How often the caller's thread looks at the stop request and the progress.
-constexpr std::chrono::milliseconds PollInterval{100};
+// How often the caller's thread asks about a stop and tells the progress. A
+// stop is asked for often: a set of small tables may take less than a tenth
+// of a second, and a stop request (Ctrl-C) should still reach it.
+constexpr std::chrono::milliseconds StopPollInterval{20};
+constexpr std::chrono::milliseconds ProgressInterval{100};
 
 // Lets the workers end early when the caller's thread leaves RunTasks by an
 // exception of its own callbacks.
@@ -51,60 +55,107 @@ bool RunTasks(std::vector<Task>& tasks, RunState& state, const RunControl& contr
 
     const unsigned threads = ThreadCount(control);
     const unsigned workerCount = static_cast<unsigned>(std::min<std::size_t>(threads, count));
+    const unsigned publisherCount = static_cast<unsigned>(std::min<std::size_t>(PublishingThreads, count));
     const unsigned threadsPerTask = count == 0 ? 1 : std::max(1u, static_cast<unsigned>(threads / count));
 
     if (control.stopRequested && control.stopRequested()) state.Stop();
 
+    struct Handed {
+        std::size_t task;
+        PublishingStep step;
+    };
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable changed;  // for the caller's thread
+    std::condition_variable handed;   // for the publishing threads
     std::vector<char> finished(count, 0);
+    std::deque<Handed> toPublish;
     unsigned active = workerCount;
+    unsigned publishing = publisherCount;
     std::exception_ptr failure;
     std::atomic<std::size_t> next{0};
 
+    const auto fail = [&](std::exception_ptr error) {
+        const std::lock_guard lock(mutex);
+        if (!failure) failure = error;
+        state.Stop();
+    };
     const auto work = [&] {
         for (std::size_t k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
             const std::size_t i = order[k];
+            PublishingStep step;
             if (!state.Stopping()) {
                 try {
-                    tasks[i].run(state, threadsPerTask);
+                    step = tasks[i].run(state, threadsPerTask);
                 } catch (...) {
-                    const std::lock_guard lock(mutex);
-                    if (!failure) failure = std::current_exception();
-                    state.Stop();
+                    fail(std::current_exception());
                 }
             }
             const std::lock_guard lock(mutex);
-            finished[i] = 1;
-            changed.notify_all();
+            if (step) {
+                toPublish.push_back({i, std::move(step)});
+                handed.notify_one();
+            } else {
+                finished[i] = 1;
+                changed.notify_all();
+            }
         }
         const std::lock_guard lock(mutex);
         --active;
+        changed.notify_all();
+        handed.notify_all();
+    };
+    const auto publish = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            handed.wait(lock, [&] { return !toPublish.empty() || active == 0; });
+            if (toPublish.empty()) break;  // and no worker is left to hand anything
+            Handed next = std::move(toPublish.front());
+            toPublish.pop_front();
+            lock.unlock();
+            if (!state.Stopping()) {
+                try {
+                    next.step();
+                } catch (...) {
+                    fail(std::current_exception());
+                }
+            }
+            next.step = nullptr;  // a step dropped unrun undoes its task here
+            lock.lock();
+            finished[next.task] = 1;
+            changed.notify_all();
+        }
+        --publishing;
         changed.notify_all();
     };
 
     {
         // Declared last among the shared objects, so that on any exit the
-        // workers are joined while everything they use still exists.
-        std::vector<std::jthread> workers;
+        // threads are joined while everything they use still exists.
+        std::vector<std::jthread> threadsOfRun;
         StopOnUnwind stopOnUnwind{state};
-        for (unsigned t = 0; t < workerCount; ++t) workers.emplace_back(work);
+        for (unsigned t = 0; t < workerCount; ++t) threadsOfRun.emplace_back(work);
+        for (unsigned t = 0; t < publisherCount; ++t) threadsOfRun.emplace_back(publish);
 
         std::size_t delivered = 0;
+        auto nextProgress = std::chrono::steady_clock::now() + ProgressInterval;
         std::unique_lock lock(mutex);
+        const auto ended = [&] { return active == 0 && publishing == 0; };
         for (;;) {
-            changed.wait_for(lock, PollInterval,
-                             [&] { return active == 0 || (delivered < count && finished[delivered]); });
+            changed.wait_for(lock, StopPollInterval,
+                             [&] { return ended() || (delivered < count && finished[delivered]); });
             while (delivered < count && finished[delivered]) {
                 lock.unlock();
                 if (onFinished) onFinished(delivered);
                 lock.lock();
                 ++delivered;
             }
-            if (active == 0) break;
+            if (ended()) break;
             lock.unlock();
             if (control.stopRequested && !state.Stopping() && control.stopRequested()) state.Stop();
-            if (control.progress) control.progress(state.Snapshot());
+            if (control.progress && std::chrono::steady_clock::now() >= nextProgress) {
+                control.progress(state.Snapshot());
+                nextProgress = std::chrono::steady_clock::now() + ProgressInterval;
+            }
             lock.lock();
         }
         lock.unlock();

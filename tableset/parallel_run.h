@@ -5,6 +5,12 @@
 // order of the list. What a task produces does not depend on the thread
 // that runs it, so a set written on many cores is byte for byte the set of
 // one.
+//
+// A task may end in a step that waits on the disk rather than on a core:
+// flushing its complete file and naming it. Such steps run on a few
+// publishing threads of their own, several at once, so that the worker goes
+// on with the next file meanwhile and the waits of several files overlap
+// (the file system then commits them together).
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -57,23 +63,36 @@ private:
     std::int64_t pending_ = 0;
 };
 
+// The last step of a task, run on a publishing thread. A step that has not
+// started when the run stops is dropped unrun: destroying it must undo what
+// the task did (an unpublished file vanishes with its owner).
+using PublishingStep = std::function<void()>;
+
 struct Task {
-    // Relative cost; larger tasks start first, so that no core idles while
-    // one large file is still at its beginning.
+    // Tasks of larger weight start first: the larger files, so that no core
+    // idles while one large file is still at its beginning.
     std::uint64_t weight = 0;
     // `threads` is how many threads the task may use for itself: more than
-    // one only when there are fewer tasks than threads.
-    std::function<void(RunState&, unsigned threads)> run;
+    // one only when there are fewer tasks than threads. Returns the task's
+    // publishing step, or nothing when none remains.
+    std::function<PublishingStep(RunState&, unsigned threads)> run;
 };
+
+// How many publishing steps run at once: enough for the file system to
+// commit several files' flushes together, few enough to stay threads that
+// mostly wait.
+constexpr unsigned PublishingThreads = 4;
 
 // The number of worker threads `control` asks for (one per core for 0).
 unsigned ThreadCount(const RunControl& control);
 
 // Runs every task, unless the run stops first: a stop request makes tasks
-// not yet started be skipped. `onFinished(i)` runs on the caller's thread
-// for task i once it and every task before it in the list have ended (run
-// or skipped). The first exception of a task stops the run; it is rethrown
-// once every worker has ended. Returns whether the run was stopped.
+// not yet started be skipped, and publishing steps not yet started be
+// dropped. `onFinished(i)` runs on the caller's thread for task i once it,
+// its publishing step, and every task before it in the list have ended (run
+// or skipped). The first exception of a task or of a publishing step stops
+// the run; it is rethrown once every thread has ended. Returns whether the
+// run was stopped.
 bool RunTasks(std::vector<Task>& tasks, RunState& state, const RunControl& control,
               const std::function<void(std::size_t)>& onFinished = {});
 

@@ -1,4 +1,5 @@
-// Position files: the layout's own writer, as one task of a run.
+// Position files: the layout's own writer, as one task of a run, stopping
+// within a block when the run stops.
 #include "exclusive_file.h"
 #include "file_writers.h"
 #include "position_file.h"
@@ -7,16 +8,16 @@
 
 namespace tableset::detail {
 
-bool WritePositionFileOf(std::int32_t N, std::int32_t n, const std::filesystem::path& file, RunState& state) {
-    if (state.Stopping()) return false;
+FinishedFile WritePositionFileOf(std::int32_t N, std::int32_t n, const std::filesystem::path& file, RunState& state) {
+    if (state.Stopping()) return nullptr;
+    auto out = std::make_unique<TableFile>(file);
     try {
-        positions::WritePositionFile(N, n, file);
+        if (!positions::WritePositionRecords(N, n, out->file(), [&state] { return state.Stopping(); })) return nullptr;
     } catch (const EInOutError& e) {
         throw TableFileFailed(file, e.what());
     }
     state.GroupsDone(GroupCount(N, n));
-    state.FileDone();
-    return true;
+    return out;
 }
 
 }  // namespace tableset::detail

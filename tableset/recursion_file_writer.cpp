@@ -7,19 +7,13 @@
 #include "coefficient_table.h"
 #include "exclusive_file.h"
 #include "file_writers.h"
-#include "record_file.h"
 #include "table_set_errors.h"
 
 namespace tableset::detail {
 
-bool WriteRecursionCoefficientFile(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
-                                   RunState& state) {
-    std::unique_ptr<RecordSink> sink;
-    try {
-        sink = CreateExclusiveFile(file.string());
-    } catch (const EInOutError& e) {
-        throw TableFileFailed(file, e.what());
-    }
+FinishedFile WriteRecursionCoefficientFile(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
+                                           RunState& state) {
+    auto out = std::make_unique<TableFile>(file);
     GroupTally tally(state);
     try {
         const auto stopBeforeGroup = [&] {
@@ -27,20 +21,13 @@ bool WriteRecursionCoefficientFile(std::int32_t N, std::int32_t n, const std::fi
             tally.Add();
             return false;
         };
-        if (GenerateCoefficientRecords(N, n, *sink, stopBeforeGroup) == TableRunEnd::Stopped) {
-            sink->Discard();
-            return false;
-        }
-        sink->Close();
+        if (GenerateCoefficientRecords(N, n, *out, stopBeforeGroup) == TableRunEnd::Stopped) return nullptr;
     } catch (const EInOutError& e) {
-        sink->Discard();
         throw TableFileFailed(file, e.what());
     } catch (const std::exception& e) {
-        sink->Discard();
         throw TableFileFailed(file, file.string() + ": the recursion failed: " + e.what());
     }
-    state.FileDone();
-    return true;
+    return out;
 }
 
 }  // namespace tableset::detail

@@ -49,9 +49,11 @@ struct Progress {
 struct RunControl {
     // Worker threads; 0 means one per core. The files do not depend on it.
     unsigned threads = 0;
-    // Asked about ten times a second; once it says true, the run stops at
-    // the next group of every file in progress, removes those files and
-    // returns with its report marked as stopped. Files finished stay.
+    // Asked about fifty times a second; once it says true, the run stops at
+    // the next group of every file in progress (a position file: within a
+    // block), removes those files and the finished ones not yet under their
+    // names, and returns with its report marked as stopped. Files under
+    // their names stay.
     std::function<bool()> stopRequested;
     // Told about ten times a second, and once at the end.
     std::function<void(const Progress&)> progress;

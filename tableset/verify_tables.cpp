@@ -33,7 +33,7 @@ VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& contro
         groups += GroupCount(N, n);
         detail::Task task;
         task.weight = CoefficientRecordCount(N, n);
-        task.run = [&, n](detail::RunState& state, unsigned) {
+        task.run = [&, n](detail::RunState& state, unsigned) -> detail::PublishingStep {
             TableCheck& mine = checks[static_cast<std::size_t>(n - 1)];
             detail::CheckPositionFile(N, n, mine);
             // The recursion's files are measured against the evaluator's
@@ -46,6 +46,7 @@ VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& contro
                                                                    detail::IndependentExactValues(N, n));
             if (done) state.FileDone();
             complete[static_cast<std::size_t>(n - 1)] = done;
+            return {};
         };
         tasks.push_back(std::move(task));
     }

@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "coefficient_file_name.h"
+#include "exclusive_file.h"
 #include "file_writers.h"
 #include "free_space.h"
 #include "parallel_run.h"
@@ -105,33 +108,79 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         if (needed > available) throw NotEnoughSpace(request.folder, needed, available);
     }
 
+    // The order in which the files start: the largest first, so that no
+    // core idles at the end of the run. With the recursion the cores make
+    // a set's bytes about as fast as the disk can take them, so the position
+    // files go first of all: they cost the cores little and the disk much,
+    // and the disk is busy with them while the coefficient files are
+    // computed, instead of the run ending in a wait for the disk. Correctly
+    // rounded coefficient files cost the cores far more than the disk; there
+    // the kinds stay mixed by size, which keeps the progress estimate (it
+    // counts groups) from racing ahead on position files.
+    std::uint64_t coefficientBytes = 0;
+    for (const PlannedFile& file : toWrite)
+        if (file.coefficients) coefficientBytes += file.bytes;
+    const bool positionsFirst = request.arithmetic == Arithmetic::Recursion;
+    const auto startWeight = [&](const PlannedFile& file) {
+        return file.coefficients || !positionsFirst ? file.bytes : coefficientBytes + file.bytes;
+    };
+
     detail::RunState state(groups, static_cast<std::int32_t>(toWrite.size()));
-    std::vector<char> complete(toWrite.size(), 0);
+    // Set by the publishing step once the file has its name; a file counts
+    // as written only then.
+    std::vector<char> published(toWrite.size(), 0);
     std::vector<detail::Task> tasks;
     for (std::size_t i = 0; i < toWrite.size(); ++i) {
-        const PlannedFile& file = toWrite[i];
         detail::Task task;
-        task.weight = file.bytes;
-        if (!file.coefficients) {
-            task.run = [&, i](detail::RunState& s, unsigned) {
-                complete[i] = detail::WritePositionFileOf(request.N, toWrite[i].n, toWrite[i].path, s);
+        task.weight = startWeight(toWrite[i]);
+        task.run = [&, i](detail::RunState& s, unsigned threads) -> detail::PublishingStep {
+            const PlannedFile& planned = toWrite[i];
+            detail::FinishedFile finished =
+                !planned.coefficients ? detail::WritePositionFileOf(request.N, planned.n, planned.path, s)
+                : request.arithmetic == Arithmetic::Recursion
+                    ? detail::WriteRecursionCoefficientFile(request.N, planned.n, planned.path, s)
+                    : detail::WriteCorrectlyRoundedCoefficientFile(request.N, planned.n, planned.path, s, threads);
+            if (!finished) return {};
+            finished->file().Complete();
+            return [&, i, file = std::shared_ptr<detail::TableFile>(std::move(finished))] {
+                file->Publish();
+                published[i] = 1;
+                state.FileDone();
             };
-        } else if (request.arithmetic == Arithmetic::Recursion) {
-            task.run = [&, i](detail::RunState& s, unsigned) {
-                complete[i] = detail::WriteRecursionCoefficientFile(request.N, toWrite[i].n, toWrite[i].path, s);
-            };
-        } else {
-            task.run = [&, i](detail::RunState& s, unsigned threads) {
-                complete[i] =
-                    detail::WriteCorrectlyRoundedCoefficientFile(request.N, toWrite[i].n, toWrite[i].path, s, threads);
-            };
-        }
+        };
         tasks.push_back(std::move(task));
     }
-    detail::RunTasks(tasks, state, control);
+    // One flush of the folder makes the names of all files published by the
+    // run survive a power loss (each file's data were on disk before its
+    // name was made): after the last file, before the run reports them.
+    const auto anyPublished = [&] { return std::find(published.begin(), published.end(), 1) != published.end(); };
+    try {
+        detail::RunTasks(tasks, state, control);
+    } catch (...) {
+        // The files named before a failure stay, complete, and their names
+        // are flushed too as far as the folder allows; the failure is what
+        // the run reports.
+        if (anyPublished()) {
+            try {
+                FlushFolder(request.folder.string());
+            } catch (const EInOutError&) {
+            }
+        }
+        throw;
+    }
+    if (anyPublished()) {
+        try {
+            FlushFolder(request.folder.string());
+        } catch (const EInOutError& e) {
+            throw FolderUnusable(request.folder,
+                                 std::string("could not be flushed to disk; the files written are complete, but their "
+                                             "names may not survive a power loss: ") +
+                                     e.what());
+        }
+    }
 
     for (std::size_t i = 0; i < toWrite.size(); ++i) {
-        if (complete[i])
+        if (published[i])
             report.written.push_back(toWrite[i].path);
         else
             report.stopped = true;

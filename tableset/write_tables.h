@@ -40,7 +40,9 @@ struct WriteReport {
 };
 
 // Throws the errors above before writing, and TableFileFailed when a file
-// cannot be written (the files finished before it stay).
+// cannot be written (the files finished before it stay). A file counts as
+// written once it is complete under its name; the run flushes the folder
+// once at its end (FolderUnusable when that fails).
 WriteReport WriteTables(const WriteRequest& request, const RunControl& control = {});
 
 }  // namespace tableset

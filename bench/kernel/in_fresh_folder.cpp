@@ -6,6 +6,14 @@
 //   bench_in_fresh_folder gaunt-tables coefficients 20 20
 //   bench_in_fresh_folder bench_gsl_table_writer 20 20 Vorlane_20_20.dat
 //
+// With --keep the folder and what the command wrote stay, so that the time
+// covers the command alone: removing files that have reached the disk can
+// cost more than writing them (a file system mounted with online discard
+// trims every freed block during the unlink), while files that never left
+// the page cache go at no cost; timing the removal would then favour a
+// program that leaves its data unflushed. Remove the folders after the
+// timing (give $TMPDIR a folder of their own).
+//
 // The folder is made under $TMPDIR (or /tmp). Linked statically, so that
 // its own start adds as little as possible to the command's.
 #include <sys/wait.h>
@@ -17,8 +25,13 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    const bool keep = argc > 1 && std::string(argv[1]) == "--keep";
+    if (keep) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_in_fresh_folder COMMAND [ARGUMENT ...]\n");
+        std::fprintf(stderr, "usage: bench_in_fresh_folder [--keep] COMMAND [ARGUMENT ...]\n");
         return 2;
     }
     const char* tmp = std::getenv("TMPDIR");
@@ -36,7 +49,9 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) status = 1 << 8;
-    std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
+    if (!keep) {
+        std::error_code ignored;
+        std::filesystem::remove_all(pattern, ignored);
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

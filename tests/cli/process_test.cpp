@@ -145,7 +145,7 @@ TEST(Process, StopSignalsEndARunAndItResumes) {
         SCOPED_TRACE(strsignal(signal));
         gaunt_cli::ScratchDir dir;
         const Child child({"all", "20", "--threads", "1", "--dir", dir.path()}, {});
-        ASSERT_TRUE(AppearsSoon(dir.path() / CoefficientName(20, 20))) << "the largest file comes first";
+        ASSERT_TRUE(AppearsSoon(dir.path() / positions::PositionFileName(20, 20))) << "the first file of the run";
         child.Signal(signal);
         const Finished run = child.Wait();
         EXPECT_EQ(run.status, 128 + signal) << run.err;

@@ -227,19 +227,30 @@ TEST_P(ExclusiveFileWays, NameInProgressIsTakenUnderEverySpelling) {
     for (const std::string& spelling : spellings) EXPECT_FALSE(FileNameTaken(spelling)) << spelling;
 }
 
-// A writer killed by SIGKILL at any moment leaves no file under the final
-// name and nothing that blocks the next run, which then writes the whole
-// file. (With hidden names the killed run's temporary file stays behind:
-// nothing in the folder is removed that this run did not create.)
+// A writer killed by SIGKILL at any moment leaves either nothing under the
+// final name or, once the name is taken, the whole file; nothing blocks the
+// next run, which then writes the whole file. (With hidden names the killed
+// run's temporary file stays behind: nothing in the folder is removed that
+// this run did not create.)
 TEST_P(ExclusiveFileWays, KilledWriterLeavesNothingThatBlocks) {
-    const killtest::KillPoint points[] = {
-        {Moment::Created, 1, "before the first write"},
-        {Moment::Written, 2, "midway"},
-        {Moment::Publishing, 1, "flushed, just before publishing"},
+    struct Case {
+        killtest::KillPoint point;
+        bool named;
     };
-    for (const killtest::KillPoint& point : points) {
+    const Case cases[] = {
+        {{Moment::Created, 1, "before the first write"}, false},
+        {{Moment::Written, 2, "midway"}, false},
+        {{Moment::Publishing, 1, "flushed, just before publishing"}, false},
+        {{Moment::Named, 1, "named, the folder not flushed yet"}, true},
+    };
+    for (const auto& [point, named] : cases) {
         ASSERT_TRUE(killtest::RunAndKillAt([&] { WriteWholeFile(path); }, point)) << point.name;
-        EXPECT_FALSE(Present(path)) << point.name;
+        if (named) {
+            EXPECT_EQ(Content(path), Payload()) << point.name << ": whole under its name";
+            fs::remove(path);
+        } else {
+            EXPECT_FALSE(Present(path)) << point.name;
+        }
         EXPECT_FALSE(FileNameTaken(path)) << point.name;
         ExpectOnly({}, 1);
 
@@ -247,6 +258,41 @@ TEST_P(ExclusiveFileWays, KilledWriterLeavesNothingThatBlocks) {
         EXPECT_EQ(Content(path), Payload()) << point.name;
         fs::remove(path);
         for (const std::string& leftover : folder.Entries()) fs::remove(folder / leftover);
+    }
+}
+
+// A writer of many files may declare each complete as soon as its last byte
+// is written, publish it later without flushing the folder, and flush the
+// folder once at the end. Nothing may be written after Complete(); a folder
+// that cannot be flushed is named in the error.
+TEST_P(ExclusiveFileWays, CompletedFilesArePublishedWithOneFolderFlushLater) {
+    ExclusiveFile first(path);
+    ExclusiveFile second(folder / "other.dat");
+    WriteInBlocks(first, Payload());
+    WriteInBlocks(second, Payload());
+    first.Complete();
+    second.Complete();
+    try {
+        first.Write(reinterpret_cast<const unsigned char*>("x"), 1);
+        ADD_FAILURE() << "written after Complete";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()), "Could not write file " + path + ": Bad file descriptor");
+    }
+    EXPECT_FALSE(Present(path)) << "complete, but not named before Close";
+
+    first.Close(FolderFlush::ByCaller);
+    second.Close(FolderFlush::ByCaller);
+    EXPECT_NO_THROW(FlushFolder(folder / "."));
+    EXPECT_EQ(Content(path), Payload());
+    EXPECT_EQ(Content(folder / "other.dat"), Payload());
+    ExpectOnly({"other.dat", "table.dat"});
+
+    try {
+        FlushFolder(folder / "missing");
+        ADD_FAILURE() << "a missing folder was flushed";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Could not flush the folder " + folder / "missing" + ": No such file or directory");
     }
 }
 

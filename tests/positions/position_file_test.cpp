@@ -106,6 +106,32 @@ TEST(PositionFile, N20WritesTwentyFilesOfTheKnownSizes) {
     EXPECT_EQ(std::filesystem::file_size(dir / "Tessaly_20_20.dat"), 1515360u);
 }
 
+// A stop request is asked before each block of the file; whenever it says
+// stop, even before the very last block, the write ends at once and nothing
+// is left under the name, which is free again for a later run.
+TEST(PositionFileWriter, AStopAtAnyBlockLeavesNothingUnderTheName) {
+    ScratchDir dir;
+    const auto path = dir / PositionFileName(20, 20);  // 1,515,360 bytes: two dozen blocks
+    int asks = 0;
+    ASSERT_TRUE(WritePositionFile(20, 20, path, [&] { return ++asks, false; }));
+    ExpectNumberedAsGroups(ReadRecords(path), 20, 20);
+    std::filesystem::remove(path);
+    ASSERT_GT(asks, 3);
+
+    struct Case {
+        int stopAtAsk;
+        const char* when;
+    };
+    for (const Case& c : {Case{1, "before the first block"}, Case{asks / 2, "midway"},
+                          Case{asks, "before the last block"}}) {
+        int asked = 0;
+        EXPECT_FALSE(WritePositionFile(20, 20, path, [&] { return ++asked == c.stopAtAsk; })) << c.when;
+        EXPECT_EQ(asked, c.stopAtAsk) << c.when << ": the write went on after the stop";
+        EXPECT_TRUE(dir.Entries().empty()) << c.when;
+        EXPECT_FALSE(FileNameTaken(path.string())) << c.when;
+    }
+}
+
 TEST(PositionRun, NotPositiveNWritesNothing) {
     for (const std::int32_t N : {0, -3, std::numeric_limits<std::int32_t>::min()}) {
         ScratchDir dir;
@@ -245,21 +271,28 @@ TEST(PositionFileWriter, RefusesASingleFileWhoseSlotsWouldWrap) {
 }  // namespace
 
 // A run killed by SIGKILL leaves the files it completed, each whole, and
-// nothing under the name of the file it was writing; the missing files can
-// then be written like any others.
+// nothing under the name of the file it was writing (or, killed once that
+// file has its name, the file whole); the missing files can then be written
+// like any others.
 TEST(PositionRun, KilledRunLeavesOnlyCompleteFiles) {
-    const killtest::KillPoint points[] = {
-        {killtest::Moment::Created, 5, "the fifth file made, nothing in it"},
-        {killtest::Moment::Written, 6, "the fifth file half written"},
-        {killtest::Moment::Publishing, 5, "the fifth file complete, before it gets its name"},
+    struct Case {
+        killtest::KillPoint point;
+        std::int32_t filesLeft;
     };
-    for (const killtest::KillPoint& point : points) {
+    const Case cases[] = {
+        {{killtest::Moment::Created, 5, "the fifth file made, nothing in it"}, 4},
+        {{killtest::Moment::Written, 6, "the fifth file half written"}, 4},
+        {{killtest::Moment::Publishing, 5, "the fifth file complete, before it gets its name"}, 4},
+        {{killtest::Moment::Named, 5, "the fifth file named, its folder not flushed"}, 5},
+    };
+    for (const auto& [point, filesLeft] : cases) {
         ScratchDir dir;
         ASSERT_TRUE(killtest::RunAndKillAt([&] { WritePositionFiles(20, dir.path()); }, point)) << point.name;
-        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Tessaly_20_1.dat", "Tessaly_20_2.dat",
-                                                           "Tessaly_20_3.dat", "Tessaly_20_4.dat"}))
-            << point.name;
-        for (std::int32_t n = 5; n <= 20; ++n) WritePositionFile(20, n, dir / PositionFileName(20, n));
+        std::vector<std::string> expected;
+        for (std::int32_t n = 1; n <= filesLeft; ++n) expected.push_back(PositionFileName(20, n));
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dir.Entries(), expected) << point.name;
+        for (std::int32_t n = filesLeft + 1; n <= 20; ++n) WritePositionFile(20, n, dir / PositionFileName(20, n));
         for (std::int32_t n = 1; n <= 20; ++n) ExpectNumberedAsGroups(ReadRecords(dir / PositionFileName(20, n)), 20, n);
     }
 }

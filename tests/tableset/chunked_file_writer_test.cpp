@@ -19,8 +19,11 @@ TEST(ChunkedFileWriter, AnyNumberOfThreadsWritesTheRecordsInFileOrder) {
     for (const unsigned threads : {1u, 2u, 5u}) {
         const fs::path file = dir.path() / ("threads_" + std::to_string(threads));
         RunState state(tableset::GroupCount(N, n), 1);
-        ASSERT_TRUE(tableset::detail::WriteCoefficientFileInChunks(
-            N, n, file, state, threads, tableset::detail::IndependentExactValues(N, n)));
+        const tableset::detail::FinishedFile finished = tableset::detail::WriteCoefficientFileInChunks(
+            N, n, file, state, threads, tableset::detail::IndependentExactValues(N, n));
+        ASSERT_TRUE(finished);
+        EXPECT_FALSE(fs::exists(file)) << "named only when published";
+        finished->Publish();
         EXPECT_EQ(ReadFile(file), expected) << threads << " threads";
         EXPECT_EQ(state.Snapshot().groupsDone, tableset::GroupCount(N, n));
     }

@@ -6,10 +6,16 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <iostream>
+#include <thread>
 
 #include "exact_tables.h"
+#include "exclusive_file_testing.h"
+#include "killed_writer.h"
+#include "parallel_run.h"
 #include "position_layout.h"
 #include "table_files.h"
 #include "table_set_errors.h"
@@ -18,6 +24,8 @@
 namespace {
 
 using namespace cli_test;
+using namespace std::chrono_literals;
+using exclusive_file_testing::Moment;
 using tableset::Arithmetic;
 using tableset::FileKinds;
 using tableset::WriteRequest;
@@ -42,16 +50,29 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    // Every file in the folder equals the writers' own file of its name.
+    // Every entry of the folder is a table file of N, equal to the writers'
+    // own file of its name.
     void ExpectOnlyCompleteFiles(int N) {
+        std::size_t tableFiles = 0;
         for (int n = 1; n <= N; ++n) {
             const fs::path coefficients = dir.path() / CoefficientName(N, n);
             const fs::path positionFile = dir.path() / positions::PositionFileName(N, n);
-            if (fs::exists(coefficients) || fs::exists(positionFile)) WriteReferenceTable(N, n, reference.path());
-            for (const fs::path& file : {coefficients, positionFile})
-                if (fs::exists(file))
-                    EXPECT_EQ(ReadFile(file), ReadFile(reference.path() / file.filename())) << file;
+            const bool any = fs::exists(coefficients) || fs::exists(positionFile);
+            if (any && !fs::exists(reference.path() / CoefficientName(N, n)))
+                WriteReferenceTable(N, n, reference.path());
+            for (const fs::path& file : {coefficients, positionFile}) {
+                if (!fs::exists(file)) continue;
+                ++tableFiles;
+                EXPECT_EQ(ReadFile(file), ReadFile(reference.path() / file.filename())) << file;
+            }
         }
+        EXPECT_EQ(Listing().size(), tableFiles) << "entries besides the table files";
+    }
+    std::vector<std::string> Names(const std::vector<fs::path>& files) const {
+        std::vector<std::string> names;
+        for (const fs::path& file : files) names.push_back(file.filename());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 };
 
@@ -197,12 +218,99 @@ TEST_F(WriteTablesTest, AStopDuringTheRunLeavesOnlyCompleteFiles) {
     control.progress = [&](const tableset::Progress& p) { started = started || p.groupsDone > 0; };
     control.stopRequested = [&] { return started; };
     const tableset::WriteReport report = WriteTables(Request(20), control);
-    std::vector<std::string> written;
-    for (const fs::path& file : report.written) written.push_back(file.filename());
-    std::sort(written.begin(), written.end());
-    EXPECT_EQ(Listing(), written) << "nothing but the files reported written";
-    if (report.stopped) EXPECT_LT(written.size(), 40u);
+    EXPECT_EQ(Listing(), Names(report.written)) << "nothing but the files reported written";
+    if (report.stopped) {
+        EXPECT_LT(report.written.size(), 40u);
+    }
     ExpectOnlyCompleteFiles(20);
+}
+
+// A stop while files wait for their flush and their name: a file whose
+// publishing had begun gets its name, those still waiting are dropped, and
+// the report and the last progress count exactly the files under a name.
+// The publishing threads are held at their first file until the run has
+// taken the stop, so that the worker's finished files pile up meanwhile.
+TEST_F(WriteTablesTest, AStopWhilePublishingCountsOnlyTheFilesNamed) {
+    std::atomic<bool> stopAsked{false}, stopTaken{false};
+    exclusive_file_testing::SetObserver([&](Moment moment, const std::string&) {
+        if (moment != Moment::Publishing) return;
+        stopAsked = true;
+        while (!stopTaken) std::this_thread::sleep_for(1ms);
+    });
+    tableset::Progress last;
+    bool told = false;
+    tableset::RunControl control;
+    control.threads = 1;
+    control.stopRequested = [&] { return told = stopAsked.load(); };
+    // Progress is reported after the stop request has been acted on.
+    control.progress = [&](const tableset::Progress& p) {
+        last = p;
+        if (told) stopTaken = true;
+    };
+    const tableset::WriteReport report = WriteTables(Request(20), control);
+    exclusive_file_testing::SetObserver({});
+
+    EXPECT_TRUE(report.stopped);
+    EXPECT_EQ(Listing(), Names(report.written)) << "nothing but the files reported written";
+    EXPECT_GE(report.written.size(), 1u);
+    EXPECT_LE(report.written.size(), tableset::detail::PublishingThreads) << "files waiting were named after the stop";
+    EXPECT_EQ(last.filesDone, static_cast<std::int32_t>(report.written.size()));
+    ExpectOnlyCompleteFiles(20);
+}
+
+// A position file is stopped within one block of the stop request, not
+// written to its end: the largest file comes first, and nothing of it is
+// left.
+TEST_F(WriteTablesTest, AStopDuringAPositionFileEndsItAtOnce) {
+    std::atomic<bool> stopAsked{false}, stopTaken{false};
+    int writes = 0;
+    exclusive_file_testing::SetObserver([&](Moment moment, const std::string&) {
+        if (moment != Moment::Written || ++writes != 2) return;
+        stopAsked = true;
+        while (!stopTaken) std::this_thread::sleep_for(1ms);
+    });
+    bool told = false;
+    tableset::RunControl control;
+    control.threads = 1;
+    control.stopRequested = [&] { return told = stopAsked.load(); };
+    control.progress = [&](const tableset::Progress&) {
+        if (told) stopTaken = true;
+    };
+    const tableset::WriteReport report = WriteTables(Request(20, std::nullopt, FileKinds::PositionFiles), control);
+    exclusive_file_testing::SetObserver({});
+
+    EXPECT_TRUE(report.stopped);
+    EXPECT_TRUE(report.written.empty());
+    EXPECT_EQ(writes, 2) << "the file in progress was written on after the stop";
+    EXPECT_TRUE(Listing().empty());
+}
+
+// Killed by SIGKILL while files are computed, flushed and named at once:
+// only complete files are left under their names, and a run that skips them
+// completes the set.
+TEST_F(WriteTablesTest, AKilledRunLeavesOnlyCompleteFilesAndResumes) {
+    const killtest::KillPoint points[] = {
+        {Moment::Written, 12, "files being written while others wait for their names"},
+        {Moment::Publishing, 3, "the third file flushed, before its name"},
+        {Moment::Named, 3, "the third file named, the folder not flushed"},
+    };
+    for (const killtest::KillPoint& point : points) {
+        SCOPED_TRACE(point.name);
+        for (const std::string& name : Listing()) fs::remove(dir.path() / name);
+        tableset::RunControl twoThreads;
+        twoThreads.threads = 2;
+        ASSERT_TRUE(killtest::RunAndKillAt([&] { WriteTables(Request(12), twoThreads); }, point));
+        ExpectOnlyCompleteFiles(12);
+        if (point.moment == Moment::Named) {
+            EXPECT_FALSE(Listing().empty()) << "the named file stays";
+        }
+
+        WriteRequest resume = Request(12);
+        resume.skipExisting = true;
+        WriteTables(resume);
+        EXPECT_EQ(Listing().size(), 24u);
+        ExpectOnlyCompleteFiles(12);
+    }
 }
 
 // The operating system's reason reaches the caller, and the file is gone.

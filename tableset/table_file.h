@@ -1,0 +1,43 @@
+#pragma once
+// One file of a set on its way to its final name. A writer creates it
+// exclusively and fills it (through the record sink of the generators, or
+// directly); once every byte is written, the run's publisher flushes it to
+// disk and names it, while the writer goes on with the next file. A file
+// that is destroyed unpublished leaves nothing behind. The folder is not
+// flushed per file: the set writer flushes it once, after its last file.
+#include <filesystem>
+#include <memory>
+
+#include "exclusive_file.h"
+#include "record_file.h"
+
+namespace tableset::detail {
+
+class TableFile final : public RecordSink {
+public:
+    // Throws TableFileFailed when the file cannot be created (its name is
+    // taken, the folder refuses it).
+    explicit TableFile(std::filesystem::path path);
+
+    const std::filesystem::path& path() const noexcept { return path_; }
+    ExclusiveFile& file() noexcept { return *file_; }
+
+    // The record sink's side: writes throw EInOutError; Close publishes.
+    void Write(const unsigned char* bytes, std::size_t count) override { file_->Write(bytes, count); }
+    void Close() override { file_->Close(FolderFlush::ByCaller); }
+    void Discard() noexcept override { file_->Discard(); }
+
+    // Flushes the complete file to disk and gives it its final name; the
+    // folder's flush is left to the set writer. Throws TableFileFailed
+    // naming the file and the reason (then nothing has the name).
+    void Publish();
+
+private:
+    std::filesystem::path path_;
+    std::unique_ptr<ExclusiveFile> file_;
+};
+
+// A file written completely, or nothing when its writer was stopped.
+using FinishedFile = std::unique_ptr<TableFile>;
+
+}  // namespace tableset::detail
