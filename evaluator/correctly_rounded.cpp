@@ -63,7 +63,7 @@ long double Coefficient(int m, int n, int mu, int nu, int p) {
     if (d < 0 || d % 2 != 0) return 0.0L;
     const long long q = d / 2;
     if (q > LastQ(m, n, mu, nu)) return 0.0L;
-    detail::FamilyEvaluator evaluator;
+    detail::FamilyEvaluator evaluator(std::max(n, nu));
     return evaluator.Value(m, n, mu, nu, static_cast<int>(q));
 }
 
@@ -72,7 +72,7 @@ std::vector<long double> Family(int m, int n, int mu, int nu) {
     std::vector<long double> values;
     const int last = LastQ(m, n, mu, nu);
     values.reserve(static_cast<std::size_t>(last) + 1);
-    detail::FamilyEvaluator evaluator;
+    detail::FamilyEvaluator evaluator(std::max(n, nu));
     evaluator.Append(m, n, mu, nu, last, values);
     return values;
 }
@@ -108,7 +108,7 @@ void TableGroups(int N, int n, std::int64_t firstGroup, std::int64_t groupCount,
     while ((nu + 1) * (nu + 1) - 1 <= within) ++nu;
     int mu = within - (nu * nu - 1) - nu;
 
-    detail::FamilyEvaluator evaluator;
+    detail::FamilyEvaluator evaluator(N);
     for (std::int64_t g = 0; g < groupCount; ++g) {
         const int last = LastQ(m, n, mu, nu);
         evaluator.Append(m, n, mu, nu, last, out);

@@ -12,7 +12,8 @@ namespace correctly_rounded::detail {
 
 class FamilyEvaluator {
 public:
-    FamilyEvaluator() : tables_(FactorTables::Shared()) {}
+    // For families whose degrees n, nu do not exceed maxDegree.
+    explicit FamilyEvaluator(int maxDegree) : tables_(FactorTables::For(maxDegree)) {}
 
     // Indices valid and within MaxDegree, 0 <= q <= min(n, nu, (n+nu-|m+mu|)/2).
     long double Value(int m, int n, int mu, int nu, int q);
