@@ -27,9 +27,15 @@ const char* KindOf(mode_t mode) {
 
 }  // namespace
 
+// The block a thread's last file was read into. Touching fresh memory
+// costs more than reading a file into it (mapped_memory.h), so a thread takes
+// the block over for the file it checks and hands it back afterwards. The
+// threads of a check end with the check, and their blocks with them.
+thread_local MappedMemory CheckedFile::reusableBlock_;
+
 CheckedFile::CheckedFile(const std::filesystem::path& file, std::uint64_t expectedBytes, std::size_t recordSize,
                          const std::string& sizeRule)
-    : file_(file), recordSize_(recordSize) {
+    : file_(file), recordSize_(recordSize), block_(std::move(reusableBlock_)) {
     const std::string name = file.filename().string();
     // Non-blocking, so that opening a FIFO returns at once; nothing is read
     // before the kind and the size are known.
@@ -66,15 +72,20 @@ CheckedFile::CheckedFile(const std::filesystem::path& file, std::uint64_t expect
 
 CheckedFile::~CheckedFile() {
     if (fd_ >= 0) ::close(fd_);
+    if (block_.size() > reusableBlock_.size()) reusableBlock_ = std::move(block_);
 }
 
 bool CheckedFile::Refill() {
     if (defect_ || left_ == 0) return false;
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left_, BlockBytes / recordSize_ * recordSize_));
-    block_.resize(want);
+    if (block_.size() < want) {
+        block_ = MappedMemory();  // before the larger one is taken
+        block_ = MappedMemory(want);
+    }
+    unsigned char* const data = block_.data();
     std::size_t got = 0;
     while (got < want) {
-        const ssize_t count = ::read(fd_, block_.data() + got, want - got);
+        const ssize_t count = ::read(fd_, data + got, want - got);
         if (count < 0) {
             if (errno == EINTR) continue;
             defect_ = file_.filename().string() + ": cannot be read: " + std::strerror(errno);
@@ -87,8 +98,8 @@ bool CheckedFile::Refill() {
         got += static_cast<std::size_t>(count);
     }
     left_ -= want;
-    at_ = block_.data();
-    end_ = block_.data() + want;
+    at_ = data;
+    end_ = data + want;
     return true;
 }
 

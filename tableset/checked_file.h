@@ -11,7 +11,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "mapped_memory.h"
 
 namespace tableset::detail {
 
@@ -40,11 +41,14 @@ public:
 private:
     bool Refill();
 
+    // The block a thread's last file was read into (checked_file.cpp).
+    static thread_local MappedMemory reusableBlock_;
+
     std::filesystem::path file_;
     std::size_t recordSize_;
     int fd_ = -1;
     std::uint64_t left_ = 0;  // bytes not read yet
-    std::vector<unsigned char> block_;
+    MappedMemory block_;
     const unsigned char* at_ = nullptr;
     const unsigned char* end_ = nullptr;
     std::optional<std::string> defect_;

@@ -70,27 +70,29 @@ private:
 // generator's threshold.
 class Accuracy {
 public:
-    explicit Accuracy(AccuracyFigures& figures) : figures_(figures) {}
+    explicit Accuracy(AccuracyFigures& figures) : figures_(figures), threshold_(AccuracyThreshold()) {}
 
-    void Measure(long double value, long double exact, const CoefficientIndices& at) {
+    // The record's indices are asked of `walk` only for the records that
+    // the figures name.
+    void Measure(long double value, long double exact, const RecordWalk& walk) {
         ++figures_.coefficients;
         long double deviation;
         if (exact == 0.0L) {
             deviation = std::fabs(value);
             if (++figures_.exactZero == 1 || deviation > figures_.largestZeroMagnitude) {
                 figures_.largestZeroMagnitude = deviation;
-                figures_.largestZeroAt = at;
+                figures_.largestZeroAt = IndicesOf(walk);
             }
         } else {
             deviation = std::fabs((value - exact) / exact);
             if (++figures_.nonZero == 1 || deviation > figures_.worstRelative) {
                 figures_.worstRelative = deviation;
-                figures_.worstRelativeAt = at;
+                figures_.worstRelativeAt = IndicesOf(walk);
             }
         }
         // As in the generator: only a deviation within the threshold
         // passes, so a NaN fails.
-        if (!(deviation <= AccuracyThreshold()) && beyond_++ == 0) firstBeyond_ = at;
+        if (!(deviation <= threshold_) && beyond_++ == 0) firstBeyond_ = IndicesOf(walk);
     }
 
     void Report(TableCheck& check) const {
@@ -101,6 +103,7 @@ public:
 
 private:
     AccuracyFigures& figures_;
+    const long double threshold_;
     std::int64_t beyond_ = 0;
     CoefficientIndices firstBeyond_;
 };
@@ -112,17 +115,17 @@ public:
     // Raised through the generator when the file cannot be read further.
     struct ReadFailed {};
 
-    ComparingSink(std::int32_t N, std::int32_t n, CheckedFile& file, const GroupValues& exact,
+    ComparingSink(std::int32_t N, std::int32_t n, CheckedFile& file, const long double* exact,
                   AccuracyFigures& figures)
-        : file_(file), exact_(N, n, exact), walk_(N, n), accuracy_(figures) {}
+        : file_(file), exact_(exact), walk_(N, n), accuracy_(figures) {}
 
     void Write(const unsigned char* bytes, std::size_t count) override {
         for (const unsigned char* expected = bytes; expected < bytes + count; expected += kExtendedRecordSize) {
             const unsigned char* found = file_.Next();
             if (found == nullptr) throw ReadFailed{};
-            const CoefficientIndices at = IndicesOf(walk_);
-            if (std::memcmp(found, expected, kExtendedRecordSize) != 0) differences_.Note(record_, at, found, expected);
-            accuracy_.Measure(DecodeExtended(found), exact_.Next(), at);
+            if (std::memcmp(found, expected, kExtendedRecordSize) != 0)
+                differences_.Note(record_, IndicesOf(walk_), found, expected);
+            accuracy_.Measure(DecodeExtended(found), exact_[record_], walk_);
             walk_.Next();
             ++record_;
         }
@@ -135,7 +138,7 @@ public:
 
 private:
     CheckedFile& file_;
-    ValueStream exact_;
+    const long double* exact_;  // in record order
     RecordWalk walk_;
     Differences differences_;
     Accuracy accuracy_;
@@ -179,7 +182,7 @@ void CheckPositionFile(std::int32_t N, std::int32_t n, TableCheck& check) {
 }
 
 bool CheckRecursionCoefficientFile(std::int32_t N, std::int32_t n, TableCheck& check, RunState& state,
-                                   const GroupValues& exact) {
+                                   const long double* exact) {
     const std::uint64_t bytes = CoefficientFileBytes(N, n);
     CheckedFile file(check.coefficientFile, bytes, kExtendedRecordSize, SizeRule(N, n, bytes, kExtendedRecordSize));
     if (file.defect()) {

@@ -1,7 +1,7 @@
 #pragma once
 // Checking the two files of one table (N, n), each read once against its
-// reference, which is built in memory as the check goes. Defects go into
-// the table's check; a defect never ends the check of the other file.
+// reference values (reference_values.h). Defects go into the table's check;
+// a defect never ends the check of the other file.
 #include <cstdint>
 
 #include "parallel_run.h"
@@ -14,10 +14,11 @@ namespace tableset::detail {
 void CheckPositionFile(std::int32_t N, std::int32_t n, TableCheck& check);
 
 // A set by the recursion: every record bit for bit what the kernel's
-// generator computes, and every coefficient measured against `exact`.
-// Returns false when the run stopped before the end of the file.
+// generator computes, and every coefficient measured against `exact`, the
+// table's values in record order. Returns false when the run stopped
+// before the end of the file.
 bool CheckRecursionCoefficientFile(std::int32_t N, std::int32_t n, TableCheck& check, RunState& state,
-                                   const GroupValues& exact);
+                                   const long double* exact);
 
 // A correctly rounded set: every record equal to `exact` bit for bit.
 // Returns false when the run stopped before the end of the file.

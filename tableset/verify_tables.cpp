@@ -1,5 +1,7 @@
 #include "verify_tables.h"
 
+#include <optional>
+
 #include "coefficient_file_name.h"
 #include "file_checks.h"
 #include "parallel_run.h"
@@ -21,16 +23,37 @@ VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& contro
     detail::CheckOrders(N, std::nullopt, request.arithmetic, detail::OrderUse::CoefficientTables);
     detail::CheckFolder(request.folder);
 
+    const bool recursion = request.arithmetic == Arithmetic::Recursion;
     std::vector<TableCheck> checks(static_cast<std::size_t>(N));
     std::vector<char> complete(checks.size(), 0);
     std::int64_t groups = 0;
+    for (std::int32_t n = 1; n <= N; ++n) groups += GroupCount(N, n);
+    // The recursion's references are computed for the whole set first, and
+    // count as much work again.
+    detail::RunState state(recursion ? 2 * groups : groups, N);
+
+    std::optional<detail::SetReferences> references;
+    if (recursion) {
+        references.emplace(N);
+        std::vector<detail::Task> fills;
+        for (std::int32_t n = 1; n <= N; ++n) {
+            detail::Task fill;
+            fill.weight = CoefficientRecordCount(N, n);
+            fill.run = [&, n](detail::RunState& state, unsigned) -> detail::PublishingStep {
+                references->Fill(n, state);
+                return {};
+            };
+            fills.push_back(std::move(fill));
+        }
+        detail::RunTasks(fills, state, control);
+    }
+
     std::vector<detail::Task> tasks;
     for (std::int32_t n = 1; n <= N; ++n) {
         TableCheck& check = checks[static_cast<std::size_t>(n - 1)];
         check.n = n;
         check.coefficientFile = request.folder / CoefficientFileName(N, n);
         check.positionFile = request.folder / positions::PositionFileName(N, n);
-        groups += GroupCount(N, n);
         detail::Task task;
         task.weight = CoefficientRecordCount(N, n);
         task.run = [&, n](detail::RunState& state, unsigned) -> detail::PublishingStep {
@@ -40,22 +63,20 @@ VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& contro
             // values; correctly rounded files, which come from the
             // evaluator, are held to the independent exact reference.
             const bool done =
-                request.arithmetic == Arithmetic::Recursion
-                    ? detail::CheckRecursionCoefficientFile(N, n, mine, state, detail::EvaluatorValues(N, n))
-                    : detail::CheckCorrectlyRoundedCoefficientFile(N, n, mine, state,
-                                                                   detail::IndependentExactValues(N, n));
+                recursion ? detail::CheckRecursionCoefficientFile(N, n, mine, state, references->ValuesOf(n))
+                          : detail::CheckCorrectlyRoundedCoefficientFile(N, n, mine, state,
+                                                                         detail::IndependentExactValues(N, n));
             if (done) state.FileDone();
             complete[static_cast<std::size_t>(n - 1)] = done;
             return {};
         };
         tasks.push_back(std::move(task));
     }
-
-    detail::RunState state(groups, N);
     const auto finished = [&](std::size_t i) {
         if (complete[i] && onTable) onTable(checks[i]);
     };
-    detail::RunTasks(tasks, state, control, finished);
+    // A stop during the references leaves every check undone.
+    if (!state.Stopping()) detail::RunTasks(tasks, state, control, finished);
 
     VerifyReport report;
     for (std::size_t i = 0; i < checks.size(); ++i) {
