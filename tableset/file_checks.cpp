@@ -22,11 +22,6 @@ std::string Count(std::int64_t count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-std::string IndicesText(const CoefficientIndices& at) {
-    return "a(" + std::to_string(at.m) + "," + std::to_string(at.n) + "," + std::to_string(at.mu) + "," +
-           std::to_string(at.nu) + "," + std::to_string(at.p) + ")";
-}
-
 CoefficientIndices IndicesOf(const RecordWalk& walk) {
     const GroupWalk& g = walk.group();
     return {g.m(), g.n(), g.mu(), g.nu(), walk.p()};

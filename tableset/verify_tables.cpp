@@ -11,6 +11,11 @@
 
 namespace tableset {
 
+std::string IndicesText(const CoefficientIndices& at) {
+    return "a(" + std::to_string(at.m) + "," + std::to_string(at.n) + "," + std::to_string(at.mu) + "," +
+           std::to_string(at.nu) + "," + std::to_string(at.p) + ")";
+}
+
 std::size_t VerifyReport::DefectCount() const {
     std::size_t count = 0;
     for (const TableCheck& table : tables) count += table.defects.size();

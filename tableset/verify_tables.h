@@ -34,6 +34,9 @@ struct CoefficientIndices {
     std::int32_t m = 0, n = 0, mu = 0, nu = 0, p = 0;
 };
 
+// "a(m,n,mu,nu,p)", as reports name a coefficient.
+std::string IndicesText(const CoefficientIndices& at);
+
 // How close the coefficients of one file come to their exact values.
 struct AccuracyFigures {
     std::int64_t coefficients = 0;     // values measured
