@@ -266,10 +266,7 @@ void ExclusiveFile::Publish(FolderFlush folderFlush) {
     Unregister();  // the name is in the folder now
     Notify(exclusive_file_testing::Moment::Named, path_);
 
-    if (!hiddenName_.empty()) {
-        if (SameFile(folderFd_, hiddenName_, device_, inode_)) ::unlinkat(folderFd_, hiddenName_.c_str(), 0);
-        hiddenName_.clear();
-    }
+    RemoveHiddenName();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) Fail("close", errno);
@@ -290,15 +287,20 @@ void ExclusiveFile::Discard() noexcept {
     if (SameFile(folderFd_, name_, device_, inode_)) ::unlinkat(folderFd_, name_.c_str(), 0);
 }
 
+// Removes the hidden name the file was written under, where the file system
+// has no unnamed files, unless the name no longer stands for this file.
+void ExclusiveFile::RemoveHiddenName() noexcept {
+    if (hiddenName_.empty()) return;
+    if (SameFile(folderFd_, hiddenName_, device_, inode_)) ::unlinkat(folderFd_, hiddenName_.c_str(), 0);
+    hiddenName_.clear();
+}
+
 void ExclusiveFile::DropUnpublished() noexcept {
     if (fd_ >= 0) {
         ::close(fd_);  // an unnamed file vanishes with its last descriptor
         fd_ = -1;
     }
-    if (!hiddenName_.empty()) {
-        if (SameFile(folderFd_, hiddenName_, device_, inode_)) ::unlinkat(folderFd_, hiddenName_.c_str(), 0);
-        hiddenName_.clear();
-    }
+    RemoveHiddenName();
     Unregister();
 }
 

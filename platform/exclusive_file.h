@@ -70,6 +70,7 @@ private:
     void Open();
     void Publish(FolderFlush folderFlush);
     void DropUnpublished() noexcept;
+    void RemoveHiddenName() noexcept;
     void Unregister() noexcept;
     void StartWriteback() noexcept;
 

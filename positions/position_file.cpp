@@ -52,8 +52,11 @@ void CheckPositionRun(std::int32_t N, const std::function<std::uintmax_t()>& ava
                               " bytes are free! Process aborted!");
 }
 
-bool WritePositionRecords(std::int32_t N, std::int32_t n, ExclusiveFile& file, const StopRequest& stopRequested) {
-    if (!SlotsFit(N, n)) throw EWiscombeNumberTooLarge(WiscombeNumberTooLargeMessage(N));
+namespace {
+
+// The records of the file for N and n, for callers that have made sure
+// its slot numbers fit (counting them walks every group once more).
+bool WriteRecords(std::int32_t N, std::int32_t n, ExclusiveFile& file, const StopRequest& stopRequested) {
     const auto stopped = [&] { return stopRequested && stopRequested(); };
 
     const std::size_t groupBytes = 4 * (static_cast<std::size_t>(n) + 1);
@@ -78,17 +81,29 @@ bool WritePositionRecords(std::int32_t N, std::int32_t n, ExclusiveFile& file, c
     return true;
 }
 
-bool WritePositionFile(std::int32_t N, std::int32_t n, const std::filesystem::path& path,
-                       const StopRequest& stopRequested) {
-    if (!SlotsFit(N, n)) throw EWiscombeNumberTooLarge(WiscombeNumberTooLargeMessage(N));
+bool WriteFile(std::int32_t N, std::int32_t n, const std::filesystem::path& path, const StopRequest& stopRequested) {
     ExclusiveFile file(path.string());  // dropped on a stop, a failure or an exception
-    if (!WritePositionRecords(N, n, file, stopRequested)) return false;
+    if (!WriteRecords(N, n, file, stopRequested)) return false;
     file.Close();
     return true;
 }
 
+}  // namespace
+
+bool WritePositionRecords(std::int32_t N, std::int32_t n, ExclusiveFile& file, const StopRequest& stopRequested) {
+    if (!SlotsFit(N, n)) throw EWiscombeNumberTooLarge(WiscombeNumberTooLargeMessage(N));
+    return WriteRecords(N, n, file, stopRequested);
+}
+
+bool WritePositionFile(std::int32_t N, std::int32_t n, const std::filesystem::path& path,
+                       const StopRequest& stopRequested) {
+    if (!SlotsFit(N, n)) throw EWiscombeNumberTooLarge(WiscombeNumberTooLargeMessage(N));
+    return WriteFile(N, n, path, stopRequested);
+}
+
 void WritePositionFiles(std::int32_t N, const std::filesystem::path& dir) {
-    // The file for n = N has the most slots of the run.
+    // The file for n = N has the most slots of the run: when its slot
+    // numbers fit, so do those of every other file.
     if (N > 0 && !SlotsFit(N, N)) throw EWiscombeNumberTooLarge(WiscombeNumberTooLargeMessage(N));
 
     for (std::int32_t n = 1; n <= N; ++n) {
@@ -98,7 +113,7 @@ void WritePositionFiles(std::int32_t N, const std::filesystem::path& dir) {
         if (std::filesystem::is_regular_file(path, ignored)) {
             throw EFileExistsError("File " + name + " already exists! Process aborted!");
         }
-        WritePositionFile(N, n, path);
+        WriteFile(N, n, path, {});
     }
 }
 

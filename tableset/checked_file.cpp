@@ -16,12 +16,13 @@ namespace {
 // N = 20 and more, and a bounded share of memory for the largest tables.
 constexpr std::size_t BlockBytes = std::size_t{16} << 20;
 
+// What a name that is not a regular file names, as a defect says it.
 const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISDIR(mode)) return "a folder, not a table file";
+    if (S_ISFIFO(mode)) return "a FIFO, not a table file";
+    if (S_ISCHR(mode)) return "a character device, not a table file";
+    if (S_ISBLK(mode)) return "a block device, not a table file";
+    if (S_ISSOCK(mode)) return "a socket, not a table file";
     return "not a regular file";
 }
 
@@ -56,12 +57,12 @@ CheckedFile::CheckedFile(const std::filesystem::path& file, std::uint64_t expect
         return;
     }
     if (!S_ISREG(info.st_mode)) {
-        const char* kind = KindOf(info.st_mode);
-        defect_ = name + ": " + kind + (std::strcmp(kind, "not a regular file") == 0 ? "" : ", not a table file");
+        defect_ = name + ": " + KindOf(info.st_mode);
         return;
     }
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size != expectedBytes) {
+        wrongSize_ = true;
         defect_ = name + ": " + std::to_string(size) + " bytes, " + sizeRule;
         if (size < expectedBytes) *defect_ += ": the file is short";
         return;

@@ -28,6 +28,8 @@ public:
 
     // Why the file cannot be checked record by record, or nothing.
     const std::optional<std::string>& defect() const noexcept { return defect_; }
+    // Whether that defect is a size other than the expected one.
+    bool wrongSize() const noexcept { return wrongSize_; }
 
     // The next record, nullptr at the end and after a read error (which
     // then becomes the defect).
@@ -52,6 +54,7 @@ private:
     const unsigned char* at_ = nullptr;
     const unsigned char* end_ = nullptr;
     std::optional<std::string> defect_;
+    bool wrongSize_ = false;
 };
 
 }  // namespace tableset::detail

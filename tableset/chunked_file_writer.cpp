@@ -29,7 +29,7 @@ constexpr std::int64_t ChunkRecords = 1 << 15;
 class ChunkedRun {
 public:
     ChunkedRun(std::int32_t N, std::int32_t n, RecordSink& sink, RunState& state, const GroupValues& values)
-        : n_(n), groups_(GroupCount(N, n)), sink_(sink), state_(state), values_(values) {
+        : groups_(GroupCount(N, n)), sink_(sink), state_(state), values_(values) {
         groupsPerChunk_ = std::max<std::int64_t>(1, ChunkRecords / (std::int64_t{n} + 1));
         chunks_ = (groups_ + groupsPerChunk_ - 1) / groupsPerChunk_;
     }
@@ -86,7 +86,6 @@ private:
         turnChanged_.notify_all();
     }
 
-    std::int32_t n_;
     std::int64_t groups_;
     std::int64_t groupsPerChunk_ = 1;
     std::int64_t chunks_ = 0;

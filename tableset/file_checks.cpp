@@ -8,6 +8,7 @@
 #include "coefficient_table.h"
 #include "extended_record.h"
 #include "extended_text.h"
+#include "gaunt_tables_reader.hpp"
 #include "group_walk.h"
 #include "record_file.h"
 
@@ -30,14 +31,6 @@ CoefficientIndices IndicesOf(const RecordWalk& walk) {
 std::string SizeRule(std::int32_t N, std::int32_t n, std::uint64_t bytes, std::size_t recordSize) {
     return "the file for N = " + std::to_string(N) + ", n = " + std::to_string(n) + " has " + std::to_string(bytes) +
            " (" + std::to_string(bytes / recordSize) + " records)";
-}
-
-std::int32_t DecodePosition(const unsigned char* bytes) {
-    const std::uint32_t bits = bytes[0] | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) |
-                               (std::uint32_t{bytes[3]} << 24);
-    std::int32_t value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 // Records of a coefficient file that differ from their reference.
@@ -140,15 +133,27 @@ private:
     std::int64_t record_ = 0;
 };
 
+CheckedFile OpenCoefficientFile(std::int32_t N, std::int32_t n, const TableCheck& check) {
+    const std::uint64_t bytes = CoefficientFileBytes(N, n);
+    return CheckedFile(check.coefficientFile, bytes, kExtendedRecordSize, SizeRule(N, n, bytes, kExtendedRecordSize));
+}
+
+// A coefficient file that cannot be checked record by record is one defect,
+// and its groups count as done.
+bool NotedAsDefect(const CheckedFile& file, std::int32_t N, std::int32_t n, TableCheck& check, RunState& state) {
+    if (!file.defect()) return false;
+    check.defects.push_back(*file.defect());
+    state.GroupsDone(GroupCount(N, n));
+    return true;
+}
+
 }  // namespace
 
 void CheckPositionFile(std::int32_t N, std::int32_t n, TableCheck& check) {
     const std::uint64_t bytes = PositionFileBytes(N, n);
     CheckedFile file(check.positionFile, bytes, 4, SizeRule(N, n, bytes, 4));
     if (file.defect()) {
-        std::string defect = *file.defect();
-        if (defect.find(" bytes, the file for ") != std::string::npos) defect += " (a position file of another N or n?)";
-        check.defects.push_back(defect);
+        check.defects.push_back(*file.defect() + (file.wrongSize() ? " (a position file of another N or n?)" : ""));
         return;
     }
     std::int64_t differing = 0, record = 0;
@@ -162,7 +167,7 @@ void CheckPositionFile(std::int32_t N, std::int32_t n, TableCheck& check) {
                 return;
             }
             const std::int32_t expected = q <= group.Q() ? slot++ : -1;
-            const std::int32_t value = DecodePosition(found);
+            const std::int32_t value = gaunt_tables::DecodePosition(found);
             if (value == expected) continue;
             if (differing++ < ListedDifferences)
                 listed += "; record " + std::to_string(record) + " (m=" + std::to_string(group.m()) +
@@ -178,22 +183,13 @@ void CheckPositionFile(std::int32_t N, std::int32_t n, TableCheck& check) {
 
 bool CheckRecursionCoefficientFile(std::int32_t N, std::int32_t n, TableCheck& check, RunState& state,
                                    const long double* exact) {
-    const std::uint64_t bytes = CoefficientFileBytes(N, n);
-    CheckedFile file(check.coefficientFile, bytes, kExtendedRecordSize, SizeRule(N, n, bytes, kExtendedRecordSize));
-    if (file.defect()) {
-        check.defects.push_back(*file.defect());
-        state.GroupsDone(GroupCount(N, n));
-        return true;
-    }
+    CheckedFile file = OpenCoefficientFile(N, n, check);
+    if (NotedAsDefect(file, N, n, check, state)) return true;
     ComparingSink sink(N, n, file, exact, check.accuracy);
     GroupTally tally(state);
-    const auto stopBeforeGroup = [&] {
-        if (state.Stopping()) return true;
-        tally.Add();
-        return false;
-    };
     try {
-        if (GenerateCoefficientRecords(N, n, sink, stopBeforeGroup) == TableRunEnd::Stopped) return false;
+        if (GenerateCoefficientRecords(N, n, sink, [&] { return tally.StopBeforeGroup(); }) == TableRunEnd::Stopped)
+            return false;
     } catch (const ComparingSink::ReadFailed&) {
         check.defects.push_back(*file.defect());
         return true;
@@ -206,22 +202,14 @@ bool CheckRecursionCoefficientFile(std::int32_t N, std::int32_t n, TableCheck& c
 
 bool CheckCorrectlyRoundedCoefficientFile(std::int32_t N, std::int32_t n, TableCheck& check, RunState& state,
                                           const GroupValues& exact) {
-    const std::uint64_t bytes = CoefficientFileBytes(N, n);
-    CheckedFile file(check.coefficientFile, bytes, kExtendedRecordSize, SizeRule(N, n, bytes, kExtendedRecordSize));
-    if (file.defect()) {
-        check.defects.push_back(*file.defect());
-        state.GroupsDone(GroupCount(N, n));
-        return true;
-    }
+    CheckedFile file = OpenCoefficientFile(N, n, check);
+    if (NotedAsDefect(file, N, n, check, state)) return true;
     ValueStream values(N, n, exact);
     Differences differences;
     GroupTally tally(state);
     std::int64_t record = 0;
     for (RecordWalk walk(N, n); !walk.group().Done(); walk.Next(), ++record) {
-        if (walk.q() == 0) {
-            if (state.Stopping()) return false;
-            tally.Add();
-        }
+        if (walk.q() == 0 && tally.StopBeforeGroup()) return false;
         const unsigned char* found = file.Next();
         if (found == nullptr) {
             check.defects.push_back(*file.defect());

@@ -49,6 +49,14 @@ public:
     GroupTally(const GroupTally&) = delete;
     GroupTally& operator=(const GroupTally&) = delete;
 
+    // Before each group of a file: true when the run stops, otherwise the
+    // group counts as done.
+    bool StopBeforeGroup() noexcept {
+        if (state_.Stopping()) return true;
+        Add();
+        return false;
+    }
+
     void Add(std::int64_t groups = 1) noexcept {
         pending_ += groups;
         if (pending_ >= 256) Flush();

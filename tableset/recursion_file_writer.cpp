@@ -16,12 +16,8 @@ FinishedFile WriteRecursionCoefficientFile(std::int32_t N, std::int32_t n, const
     auto out = std::make_unique<TableFile>(file);
     GroupTally tally(state);
     try {
-        const auto stopBeforeGroup = [&] {
-            if (state.Stopping()) return true;
-            tally.Add();
-            return false;
-        };
-        if (GenerateCoefficientRecords(N, n, *out, stopBeforeGroup) == TableRunEnd::Stopped) return nullptr;
+        if (GenerateCoefficientRecords(N, n, *out, [&] { return tally.StopBeforeGroup(); }) == TableRunEnd::Stopped)
+            return nullptr;
     } catch (const EInOutError& e) {
         throw TableFileFailed(file, e.what());
     } catch (const std::exception& e) {

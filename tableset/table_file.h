@@ -19,7 +19,6 @@ public:
     // taken, the folder refuses it).
     explicit TableFile(std::filesystem::path path);
 
-    const std::filesystem::path& path() const noexcept { return path_; }
     ExclusiveFile& file() noexcept { return *file_; }
 
     // The record sink's side: writes throw EInOutError; Close publishes.

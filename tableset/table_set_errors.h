@@ -78,7 +78,7 @@ private:
     std::filesystem::path file_;
 };
 
-// "1,234,567 bytes (1.2 MB)": byte counts as the messages give them.
+// "1234567 bytes (1.23 MB)": byte counts as the messages give them.
 std::string ByteCountText(std::uint64_t bytes);
 
 }  // namespace tableset

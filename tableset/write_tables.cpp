@@ -97,10 +97,11 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
                                                     (report.skipped.size() == 1 ? " exists" : " exist") +
                                                     " already; nothing was written");
 
-    std::uint64_t needed = 0;
+    std::uint64_t needed = 0, coefficientBytes = 0;
     std::int64_t groups = 0;
     for (const PlannedFile& file : toWrite) {
         needed += file.bytes;
+        if (file.coefficients) coefficientBytes += file.bytes;
         groups += GroupCount(request.N, file.n);
     }
     if (!toWrite.empty()) {
@@ -117,9 +118,6 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
     // rounded coefficient files cost the cores far more than the disk; there
     // the kinds stay mixed by size, which keeps the progress estimate (it
     // counts groups) from racing ahead on position files.
-    std::uint64_t coefficientBytes = 0;
-    for (const PlannedFile& file : toWrite)
-        if (file.coefficients) coefficientBytes += file.bytes;
     const bool positionsFirst = request.arithmetic == Arithmetic::Recursion;
     const auto startWeight = [&](const PlannedFile& file) {
         return file.coefficients || !positionsFirst ? file.bytes : coefficientBytes + file.bytes;
