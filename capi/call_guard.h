@@ -40,10 +40,12 @@ int Guarded(Work&& work) noexcept {
     }
 }
 
-// Refuses a null result pointer, naming the argument.
+// Refuses a null pointer argument (a result to fill, a text, a set), naming
+// the argument; returns the pointer.
 template <class T>
-void RequireResult(T* pointer, const char* name) {
+T* RequirePointer(T* pointer, const char* name) {
     if (pointer == nullptr) throw Refusal(GAUNT_INVALID_ARGUMENT, std::string(name) + " is a null pointer");
+    return pointer;
 }
 
 // Refuses a caller's buffer of `capacity` elements that cannot take the

@@ -45,7 +45,7 @@ extern "C" {
 
 int gaunt_coefficient(int m, int n, int mu, int nu, int p, int arithmetic, long double* value) {
     return Guarded([&] {
-        RequireResult(value, "value");
+        RequirePointer(value, "value");
         long double a = 0.0L;
         if (ArithmeticOf(arithmetic) == Arithmetic::CorrectlyRounded) {
             a = correctly_rounded::Coefficient(m, n, mu, nu, p);
@@ -59,7 +59,7 @@ int gaunt_coefficient(int m, int n, int mu, int nu, int p, int arithmetic, long 
 
 int gaunt_family_length(int m, int n, int mu, int nu, size_t* length) {
     return Guarded([&] {
-        RequireResult(length, "length");
+        RequirePointer(length, "length");
         *length = FamilyLength(m, n, mu, nu);
     });
 }
@@ -67,8 +67,8 @@ int gaunt_family_length(int m, int n, int mu, int nu, size_t* length) {
 int gaunt_family(int m, int n, int mu, int nu, int arithmetic, long double* values, size_t capacity,
                  size_t* length) {
     return Guarded([&] {
-        RequireResult(values, "values");
-        RequireResult(length, "length");
+        RequirePointer(values, "values");
+        RequirePointer(length, "length");
         const Arithmetic kind = ArithmeticOf(arithmetic);
         const std::size_t count = FamilyLength(m, n, mu, nu);
         RequireCapacity(capacity, count, "the family");

@@ -12,11 +12,12 @@ class StopPoller {
 public:
     StopPoller(gaunt_stop_callback callback, void* data) : callback_(callback), data_(data) {}
 
-    // Called once per unit of work (a group); true once the caller asked to
-    // stop, and from then on.
+    // Called once per unit of work (a group, or a chunk of a few thousand
+    // records); true once the caller asked to stop, and from then on.
     bool StopRequested() {
         if (callback_ == nullptr || stopped_) return stopped_;
-        // The clock is read every few units only; a unit takes microseconds.
+        // The clock is read every few units only; a unit takes at most about a
+        // millisecond.
         if (countdown_-- > 0) return false;
         countdown_ = kUnitsBetweenClockReads;
         const Clock::time_point now = Clock::now();

@@ -48,16 +48,6 @@ std::string SetName(const gaunt_table_set& set) {
     return "the table set of N = " + std::to_string(set.N) + " in " + set.folder.string();
 }
 
-const char* RequireText(const char* text, const char* name) {
-    if (text == nullptr) throw Refusal(GAUNT_INVALID_ARGUMENT, std::string(name) + " is a null pointer");
-    return text;
-}
-
-gaunt_table_set& RequireSet(gaunt_table_set* set) {
-    if (set == nullptr) throw Refusal(GAUNT_INVALID_ARGUMENT, "set is a null pointer");
-    return *set;
-}
-
 void CheckSetOrder(int N) {
     if (N < 1 || N > GAUNT_MAX_TABLE_N)
         throw Refusal(N < 1 ? GAUNT_INVALID_ARGUMENT : GAUNT_DEGREE_TOO_LARGE,
@@ -147,7 +137,7 @@ extern "C" {
 int gaunt_write_tables(int N, const char* folder, int arithmetic, gaunt_stop_callback stop, void* stop_data) {
     return Guarded([&] {
         tableset::WriteRequest request;
-        request.folder = RequireText(folder, "folder");
+        request.folder = RequirePointer(folder, "folder");
         request.N = N;
         request.files = tableset::FileKinds::Both;
         request.arithmetic = ArithmeticOf(arithmetic) == Arithmetic::Recursion ? tableset::Arithmetic::Recursion
@@ -165,8 +155,8 @@ int gaunt_write_tables(int N, const char* folder, int arithmetic, gaunt_stop_cal
 
 int gaunt_tables_open(const char* folder, int N, gaunt_table_set** set) {
     return Guarded([&] {
-        RequireResult(set, "set");
-        const fs::path path = RequireText(folder, "folder");
+        RequirePointer(set, "set");
+        const fs::path path = RequirePointer(folder, "folder");
         CheckSetOrder(N);
         CheckFolder(path);
         CheckFilesPresent(path, N);
@@ -176,8 +166,8 @@ int gaunt_tables_open(const char* folder, int N, gaunt_table_set** set) {
 
 int gaunt_tables_lookup(gaunt_table_set* set, int m, int n, int mu, int nu, int p, long double* value) {
     return Guarded([&] {
-        RequireResult(value, "value");
-        gaunt_table_set& tables = RequireSet(set);
+        RequirePointer(value, "value");
+        gaunt_table_set& tables = *RequirePointer(set, "set");
         const TableReader& reader = ReaderOf(tables, n, [&] {
             return "a(" + std::to_string(m) + "," + std::to_string(n) + "," + std::to_string(mu) + "," +
                    std::to_string(nu) + "," + std::to_string(p) + ")";
@@ -188,8 +178,8 @@ int gaunt_tables_lookup(gaunt_table_set* set, int m, int n, int mu, int nu, int 
 
 int gaunt_tables_length(gaunt_table_set* set, int n, size_t* records) {
     return Guarded([&] {
-        RequireResult(records, "records");
-        gaunt_table_set& tables = RequireSet(set);
+        RequirePointer(records, "records");
+        gaunt_table_set& tables = *RequirePointer(set, "set");
         CheckSplit(tables, n, SplitText(n));
         *records = static_cast<std::size_t>(tableset::CoefficientRecordCount(tables.N, n));
     });
@@ -197,8 +187,8 @@ int gaunt_tables_length(gaunt_table_set* set, int n, size_t* records) {
 
 int gaunt_tables_records(gaunt_table_set* set, int n, long double* values, size_t capacity) {
     return Guarded([&] {
-        RequireResult(values, "values");
-        gaunt_table_set& tables = RequireSet(set);
+        RequirePointer(values, "values");
+        gaunt_table_set& tables = *RequirePointer(set, "set");
         CheckSplit(tables, n, SplitText(n));
         const std::size_t records = static_cast<std::size_t>(tableset::CoefficientRecordCount(tables.N, n));
         RequireCapacity(capacity, records, "the coefficient file");

@@ -73,16 +73,19 @@ void RecursionTable(int N, int n, long double* values, std::size_t records, Stop
 }
 
 void CorrectlyRoundedTable(int N, int n, long double* values, StopPoller& poller) {
-    // A few groups at a time, so that a stop request is heard within one
-    // chunk even for the largest orders.
-    constexpr std::int64_t kGroupsPerChunk = 16;
+    // At most a few thousand records at a time (a group holds at most n + 1),
+    // about half a millisecond of work: a stop request is heard within a few
+    // chunks, and each chunk's evaluator sets up its factors of the degrees
+    // once for many groups.
+    constexpr std::int64_t kRecordsPerChunk = 4096;
+    const std::int64_t groupsPerChunk = std::max<std::int64_t>(1, kRecordsPerChunk / (n + 1));
     const std::int64_t groups = correctly_rounded::TableGroupCount(N, n);
     std::vector<long double> chunk;
     std::size_t done = 0;
-    for (std::int64_t first = 0; first < groups; first += kGroupsPerChunk) {
+    for (std::int64_t first = 0; first < groups; first += groupsPerChunk) {
         if (poller.StopRequested()) ThrowStopped(N, n);
         chunk.clear();
-        correctly_rounded::TableGroups(N, n, first, std::min(kGroupsPerChunk, groups - first), chunk);
+        correctly_rounded::TableGroups(N, n, first, std::min(groupsPerChunk, groups - first), chunk);
         for (const long double value : chunk) StoreValue(value, values + done++);
     }
 }
@@ -96,7 +99,7 @@ extern "C" {
 
 int gaunt_table_length(int N, int n, size_t* records) {
     return Guarded([&] {
-        RequireResult(records, "records");
+        RequirePointer(records, "records");
         *records = TableLength(N, n);
     });
 }
@@ -104,7 +107,7 @@ int gaunt_table_length(int N, int n, size_t* records) {
 int gaunt_table(int N, int n, int arithmetic, long double* values, size_t capacity, gaunt_stop_callback stop,
                 void* stop_data) {
     return Guarded([&] {
-        RequireResult(values, "values");
+        RequirePointer(values, "values");
         const Arithmetic kind = ArithmeticOf(arithmetic);
         const std::size_t records = TableLength(N, n);
         CheckTableOrder(kind, N, n);
@@ -119,7 +122,7 @@ int gaunt_table(int N, int n, int arithmetic, long double* values, size_t capaci
 
 int gaunt_table_indices(int N, int n, gaunt_record_index* indices, size_t capacity) {
     return Guarded([&] {
-        RequireResult(indices, "indices");
+        RequirePointer(indices, "indices");
         RequireCapacity(capacity, TableLength(N, n), "the table");
         std::size_t k = 0;
         for (int m = -n; m <= n; ++m)

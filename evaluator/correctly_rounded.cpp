@@ -17,8 +17,20 @@ std::string Name(long long m, long long n, long long mu, long long nu) {
            std::to_string(nu) + ",p)";
 }
 
-// The family's last q: min(n, nu, (n+nu-|m+mu|)/2), truncating.
-int LastQ(int m, int n, int mu, int nu) { return std::min({n, nu, (n + nu - std::abs(m + mu)) / 2}); }
+// The two last q of a group (m, nu, mu) of degrees n, nu, both from
+// x = n + nu - |m + mu|, which rests on the summed order t = m + mu alone:
+// the family's, min(n, nu, x/2) truncating, and the table's Q = min(n, nu, R),
+// R = x/2 rounded to nearest with ties to even. Where R rounds up, Q may
+// exceed the family's last q by one; that record is the exact zero.
+struct LastQs {
+    int family, table;
+};
+LastQs LastQsOf(int n, int nu, int t) {
+    const int x = n + nu - std::abs(t);
+    const int half = x / 2;
+    const int rounded = (x % 2 == 0 || half % 2 == 0) ? half : half + 1;
+    return {std::min({n, nu, half}), std::min({n, nu, rounded})};
+}
 
 void CheckTable(int N, int n) {
     if (N > MaxTableN)
@@ -28,13 +40,6 @@ void CheckTable(int N, int n) {
     if (n < 1 || n > N)
         throw std::invalid_argument("coefficient table N = " + std::to_string(N) + ", n = " + std::to_string(n) +
                                     ": the split value n must lie in 1..N");
-}
-
-// Q = min(n, nu, R), R = x/2 rounded to nearest with ties to even.
-int TableLastQ(int x, int n, int nu) {
-    const int half = x / 2;
-    const int rounded = (x % 2 == 0 || half % 2 == 0) ? half : half + 1;
-    return std::min({n, nu, rounded});
 }
 
 }  // namespace
@@ -62,7 +67,7 @@ long double Coefficient(int m, int n, int mu, int nu, int p) {
     const long long d = static_cast<long long>(n) + nu - p;
     if (d < 0 || d % 2 != 0) return 0.0L;
     const long long q = d / 2;
-    if (q > LastQ(m, n, mu, nu)) return 0.0L;
+    if (q > LastQsOf(n, nu, m + mu).family) return 0.0L;
     detail::FamilyEvaluator evaluator(std::max(n, nu));
     return evaluator.Value(m, n, mu, nu, static_cast<int>(q));
 }
@@ -70,7 +75,7 @@ long double Coefficient(int m, int n, int mu, int nu, int p) {
 std::vector<long double> Family(int m, int n, int mu, int nu) {
     CheckIndices(m, n, mu, nu);
     std::vector<long double> values;
-    const int last = LastQ(m, n, mu, nu);
+    const int last = LastQsOf(n, nu, m + mu).family;
     values.reserve(static_cast<std::size_t>(last) + 1);
     detail::FamilyEvaluator evaluator(std::max(n, nu));
     evaluator.Append(m, n, mu, nu, last, values);
@@ -84,10 +89,17 @@ std::int64_t TableGroupCount(int N, int n) {
 
 std::int64_t TableRecordCount(int N, int n) {
     CheckTable(N, n);
+    // Q depends on the summed order t = m + mu alone, so the groups of one nu
+    // are taken by t: the pairs |m| <= n, |mu| <= nu with m + mu = t number
+    // min(n, t+nu) - max(-n, t-nu) + 1, at least one for |t| <= n + nu. This
+    // counts the largest table (two billion records) in under a millisecond
+    // instead of walking its twenty million groups.
     std::int64_t records = 0;
-    for (int m = -n; m <= n; ++m)
-        for (int nu = 1; nu <= N; ++nu)
-            for (int mu = -nu; mu <= nu; ++mu) records += TableLastQ(n + nu - std::abs(m + mu), n, nu) + 1;
+    for (int nu = 1; nu <= N; ++nu)
+        for (int t = -(n + nu); t <= n + nu; ++t) {
+            const int pairs = std::min(n, t + nu) - std::max(-n, t - nu) + 1;
+            records += std::int64_t{pairs} * (LastQsOf(n, nu, t).table + 1);
+        }
     return records;
 }
 
@@ -110,9 +122,9 @@ void TableGroups(int N, int n, std::int64_t firstGroup, std::int64_t groupCount,
 
     detail::FamilyEvaluator evaluator(N);
     for (std::int64_t g = 0; g < groupCount; ++g) {
-        const int last = LastQ(m, n, mu, nu);
-        evaluator.Append(m, n, mu, nu, last, out);
-        if (TableLastQ(n + nu - std::abs(m + mu), n, nu) > last) out.push_back(0.0L);
+        const LastQs last = LastQsOf(n, nu, m + mu);
+        evaluator.Append(m, n, mu, nu, last.family, out);
+        if (last.table > last.family) out.push_back(0.0L);
         if (++mu > nu) {
             if (++nu > N) {
                 nu = 1;

@@ -6,9 +6,8 @@
 // single_coefficient.cpp and the generator in table_generator.cpp.
 #include "Gaunt_recursive.h"
 
-#include <sys/stat.h>
-
 #include "coefficient_table.h"
+#include "exclusive_file.h"
 #include "file_exists_error.h"
 #include "record_file.h"
 
@@ -25,13 +24,6 @@ std::string RunFailedText() {
            kLfCr + "Process aborted! " + kLfCr;
 }
 
-// Real files only: a directory of that name is not reported (creating the
-// file then fails and takes the failure path). A file that this process is
-// still writing counts as existing, although its name appears only when it
-// is complete: a second Start for the same table, nested inside the first
-// run's message pump, must find it.
-bool FileExists(const std::string& fileName) { return FileNameTaken(fileName); }
-
 void RaiseRunAborted(const TableRunHost& host) {
     if (host.runAborted != nullptr) *host.runAborted = FlagRaised;
 }
@@ -41,7 +33,12 @@ void RaiseRunAborted(const TableRunHost& host) {
 void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileName,
                           const TableRunHost& host, const TableRunOptions& options) {
     try {
-        if (FileExists(fileName)) throw EFileExistsError(FileExistsText());
+        // Real files only: a directory of that name is not reported (creating
+        // the file then fails and takes the failure path). A file that this
+        // process is still writing counts as existing, although its name
+        // appears only when it is complete: a second Start for the same table,
+        // nested inside the first run's message pump, must find it.
+        if (FileNameTaken(fileName)) throw EFileExistsError(FileExistsText());
     } catch (const EFileExistsError& e) {
         if (host.showMessage) host.showMessage(e.what());
         return;

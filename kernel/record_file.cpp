@@ -38,11 +38,6 @@ unsigned char* RecordWriter::Reserve(std::size_t records) {
 
 void RecordWriter::Commit(std::size_t records) { used_ += records * kExtendedRecordSize; }
 
-void RecordWriter::Append(long double value) {
-    EncodeExtended(value, Reserve(1));
-    Commit(1);
-}
-
 void RecordWriter::Flush() {
     if (used_ == 0) return;
     const std::size_t count = used_;

@@ -37,7 +37,6 @@ public:
     // Room for `records` records of kExtendedRecordSize bytes each.
     unsigned char* Reserve(std::size_t records);
     void Commit(std::size_t records);
-    void Append(long double value);
     void Flush();
 
 private:

@@ -66,7 +66,7 @@ private:
 };
 
 // AlphaCoef(n, nu, t) of one table run for nu = 1 .. N and t = 0 .. n + nu + 6,
-// which covers every degree the recursion names.
+// which covers every degree the recursion names; N >= 1 and n >= 0.
 class RunAlphas {
 public:
     RunAlphas(Wide N, Wide n);

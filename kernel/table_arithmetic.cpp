@@ -13,10 +13,7 @@ namespace {
 
 // The largest factorial argument of a table: 2 (n + N) + 1, for the closed
 // forms' F(n + nu + pmin + 1) and F(2 pmin + 1).
-Wide LargestFactorialArgument(Wide N, Wide n) {
-    if (N < 1 || n < 0) return 0;
-    return 2 * (n + N) + 1;
-}
+Wide LargestFactorialArgument(Wide N, Wide n) { return 2 * (n + N) + 1; }
 
 // Recurrence coefficients of one group: AlphaCoef and the order quotients
 // from the run's tables, ACoef evaluated where named (it depends on the
@@ -54,8 +51,7 @@ long double ComputeGroup(const Family& f, const GroupBounds& b, const Coefficien
 
 namespace recursion {
 
-RunAlphas::RunAlphas(Wide N, Wide n) : rowStart_(N < 1 ? 1 : static_cast<std::size_t>(N) + 1, 0) {
-    if (N < 1 || n < 0) return;
+RunAlphas::RunAlphas(Wide N, Wide n) : rowStart_(static_cast<std::size_t>(N) + 1, 0) {
     for (Wide nu = 1; nu <= N; ++nu) {
         rowStart_[static_cast<std::size_t>(nu)] = values_.size();
         for (Wide t = 0; t <= n + nu + 6; ++t) values_.push_back(AlphaOf(n, nu, t));
@@ -74,7 +70,7 @@ TableArithmetic::TableArithmetic(std::int32_t N, std::int32_t n, FactorialEvalua
       factorials_(factorials),
       runFactorials_(LargestFactorialArgument(N, n)),
       alphas_(N, n),
-      orderQuotients_(N < 1 || n < 0 ? -1 : std::max(N, n)) {}
+      orderQuotients_(std::max(N, n)) {}
 
 template <class Values>
 long double TableArithmetic::GroupInto(std::int32_t m, std::int32_t nu, std::int32_t mu, const GroupBounds& b,

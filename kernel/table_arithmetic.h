@@ -13,8 +13,9 @@
 
 class TableArithmetic {
 public:
-    // The run for Wiscombe number N and split value n. Throws what the
-    // evaluation of AlphaCoef throws (KernelRangeError).
+    // The run for Wiscombe number N >= 1 and split value n >= 0 (a table with
+    // groups). Throws what the evaluation of AlphaCoef throws
+    // (KernelRangeError).
     TableArithmetic(std::int32_t N, std::int32_t n, FactorialEvaluation factorials);
 
     // Computes the b.Q + 1 records of group (m, nu, mu), whose bounds are b,

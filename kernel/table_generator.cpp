@@ -49,6 +49,9 @@ GroupBounds BoundsOfGroup(std::int32_t m, std::int32_t n, std::int32_t mu, std::
 TableRunEnd GenerateCoefficientRecords(std::int32_t N, std::int32_t n, RecordSink& sink,
                                        const std::function<bool()>& stopBeforeGroup, FactorialEvaluation factorials,
                                        const InsideGroup& insideGroup) {
+    // N < 1 or n < 0: a table without groups, whose file stays empty; the
+    // run's values are made for tables with groups only.
+    if (N < 1 || n < 0) return TableRunEnd::Complete;
     fpguard::CallerFlags callerFlags;
     TableArithmetic arithmetic(N, n, factorials);
     fpguard::ThrowOnFault();  // the run's AlphaCoef values

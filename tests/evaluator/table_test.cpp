@@ -51,6 +51,15 @@ TEST(CorrectlyRoundedTable, GroupAndRecordCounts) {
     EXPECT_EQ(static_cast<std::int64_t>(cr::Table(cr::MaxTableN, 1).size()), cr::TableRecordCount(cr::MaxTableN, 1));
 }
 
+TEST(CorrectlyRoundedTable, RecordCountMatchesTheRecordsOfEveryTableUpToTwelve) {
+    // The count sums over m + mu instead of walking the groups; the ends of
+    // that sum (|m + mu| = n + nu, n = N, n = 1) are where it would slip.
+    for (int N = 1; N <= 12; ++N)
+        for (int n = 1; n <= N; ++n)
+            ASSERT_EQ(cr::TableRecordCount(N, n), static_cast<std::int64_t>(cr::Table(N, n).size()))
+                << "N = " << N << ", n = " << n;
+}
+
 TEST(CorrectlyRoundedTable, GroupRangesFromTwoThreadsMakeTheWholeTable) {
     const int N = 20, n = 13;
     const std::vector<long double> whole = cr::Table(N, n);
