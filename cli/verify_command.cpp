@@ -19,11 +19,6 @@ std::string ShortFloat(long double value) {
     return text;
 }
 
-std::string IndicesText(const tableset::CoefficientIndices& at) {
-    return "a(" + std::to_string(at.m) + "," + std::to_string(at.n) + "," + std::to_string(at.mu) + "," +
-           std::to_string(at.nu) + "," + std::to_string(at.p) + ")";
-}
-
 void PrintAccuracy(std::ostream& out, const tableset::TableCheck& check) {
     const tableset::AccuracyFigures& a = check.accuracy;
     out << Escaped(check.coefficientFile.filename().string()) << ": " << a.coefficients << " coefficients";
