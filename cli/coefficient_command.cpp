@@ -72,7 +72,7 @@ long double ValueOf(const CommandLine& line, const Indices& at) {
 }
 
 std::string ComputeFailure(const CommandLine& line, const Indices& at, const std::exception& e) {
-    return IndicesText(at) + " cannot be computed" + (line.recursion ? " by the recursion: " : ": ") + e.what();
+    return tableset::IndicesText(at) + " cannot be computed" + (line.recursion ? " by the recursion: " : ": ") + e.what();
 }
 
 // One line of a batch: five whole numbers between blanks or tabs (a

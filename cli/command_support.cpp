@@ -37,6 +37,12 @@ int ReportFailure(const CommandStreams& io, const std::string& command, const st
     return ExitFailure;
 }
 
+std::string ShortFloat(long double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2Le", value);
+    return text;
+}
+
 std::filesystem::path FolderOf(const CommandLine& line) {
     return line.dir ? std::filesystem::path(*line.dir) : std::filesystem::path(".");
 }

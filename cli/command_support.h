@@ -23,6 +23,9 @@ int ReportUsage(const CommandStreams& io, const std::string& command, const std:
 // "gaunt-tables <command>: <message>", escaped; returns ExitFailure.
 int ReportFailure(const CommandStreams& io, const std::string& command, const std::string& message);
 
+// A deviation or magnitude as the reports give it: three digits, "2.71e-20".
+std::string ShortFloat(long double value);
+
 // The folder of --dir, or the working folder.
 std::filesystem::path FolderOf(const CommandLine& line);
 

@@ -1,7 +1,5 @@
 // gaunt-tables verify N: the table-set library's check, its accuracy
 // figures on standard output and its defects on standard error.
-#include <cstdio>
-
 #include "command_support.h"
 #include "commands.h"
 #include "progress_line.h"
@@ -13,20 +11,15 @@ namespace gaunt_cli {
 
 namespace {
 
-std::string ShortFloat(long double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2Le", value);
-    return text;
-}
-
 void PrintAccuracy(std::ostream& out, const tableset::TableCheck& check) {
     const tableset::AccuracyFigures& a = check.accuracy;
     out << Escaped(check.coefficientFile.filename().string()) << ": " << a.coefficients << " coefficients";
     if (a.nonZero > 0)
-        out << "; worst relative deviation " << ShortFloat(a.worstRelative) << " at " << IndicesText(a.worstRelativeAt);
+        out << "; worst relative deviation " << ShortFloat(a.worstRelative) << " at "
+            << tableset::IndicesText(a.worstRelativeAt);
     if (a.exactZero > 0)
         out << "; largest magnitude where exact is zero " << ShortFloat(a.largestZeroMagnitude) << " at "
-            << IndicesText(a.largestZeroAt);
+            << tableset::IndicesText(a.largestZeroAt);
     else
         out << "; no coefficient is exactly zero";
     out << '\n';
