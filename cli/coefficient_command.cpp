@@ -34,8 +34,7 @@ DegreeLimit DegreeLimitOf(const CommandLine& line) {
 }
 
 std::string Refuse(int index, std::string_view text, const std::string& rule) {
-    return std::string(IndexNames[static_cast<std::size_t>(index)]) + " = " + std::string(text) +
-           " is out of range: " + rule;
+    return OutOfRange(IndexNames[static_cast<std::size_t>(index)], text, rule);
 }
 
 // The refusal of an index set, or nothing: the indices must name two
@@ -72,7 +71,7 @@ long double ValueOf(const CommandLine& line, const Indices& at) {
 }
 
 std::string ComputeFailure(const CommandLine& line, const Indices& at, const std::exception& e) {
-    return IndicesText(at) + " cannot be computed" + (line.recursion ? " by the recursion: " : ": ") + e.what();
+    return tableset::IndicesText(at) + " cannot be computed" + (line.recursion ? " by the recursion: " : ": ") + e.what();
 }
 
 // One line of a batch: five whole numbers between blanks or tabs (a
@@ -80,22 +79,16 @@ std::string ComputeFailure(const CommandLine& line, const Indices& at, const std
 // saturate, which the range checks refuse.
 bool ReadIndexLine(std::string_view line, std::array<std::int64_t, 5>& values,
                    std::array<std::string_view, 5>& texts) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     std::size_t i = 0;
-    const auto blank = [&](std::size_t k) { return line[k] == ' ' || line[k] == '\t' || line[k] == '\r'; };
     for (std::size_t field = 0; field < 5; ++field) {
-        while (i < line.size() && blank(i)) ++i;
+        while (i < line.size() && blank(line[i])) ++i;
         const std::size_t start = i;
-        bool negative = false;
-        if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
-        const std::size_t digits = i;
-        std::int64_t magnitude = 0;
-        for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
-            magnitude = magnitude >= 1'000'000'000'000'000 ? magnitude : magnitude * 10 + (line[i] - '0');
-        if (i == digits || (i < line.size() && !blank(i))) return false;
-        values[field] = negative ? -magnitude : magnitude;
+        while (i < line.size() && !blank(line[i])) ++i;
         texts[field] = line.substr(start, i - start);
+        if (!ParseWholeNumber(texts[field], values[field])) return false;
     }
-    while (i < line.size() && blank(i)) ++i;
+    while (i < line.size() && blank(line[i])) ++i;
     return i == line.size();
 }
 

@@ -1,9 +1,9 @@
 #include "coefficient_output.h"
 
+#include <array>
 #include <charconv>
-#include <cstdio>
 
-#include "command_line.h"
+#include "command_support.h"
 #include "exact_gaunt.h"
 #include "extended_text.h"
 #include "float_format.h"
@@ -28,42 +28,41 @@ void AppendValue(std::string& out, long double value) {
     out.append(text, tableset::WriteShortestText(value, text));
 }
 
-void AppendIndices(std::string& out, const Indices& at) {
-    out += "a(";
-    AppendInt(out, at.m);
-    out += ',';
-    AppendInt(out, at.n);
-    out += ',';
-    AppendInt(out, at.mu);
-    out += ',';
-    AppendInt(out, at.nu);
-    out += ',';
-    AppendInt(out, at.p);
-    out += ')';
-}
+// The five indices, each after its text in `before`; `after` follows the
+// last: the one spelling of an index set for all three formats.
+using IndexTexts = std::array<const char*, 5>;
+constexpr IndexTexts TextIndices{"a(", ",", ",", ",", ","};
+constexpr IndexTexts CsvIndices{"", ",", ",", ",", ","};
+constexpr IndexTexts JsonIndices{"{\"m\":", ",\"n\":", ",\"mu\":", ",\"nu\":", ",\"p\":"};
 
-std::string ShortFloat(long double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2Le", value);
-    return text;
+void AppendIndices(std::string& out, const Indices& at, const IndexTexts& before, const char* after) {
+    const std::int32_t values[] = {at.m, at.n, at.mu, at.nu, at.p};
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        out += before[i];
+        AppendInt(out, values[i]);
+    }
+    out += after;
 }
 
 // The exact value and how far the printed value lies from it: relative, or
 // absolute where the exact value is zero. Computed in rationals, so that
 // even the deviation of a correctly rounded value (below 2^-64) shows.
 struct ExactFigures {
-    std::string fraction;
-    std::string decimal;
+    mpq_class exact;
     std::string deviation;
     bool relative;
+
+    std::string Fraction() const { return exact.get_str(); }
+    // Its decimal digits take GMP a while: made only where they are printed.
+    std::string Decimal() const { return DecimalText(exact, ExactDecimalDigits); }
 };
 
 ExactFigures ExactFiguresOf(const Indices& at, long double value) {
-    const mpq_class exact = ExactGaunt(at.m, at.n, at.mu, at.nu, at.p);
+    mpq_class exact = ExactGaunt(at.m, at.n, at.mu, at.nu, at.p);
     const mpq_class difference = abs(ExactRational(value) - exact);
     const bool relative = exact != 0;
     const mpq_class deviation = relative ? mpq_class(difference / abs(exact)) : difference;
-    return {exact.get_str(), DecimalText(exact, ExactDecimalDigits), ShortFloat(RoundToLongDouble(deviation)), relative};
+    return {std::move(exact), ShortFloat(RoundToLongDouble(deviation)), relative};
 }
 
 }  // namespace
@@ -75,12 +74,6 @@ OutputFormat ReadOutputFormat(const std::optional<std::string>& name) {
     throw UsageError("--format = '" + *name + "' is not one of text, csv, json");
 }
 
-std::string IndicesText(const Indices& at) {
-    std::string text;
-    AppendIndices(text, at);
-    return text;
-}
-
 void ResultWriter::Begin(std::string& out) const {
     if (format_ != OutputFormat::Csv) return;
     out += "m,n,mu,nu,p,value";
@@ -89,67 +82,43 @@ void ResultWriter::Begin(std::string& out) const {
 }
 
 void ResultWriter::Append(const Indices& at, long double value, std::string& out) const {
+    std::optional<ExactFigures> exact;
+    if (exact_) exact = ExactFiguresOf(at, value);
     switch (format_) {
         case OutputFormat::Text:
-            AppendIndices(out, at);
-            out += " = ";
+            AppendIndices(out, at, TextIndices, ") = ");
             if (!batch_) {
                 out += FormatExponent(value, '.');
                 out += "\nextended value:     ";
             }
             AppendValue(out, value);
-            if (exact_) {
-                const ExactFigures exact = ExactFiguresOf(at, value);
+            if (exact) {
                 if (batch_) {
-                    out += "  exact " + exact.fraction + (exact.relative ? "  relative deviation " : "  deviation ") +
-                           exact.deviation;
+                    out += "  exact " + exact->Fraction() + (exact->relative ? "  relative deviation " : "  deviation ") +
+                           exact->deviation;
                 } else {
-                    out += "\nexact value:        " + exact.fraction;
-                    out += "\nexact decimal:      " + exact.decimal;
-                    if (exact.relative)
-                        out += "\nrelative deviation: " + exact.deviation;
+                    out += "\nexact value:        " + exact->Fraction();
+                    out += "\nexact decimal:      " + exact->Decimal();
+                    if (exact->relative)
+                        out += "\nrelative deviation: " + exact->deviation;
                     else
-                        out += "\ndeviation:          " + exact.deviation + " (absolute; the exact value is zero)";
+                        out += "\ndeviation:          " + exact->deviation + " (absolute; the exact value is zero)";
                 }
             }
             out += '\n';
             return;
         case OutputFormat::Csv:
-            AppendInt(out, at.m);
-            out += ',';
-            AppendInt(out, at.n);
-            out += ',';
-            AppendInt(out, at.mu);
-            out += ',';
-            AppendInt(out, at.nu);
-            out += ',';
-            AppendInt(out, at.p);
-            out += ',';
+            AppendIndices(out, at, CsvIndices, ",");
             AppendValue(out, value);
-            if (exact_) {
-                const ExactFigures exact = ExactFiguresOf(at, value);
-                out += ',' + exact.fraction + ',' + exact.decimal + ',' + exact.deviation;
-            }
+            if (exact) out += ',' + exact->Fraction() + ',' + exact->Decimal() + ',' + exact->deviation;
             out += '\n';
             return;
         case OutputFormat::Json:
-            out += "{\"m\":";
-            AppendInt(out, at.m);
-            out += ",\"n\":";
-            AppendInt(out, at.n);
-            out += ",\"mu\":";
-            AppendInt(out, at.mu);
-            out += ",\"nu\":";
-            AppendInt(out, at.nu);
-            out += ",\"p\":";
-            AppendInt(out, at.p);
-            out += ",\"value\":";
+            AppendIndices(out, at, JsonIndices, ",\"value\":");
             AppendValue(out, value);
-            if (exact_) {
-                const ExactFigures exact = ExactFiguresOf(at, value);
-                out += ",\"exact\":\"" + exact.fraction + "\",\"exact_decimal\":\"" + exact.decimal +
-                       "\",\"deviation\":" + exact.deviation;
-            }
+            if (exact)
+                out += ",\"exact\":\"" + exact->Fraction() + "\",\"exact_decimal\":\"" + exact->Decimal() +
+                       "\",\"deviation\":" + exact->deviation;
             out += "}\n";
             return;
     }

@@ -30,7 +30,4 @@ private:
     bool batch_;
 };
 
-// "a(m,n,mu,nu,p)"
-std::string IndicesText(const Indices& at);
-
 }  // namespace gaunt_cli

@@ -2,13 +2,12 @@
 // The value the coefficient command prints: the correctly rounded one by
 // default, or the calculator window's recursion value; and the limits of
 // the indices each of them (and the exact reference of --exact) accepts.
-#include <cstdint>
+#include "verify_tables.h"
 
 namespace gaunt_cli {
 
-struct Indices {
-    std::int32_t m = 0, n = 0, mu = 0, nu = 0, p = 0;
-};
+// a(m,n,mu,nu,p)'s indices, as the table-set library's reports name them.
+using Indices = tableset::CoefficientIndices;
 
 // Largest n and nu of a correctly rounded coefficient.
 int MaxCorrectlyRoundedDegree();

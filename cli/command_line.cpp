@@ -103,26 +103,32 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
-WholeNumber ReadWholeNumber(const std::string& name, const std::string& text) {
+bool ParseWholeNumber(std::string_view text, std::int64_t& value) {
     std::size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
-    if (i == text.size())
-        throw UsageError(name + " = '" + text + "' is not a whole number (decimal digits with an optional sign)");
+    if (i == text.size()) return false;
     // Saturates at 10^15, far beyond any range a command accepts.
     constexpr std::int64_t Saturation = 1'000'000'000'000'000;
     std::int64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
-        if (c < '0' || c > '9')
-            throw UsageError(name + " = '" + text + "' is not a whole number (decimal digits with an optional sign)");
+        if (c < '0' || c > '9') return false;
         magnitude = magnitude >= Saturation ? Saturation : magnitude * 10 + (c - '0');
     }
-    return {text, negative ? -magnitude : magnitude};
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
-std::string OutOfRange(const std::string& name, const WholeNumber& number, const std::string& rule) {
-    return name + " = " + number.text + " is out of range: " + rule;
+WholeNumber ReadWholeNumber(const std::string& name, const std::string& text) {
+    WholeNumber number{text, 0};
+    if (!ParseWholeNumber(text, number.value))
+        throw UsageError(name + " = '" + text + "' is not a whole number (decimal digits with an optional sign)");
+    return number;
+}
+
+std::string OutOfRange(const std::string& name, std::string_view typed, const std::string& rule) {
+    return name + " = " + std::string(typed) + " is out of range: " + rule;
 }
 
 }  // namespace gaunt_cli

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gaunt_cli {
@@ -53,11 +54,15 @@ struct WholeNumber {
     std::int64_t value = 0;
 };
 
+// Plain decimal digits with an optional sign, and nothing else: false for
+// any other text. `value` saturates as WholeNumber's does.
+bool ParseWholeNumber(std::string_view text, std::int64_t& value);
+
 // Throws UsageError: "N = 'x' is not a whole number (decimal digits with an
 // optional sign)".
 WholeNumber ReadWholeNumber(const std::string& name, const std::string& text);
 
-// "N = 25 is out of range: <rule>"
-std::string OutOfRange(const std::string& name, const WholeNumber& number, const std::string& rule);
+// "N = 25 is out of range: <rule>", with the number as it was typed.
+std::string OutOfRange(const std::string& name, std::string_view typed, const std::string& rule);
 
 }  // namespace gaunt_cli

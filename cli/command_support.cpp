@@ -1,5 +1,6 @@
 #include "command_support.h"
 
+#include <climits>
 #include <cstdio>
 
 namespace gaunt_cli {
@@ -37,6 +38,12 @@ int ReportFailure(const CommandStreams& io, const std::string& command, const st
     return ExitFailure;
 }
 
+std::string ShortFloat(long double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2Le", value);
+    return text;
+}
+
 std::filesystem::path FolderOf(const CommandLine& line) {
     return line.dir ? std::filesystem::path(*line.dir) : std::filesystem::path(".");
 }
@@ -45,10 +52,36 @@ unsigned ThreadsOf(const CommandLine& line) {
     if (!line.threads) return 0;
     const WholeNumber threads = ReadWholeNumber("--threads", *line.threads);
     if (threads.value < 1 || threads.value > 256)
-        throw UsageError(OutOfRange("--threads", threads, "1 <= T <= 256 threads"));
+        throw UsageError(OutOfRange("--threads", threads.text, "1 <= T <= 256 threads"));
     return static_cast<unsigned>(threads.value);
 }
 
 int StopSignalOf(const CommandStreams& io) { return io.stopSignal ? io.stopSignal() : 0; }
+
+std::int32_t ToOrder(const WholeNumber& number) {
+    if (number.value > INT32_MAX) return INT32_MAX;
+    if (number.value < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(number.value);
+}
+
+std::string RangeMessage(const tableset::OrderOutOfRange& e, const WholeNumber& typed, bool exact,
+                         const std::string& exactDoes) {
+    // The library names the number it was handed, which for one beyond 32
+    // bits is not the one typed: its rule, after the number, is kept.
+    std::string message = e.what();
+    constexpr std::string_view RuleFollows = " is out of range: ";
+    const std::size_t rule = message.find(RuleFollows);
+    if (rule != std::string::npos) message = OutOfRange(e.name(), typed.text, message.substr(rule + RuleFollows.size()));
+    if (e.name() == "N" && !exact && typed.value > tableset::MaxRecursionN && typed.value <= tableset::MaxTableN)
+        message += "; --exact " + exactDoes + " up to N = " + std::to_string(tableset::MaxTableN);
+    return message;
+}
+
+TableRun::TableRun(const CommandStreams& io, unsigned threads, std::string what)
+    : progress_(io.err, io.errIsTerminal, std::move(what)) {
+    control_.threads = threads;
+    control_.stopRequested = [&io] { return StopSignalOf(io) != 0; };
+    control_.progress = [this](const tableset::Progress& p) { progress_.Show(p); };
+}
 
 }  // namespace gaunt_cli

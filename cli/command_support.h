@@ -1,14 +1,16 @@
 #pragma once
 // What every command of gaunt-tables shares: its messages, which name the
-// command and escape whatever they echo, and the options of the table
-// commands.
+// command and escape whatever they echo, and the options and runs of the
+// table commands.
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "command_line.h"
 #include "gaunt_tables_cli.h"
+#include "progress_line.h"
 #include "table_set.h"
+#include "table_set_errors.h"
 
 namespace gaunt_cli {
 
@@ -23,6 +25,9 @@ int ReportUsage(const CommandStreams& io, const std::string& command, const std:
 // "gaunt-tables <command>: <message>", escaped; returns ExitFailure.
 int ReportFailure(const CommandStreams& io, const std::string& command, const std::string& message);
 
+// A deviation or magnitude as the reports give it: three digits, "2.71e-20".
+std::string ShortFloat(long double value);
+
 // The folder of --dir, or the working folder.
 std::filesystem::path FolderOf(const CommandLine& line);
 
@@ -31,5 +36,32 @@ unsigned ThreadsOf(const CommandLine& line);
 
 // Asks the streams whether a stop signal arrived.
 int StopSignalOf(const CommandStreams& io);
+
+// N or n as the table-set library takes it; a number beyond 32 bits becomes
+// one that its range check refuses just the same.
+std::int32_t ToOrder(const WholeNumber& number);
+
+// The library's refusal of an order, echoing the number as it was typed.
+// Where a set by the recursion refuses an N that a correctly rounded set
+// accepts, it adds what --exact does instead: `exactDoes` is e.g. "writes
+// correctly rounded tables".
+std::string RangeMessage(const tableset::OrderOutOfRange& e, const WholeNumber& typed, bool exact,
+                         const std::string& exactDoes);
+
+// The control of a table command's run: its threads (0: one per core), a
+// stop signal ends it, and on a terminal a progress line counting `what`
+// ("files", "tables"), cleared when the run object goes.
+class TableRun {
+public:
+    TableRun(const CommandStreams& io, unsigned threads, std::string what);
+    TableRun(const TableRun&) = delete;
+    TableRun& operator=(const TableRun&) = delete;
+
+    const tableset::RunControl& control() const { return control_; }
+
+private:
+    ProgressLine progress_;
+    tableset::RunControl control_;
+};
 
 }  // namespace gaunt_cli

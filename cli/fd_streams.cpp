@@ -59,8 +59,6 @@ int FdOutputBuffer::sync() { return Drain() ? 0 : -1; }
 FdInputBuffer::FdInputBuffer(int fd, bool (*stopRequested)(), std::size_t bufferBytes)
     : fd_(fd), stopRequested_(stopRequested), buffer_(bufferBytes) {}
 
-std::string FdInputBuffer::FailureText() const { return error_ == 0 ? std::string() : std::strerror(error_); }
-
 FdInputBuffer::int_type FdInputBuffer::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     for (;;) {
@@ -70,8 +68,9 @@ FdInputBuffer::int_type FdInputBuffer::underflow() {
             return traits_type::to_int_type(*gptr());
         }
         if (got == 0) return traits_type::eof();
+        // A signal: read on unless it asks to stop. Any other failure ends
+        // the input as its end does.
         if (errno == EINTR && !(stopRequested_ && stopRequested_())) continue;
-        if (errno != EINTR) error_ = errno;
         return traits_type::eof();
     }
 }

@@ -39,16 +39,12 @@ public:
     // ends the input there.
     FdInputBuffer(int fd, bool (*stopRequested)(), std::size_t bufferBytes = 1 << 16);
 
-    // The operating system's reason for a failed read, or empty.
-    std::string FailureText() const;
-
 protected:
     int_type underflow() override;
 
 private:
     int fd_;
     bool (*stopRequested_)();
-    int error_ = 0;
     std::vector<char> buffer_;
 };
 

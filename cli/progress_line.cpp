@@ -5,6 +5,24 @@
 
 namespace gaunt_cli {
 
+namespace {
+
+// "about 1 h 5 min", "about 3 min 20 s", "about 12 s", "less than a second".
+std::string TimeLeftText(double seconds) {
+    if (seconds < 1.0) return "less than a second";
+    const long total = std::lround(seconds);
+    char text[64];
+    if (total >= 3600)
+        std::snprintf(text, sizeof text, "about %ld h %ld min", total / 3600, total % 3600 / 60);
+    else if (total >= 60)
+        std::snprintf(text, sizeof text, "about %ld min %ld s", total / 60, total % 60);
+    else
+        std::snprintf(text, sizeof text, "about %ld s", total);
+    return text;
+}
+
+}  // namespace
+
 ProgressLine::ProgressLine(std::ostream& out, bool enabled, std::string what)
     : out_(out), enabled_(enabled), what_(std::move(what)) {}
 
@@ -24,19 +42,6 @@ void ProgressLine::Show(const tableset::Progress& progress) {
                   progress.filesDone, progress.filesTotal, what_.c_str(), left.c_str());
     out_ << line << std::flush;
     drawn_ = true;
-}
-
-std::string TimeLeftText(double seconds) {
-    if (seconds < 1.0) return "less than a second";
-    const long total = std::lround(seconds);
-    char text[64];
-    if (total >= 3600)
-        std::snprintf(text, sizeof text, "about %ld h %ld min", total / 3600, total % 3600 / 60);
-    else if (total >= 60)
-        std::snprintf(text, sizeof text, "about %ld min %ld s", total / 60, total % 60);
-    else
-        std::snprintf(text, sizeof text, "about %ld s", total);
-    return text;
 }
 
 }  // namespace gaunt_cli

@@ -27,7 +27,4 @@ private:
     bool drawn_ = false;
 };
 
-// "about 1 h 5 min", "about 3 min 20 s", "about 12 s", "less than a second".
-std::string TimeLeftText(double seconds);
-
 }  // namespace gaunt_cli

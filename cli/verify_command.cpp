@@ -1,32 +1,23 @@
 // gaunt-tables verify N: the table-set library's check, its accuracy
 // figures on standard output and its defects on standard error.
-#include <cstdio>
-
 #include "command_support.h"
 #include "commands.h"
-#include "progress_line.h"
 #include "stop_signals.h"
-#include "table_set_errors.h"
 #include "verify_tables.h"
 
 namespace gaunt_cli {
 
 namespace {
 
-std::string ShortFloat(long double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2Le", value);
-    return text;
-}
-
 void PrintAccuracy(std::ostream& out, const tableset::TableCheck& check) {
     const tableset::AccuracyFigures& a = check.accuracy;
     out << Escaped(check.coefficientFile.filename().string()) << ": " << a.coefficients << " coefficients";
     if (a.nonZero > 0)
-        out << "; worst relative deviation " << ShortFloat(a.worstRelative) << " at " << IndicesText(a.worstRelativeAt);
+        out << "; worst relative deviation " << ShortFloat(a.worstRelative) << " at "
+            << tableset::IndicesText(a.worstRelativeAt);
     if (a.exactZero > 0)
         out << "; largest magnitude where exact is zero " << ShortFloat(a.largestZeroMagnitude) << " at "
-            << IndicesText(a.largestZeroAt);
+            << tableset::IndicesText(a.largestZeroAt);
     else
         out << "; no coefficient is exactly zero";
     out << '\n';
@@ -47,30 +38,21 @@ int VerifyCommand(const CommandLine& line, const CommandStreams& io) {
         return ReportUsage(io, command, e.what());
     }
     tableset::VerifyRequest request;
-    request.N = N.value > 1'000'000 || N.value < -1'000'000 ? 0 : static_cast<std::int32_t>(N.value);
+    request.N = ToOrder(N);
     request.folder = FolderOf(line);
     request.arithmetic = line.exact ? tableset::Arithmetic::CorrectlyRounded : tableset::Arithmetic::Recursion;
 
     tableset::VerifyReport report;
     {
-        ProgressLine progress(io.err, io.errIsTerminal, "tables");
-        tableset::RunControl control;
-        control.threads = threads;
-        control.stopRequested = [&] { return StopSignalOf(io) != 0; };
-        control.progress = [&](const tableset::Progress& p) { progress.Show(p); };
+        const TableRun run(io, threads, "tables");
         const auto onTable = [&](const tableset::TableCheck& check) {
             for (const std::string& defect : check.defects) io.err << "DEFECT " << Escaped(defect) << '\n';
             if (check.accuracyMeasured) PrintAccuracy(io.out, check);
         };
         try {
-            report = tableset::VerifyTables(request, control, onTable);
+            report = tableset::VerifyTables(request, run.control(), onTable);
         } catch (const tableset::OrderOutOfRange& e) {
-            std::string message = e.what();
-            const std::size_t rule = message.find(" is out of range: ");
-            if (rule != std::string::npos) message = "N = " + N.text + message.substr(rule);
-            if (!line.exact && N.value > tableset::MaxRecursionN && N.value <= tableset::MaxTableN)
-                message += "; --exact checks correctly rounded sets up to N = 214";
-            return ReportUsage(io, command, message);
+            return ReportUsage(io, command, RangeMessage(e, N, line.exact, "checks correctly rounded sets"));
         } catch (const std::runtime_error& e) {
             return ReportFailure(io, command, e.what());
         }

@@ -92,6 +92,50 @@ TEST(CoefficientCommand, CsvAndJsonCarryTheSameFields) {
     EXPECT_EQ(json.out, "{\"m\":-1,\"n\":1,\"mu\":1,\"nu\":1,\"p\":0,\"value\":-3.3333333333333333334e-01}\n");
 }
 
+// --exact in every form the command prints, byte for byte: one coefficient
+// whose deviation is relative (1/3, off by 2^-65 once rounded), and one whose
+// exact value is zero, where the recursion's residue shows as an absolute
+// deviation. The batch text line carries no exact decimal.
+TEST(CoefficientCommand, ExactFiguresInEveryFormat) {
+    struct Case { std::vector<std::string> args; std::string input; std::string out; };
+    const Case cases[] = {
+        {{"coefficient", "--exact", "0", "1", "0", "1", "0"}, "",
+         "a(0,1,0,1,0) = 3.3333333333E-001\n"
+         "extended value:     3.3333333333333333334e-01\n"
+         "exact value:        1/3\n"
+         "exact decimal:      3.33333333333333333333333333333e-01\n"
+         "relative deviation: 2.71e-20\n"},
+        {{"coefficient", "--exact", "--batch"}, "0 1 0 1 0\n",
+         "a(0,1,0,1,0) = 3.3333333333333333334e-01  exact 1/3  relative deviation 2.71e-20\n"},
+        {{"coefficient", "--exact", "--format", "csv", "0", "1", "0", "1", "0"}, "",
+         "m,n,mu,nu,p,value,exact,exact_decimal,deviation\n"
+         "0,1,0,1,0,3.3333333333333333334e-01,1/3,3.33333333333333333333333333333e-01,2.71e-20\n"},
+        {{"coefficient", "--exact", "--format", "json", "0", "1", "0", "1", "0"}, "",
+         "{\"m\":0,\"n\":1,\"mu\":0,\"nu\":1,\"p\":0,\"value\":3.3333333333333333334e-01,\"exact\":\"1/3\","
+         "\"exact_decimal\":\"3.33333333333333333333333333333e-01\",\"deviation\":2.71e-20}\n"},
+        {{"coefficient", "--exact", "--recursion", "3", "5", "-2", "4", "5"}, "",
+         "a(3,5,-2,4,5) = -4.8755216444E-018\n"
+         "extended value:     -4.8755216443957527517e-18\n"
+         "exact value:        0\n"
+         "exact decimal:      0\n"
+         "deviation:          4.88e-18 (absolute; the exact value is zero)\n"},
+        {{"coefficient", "--exact", "--recursion", "--batch"}, "3 5 -2 4 5\n",
+         "a(3,5,-2,4,5) = -4.8755216443957527517e-18  exact 0  deviation 4.88e-18\n"},
+        {{"coefficient", "--exact", "--recursion", "--format", "csv", "3", "5", "-2", "4", "5"}, "",
+         "m,n,mu,nu,p,value,exact,exact_decimal,deviation\n"
+         "3,5,-2,4,5,-4.8755216443957527517e-18,0,0,4.88e-18\n"},
+        {{"coefficient", "--exact", "--recursion", "--format", "json", "3", "5", "-2", "4", "5"}, "",
+         "{\"m\":3,\"n\":5,\"mu\":-2,\"nu\":4,\"p\":5,\"value\":-4.8755216443957527517e-18,\"exact\":\"0\","
+         "\"exact_decimal\":\"0\",\"deviation\":4.88e-18}\n"},
+    };
+    for (const Case& c : cases) {
+        const CliResult run = RunCli(c.args, c.input);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, c.out);
+    }
+}
+
 TEST(DecimalText, RoundsTheExactValueCorrectly) {
     struct Case { mpq_class value; int digits; std::string text; };
     const Case cases[] = {

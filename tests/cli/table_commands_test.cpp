@@ -77,6 +77,33 @@ TEST_F(TableCommands, RefusalsNameTheArgumentTheValueAndTheRange) {
     EXPECT_TRUE(Listing().empty());
 }
 
+// Numbers beyond what the library takes (32 bits) are refused just as an N
+// out of range is, echoed as typed; verify names --exact only where a
+// correctly rounded set would be accepted.
+TEST_F(TableCommands, RangeMessagesInFull) {
+    struct Case { std::vector<std::string> args; std::string err; };
+    const std::string folder = dir.path().string();
+    const Case cases[] = {
+        {{"verify", "99999999999", "--dir", folder},
+         "gaunt-tables verify: N = 99999999999 is out of range: coefficient tables by the recursion need "
+         "1 <= N <= 20 (beyond, its accuracy test fails)\n(see 'gaunt-tables verify --help')\n"},
+        {{"verify", "100", "--dir", folder},
+         "gaunt-tables verify: N = 100 is out of range: coefficient tables by the recursion need 1 <= N <= 20 "
+         "(beyond, its accuracy test fails); --exact checks correctly rounded sets up to N = 214\n"
+         "(see 'gaunt-tables verify --help')\n"},
+        {{"all", "--dir", folder, "--", "-3000000000"},
+         "gaunt-tables all: N = -3000000000 is out of range: coefficient tables by the recursion need "
+         "1 <= N <= 20 (beyond, its accuracy test fails)\n(see 'gaunt-tables all --help')\n"},
+    };
+    for (const Case& c : cases) {
+        const CliResult run = RunCli(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_TRUE(Listing().empty());
+}
+
 TEST_F(TableCommands, TheFolderMustBeOne) {
     const CliResult absent = RunCli({"all", "2", "--dir", (dir.path() / "absent").string()});
     EXPECT_EQ(absent.status, 1);
