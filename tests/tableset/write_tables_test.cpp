@@ -173,18 +173,33 @@ TEST_F(WriteTablesTest, AStopBeforeTheStartWritesNothing) {
 }
 
 // A stop during the run: the files in progress are dropped, those finished
-// stay, each of them complete.
+// stay, each of them complete. The stop is asked for once the first file has
+// its name; the two workers' first files are under way by then, and every
+// later file is held at its start until the run has taken the stop, so that
+// the run cannot end before it.
 TEST_F(WriteTablesTest, AStopDuringTheRunLeavesOnlyCompleteFiles) {
-    bool started = false;
+    std::atomic<bool> stopAsked{false}, stopTaken{false};
+    std::atomic<int> created{0};
+    exclusive_file_testing::SetObserver([&](Moment moment, const std::string&) {
+        if (moment == Moment::Named) stopAsked = true;
+        if (moment == Moment::Created && ++created > 2)
+            while (!stopTaken) std::this_thread::sleep_for(1ms);
+    });
+    bool told = false;
     tableset::RunControl control;
     control.threads = 2;
-    control.progress = [&](const tableset::Progress& p) { started = started || p.groupsDone > 0; };
-    control.stopRequested = [&] { return started; };
+    control.stopRequested = [&] { return told = stopAsked.load(); };
+    // Progress is reported after the stop request has been acted on.
+    control.progress = [&](const tableset::Progress&) {
+        if (told) stopTaken = true;
+    };
     const tableset::WriteReport report = WriteTables(Request(20), control);
+    exclusive_file_testing::SetObserver({});
+
+    EXPECT_TRUE(report.stopped);
     EXPECT_EQ(dir.Entries(), Names(report.written)) << "nothing but the files reported written";
-    if (report.stopped) {
-        EXPECT_LT(report.written.size(), 40u);
-    }
+    EXPECT_GE(report.written.size(), 1u) << "the file named before the stop stays";
+    EXPECT_LE(report.written.size(), 2u) << "a file begun after the stop was written";
     ExpectOnlyCompleteFiles(20);
 }
 
