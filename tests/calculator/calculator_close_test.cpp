@@ -16,34 +16,6 @@ class CalculatorCloseTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The Close button stops the run at its next test of the stop request:
-    // no file is left, "Aborted" is shown, then the program ends.
-    void closeButtonStopsTheRunThenEnds()
-    {
-        ScratchDirectory scratch;
-        RecordingMessageService messages;
-        TForm1 form(messages);
-        QVERIFY(ShowAndActivate(form));
-        EnterTableOrder(form, "20", "20");
-        bool closedInsideRun = false;
-        const auto trigger = WhenRunWrites("Vorlane_20_20.dat", [&] {
-            QTest::mouseClick(form.CloseButton, Qt::LeftButton);
-            closedInsideRun = true;
-        });
-        QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.StartButton, Qt::LeftButton); });
-
-        QCOMPARE(QApplication::exec(), 0);
-
-        QVERIFY(closedInsideRun);
-        QVERIFY(!form.isVisible());
-        QVERIFY(!QFileInfo::exists("Vorlane_20_20.dat"));
-        QVERIFY(!form.Label27->isHidden());
-        QVERIFY(form.Finished->isHidden() && form.Calculating->isHidden());
-        QCOMPARE(StopRequest, FlagRaised);
-        QCOMPARE(RunAborted, FlagRaised);
-        QVERIFY(messages.entries.isEmpty());
-    }
-
     void closeButtonWhenIdleEndsTheProgram()
     {
         RecordingMessageService messages;
@@ -85,36 +57,48 @@ private slots:
         QVERIFY(form.Label27->isHidden());
     }
 
-    // After a title-bar close the run is still within reach: Reset and Close
-    // stop it at its next group, "Aborted" is shown, no file stays, and then
-    // the program ends.
-    void titleBarCloseLeavesResetAndCloseWorking_data()
+    // The Close button stops the run at its next test of the stop request,
+    // and so do Reset and Close after a title-bar close, which leaves the run
+    // within reach: "Aborted" is shown, no file stays, and then the program
+    // ends.
+    void stopButtonsEndTheRunThenTheProgram_data()
     {
+        QTest::addColumn<bool>("titleBarFirst");
         QTest::addColumn<QString>("button");
-        QTest::newRow("Reset") << QStringLiteral("ResetButton");
-        QTest::newRow("Close") << QStringLiteral("CloseButton");
+        QTest::newRow("Close") << false << QStringLiteral("CloseButton");
+        QTest::newRow("title bar, then Reset") << true << QStringLiteral("ResetButton");
+        QTest::newRow("title bar, then Close") << true << QStringLiteral("CloseButton");
     }
-    void titleBarCloseLeavesResetAndCloseWorking()
+    void stopButtonsEndTheRunThenTheProgram()
     {
+        QFETCH(bool, titleBarFirst);
         QFETCH(QString, button);
         ScratchDirectory scratch;
         RecordingMessageService messages;
         TForm1 form(messages);
         QVERIFY(ShowAndActivate(form));
         EnterTableOrder(form, "20", "20");
+        bool pressedInsideRun = false;
         bool visibleWhenPressed = false;
+        const auto press = [&] {
+            visibleWhenPressed = form.isVisible();
+            QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
+            pressedInsideRun = true;
+        };
         const auto trigger = WhenRunWrites("Vorlane_20_20.dat", [&] {
+            if (!titleBarFirst) {
+                press();
+                return;
+            }
             form.windowHandle()->close();
             // The next message pump of the run: the user presses the button.
-            QTimer::singleShot(0, &form, [&] {
-                visibleWhenPressed = form.isVisible();
-                QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
-            });
+            QTimer::singleShot(0, &form, press);
         });
         QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.StartButton, Qt::LeftButton); });
 
         QCOMPARE(QApplication::exec(), 0);
 
+        QVERIFY(pressedInsideRun);
         QVERIFY(visibleWhenPressed);
         QVERIFY(!form.isVisible());
         QCOMPARE(StopRequest, FlagRaised);

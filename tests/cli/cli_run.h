@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "contains.h"
 #include "gaunt_tables_cli.h"
 
 namespace cli_test {
@@ -20,10 +21,6 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::string&
     std::ostringstream out, err;
     const int status = gaunt_cli::RunGauntTables(args, {in, out, err, terminal});
     return {status, out.str(), err.str()};
-}
-
-inline bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
 }
 
 }  // namespace cli_test

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "complete_files.h"
+#include "contains.h"
 #include "table_files.h"
 
 namespace {
@@ -87,8 +89,6 @@ Finished RunToEnd(const std::vector<std::string>& args, const Child::Options& op
     return Child(args, options).Wait();
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // Waits until `file` exists (or a few seconds have passed).
 bool AppearsSoon(const fs::path& file) {
     for (int i = 0; i < 5000; ++i) {
@@ -96,22 +96,6 @@ bool AppearsSoon(const fs::path& file) {
         std::this_thread::sleep_for(1ms);
     }
     return false;
-}
-
-// Every table file in `dir` is complete: byte for byte the writers' file.
-void ExpectOnlyCompleteFiles(const fs::path& dir, int N) {
-    gaunt_cli::ScratchDir reference;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename();
-        bool known = false;
-        for (int n = 1; n <= N && !known; ++n) {
-            if (name != CoefficientName(N, n) && name != positions::PositionFileName(N, n)) continue;
-            known = true;
-            if (!fs::exists(reference.path() / name)) WriteReferenceTable(N, n, reference.path());
-            EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(reference.path() / name)) << name << " is not complete";
-        }
-        EXPECT_TRUE(known) << name << " is left in the folder";
-    }
 }
 
 TEST(Process, AFailedWriteToStandardOutputIsReported) {

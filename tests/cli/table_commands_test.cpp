@@ -24,12 +24,7 @@ protected:
         args.push_back(dir.path().string());
         return args;
     }
-    std::vector<std::string> Listing() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Listing() const { return dir.Entries(); }
 };
 
 TEST_F(TableCommands, TheFilesAreTheWritersBytesAndTheRunIsQuiet) {
@@ -151,12 +146,7 @@ TEST_F(TableCommands, ExactFilesHoldTheEvaluatorsValues) {
     const CliResult run = RunCli(In({"all", "4", "--exact"}));
     ASSERT_EQ(run.status, 0) << run.err;
     for (int n = 1; n <= 4; ++n) {
-        std::vector<unsigned char> expected;
-        for (const long double value : correctly_rounded::Table(4, n)) {
-            const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-            expected.insert(expected.end(), bytes, bytes + 10);
-        }
-        EXPECT_EQ(ReadFile(dir.path() / CoefficientName(4, n)), expected) << "n = " << n;
+        EXPECT_EQ(ReadFile(dir.path() / CoefficientName(4, n)), RecordBytes(correctly_rounded::Table(4, n))) << "n = " << n;
         WriteReferenceTable(4, n, reference.path());
         EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(4, n)), fs::file_size(reference.path() / CoefficientName(4, n)));
         EXPECT_EQ(ReadFile(dir.path() / positions::PositionFileName(4, n)),

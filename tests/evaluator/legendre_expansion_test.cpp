@@ -17,59 +17,17 @@
 
 #include "correctly_rounded.h"
 #include "evaluator_test_support.h"
+#include "legendre_polynomials.h"
 
 namespace {
 
-using Polynomial = std::vector<mpq_class>;  // coefficient of x^i at index i
-
-Polynomial Multiply(const Polynomial& a, const Polynomial& b) {
-    Polynomial product(a.size() + b.size() - 1);
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (std::size_t j = 0; j < b.size(); ++j) product[i + j] += a[i] * b[j];
-    return product;
-}
-
-Polynomial Derivative(const Polynomial& a, int times) {
-    Polynomial d = a;
-    for (int t = 0; t < times; ++t) {
-        if (d.size() <= 1) return {0};
-        for (std::size_t i = 1; i < d.size(); ++i) d[i - 1] = d[i] * static_cast<long>(i);
-        d.pop_back();
-    }
-    return d;
-}
-
-// P_0 .. P_last by Bonnet's recursion (l+1) P_(l+1) = (2l+1) x P_l - l P_(l-1).
-std::vector<Polynomial> LegendrePolynomials(int last) {
-    std::vector<Polynomial> p{{1}, {0, 1}};
-    for (int l = 1; l < last; ++l) {
-        Polynomial next(static_cast<std::size_t>(l) + 2);
-        for (std::size_t i = 0; i < p[l].size(); ++i) next[i + 1] += p[l][i] * mpq_class(2 * l + 1, l + 1);
-        for (std::size_t i = 0; i < p[l - 1].size(); ++i) next[i] -= p[l - 1][i] * mpq_class(l, l + 1);
-        p.push_back(next);
-    }
-    return p;
-}
-
-mpq_class Factorial(int k) {
-    mpz_class f;
-    mpz_fac_ui(f.get_mpz_t(), static_cast<unsigned long>(k));
-    return mpq_class(f);
-}
-
-// The factor s with P_l^k = s (1-x^2)^(|k|/2) d^|k|/dx^|k| P_l.
-mpq_class OrderFactor(int l, int k) {
-    if (k >= 0) return 1;
-    const mpq_class ratio = Factorial(l + k) / Factorial(l - k);
-    return k % 2 == 0 ? ratio : mpq_class(-ratio);
-}
+using namespace legendre_test;
 
 // a(m,n,mu,nu,n+nu-2q) for q = 0 .. lastQ, exactly.
 std::vector<mpq_class> ProjectedFamily(int m, int n, int mu, int nu, int lastQ) {
     const std::vector<Polynomial> legendre = LegendrePolynomials(n + nu);
     const int K = std::abs(m + mu);
-    Polynomial integrand = Multiply(Derivative(legendre[n], std::abs(m)), Derivative(legendre[nu], std::abs(mu)));
-    for (mpq_class& c : integrand) c *= OrderFactor(n, m) * OrderFactor(nu, mu);
+    Polynomial integrand = Multiply(AssociatedLegendrePart(legendre, n, m), AssociatedLegendrePart(legendre, nu, mu));
     for (int e = 0; e < (std::abs(m) + std::abs(mu) + K) / 2; ++e) integrand = Multiply(integrand, Polynomial{1, 0, -1});
 
     // moment[j] = integral over [-1, 1] of integrand(x) x^j.

@@ -10,6 +10,7 @@
 #include "evaluator_test_support.h"
 #include "exact_gaunt.h"
 #include "exact_path_probe.h"
+#include "expect_refusal.h"
 
 namespace {
 
@@ -183,18 +184,12 @@ TEST(CorrectlyRounded, FamilyHoldsEveryDegreeOfTheExpansion) {
     }
 }
 
+// Both the single value and the family of the indices are refused.
 template <class Refusal>
 void ExpectRefusal(int m, int n, int mu, int nu, const std::vector<std::string>& named) {
-    for (int call = 0; call < 2; ++call) {
-        try {
-            if (call == 0) cr::Coefficient(m, n, mu, nu, 0);
-            else cr::Family(m, n, mu, nu);
-            ADD_FAILURE() << "no refusal for " << Indices(m, n, mu, nu, 0);
-        } catch (const Refusal& e) {
-            const std::string what = e.what();
-            for (const std::string& word : named) EXPECT_NE(what.find(word), std::string::npos) << what << " lacks " << word;
-        }
-    }
+    SCOPED_TRACE(Indices(m, n, mu, nu, 0));
+    cli_test::ExpectRefusal<Refusal>([&] { cr::Coefficient(m, n, mu, nu, 0); }, named);
+    cli_test::ExpectRefusal<Refusal>([&] { cr::Family(m, n, mu, nu); }, named);
 }
 
 TEST(CorrectlyRounded, RefusesIndicesOfNoLegendreFunction) {

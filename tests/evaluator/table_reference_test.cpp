@@ -1,35 +1,20 @@
 // Whole correctly rounded tables against the exact reference, record by
 // record and bit for bit: every table of Wiscombe number 20, and two of 30.
-#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "correctly_rounded.h"
 #include "evaluator_test_support.h"
-#include "exact_gaunt.h"
+#include "exact_tables.h"
 
 namespace {
 
 namespace cr = correctly_rounded;
 
-// The exact reference's records of the table (N, n), in file order.
-std::vector<long double> ReferenceTable(int N, int n) {
-    std::vector<long double> records;
-    for (int m = -n; m <= n; ++m)
-        for (int nu = 1; nu <= N; ++nu)
-            for (int mu = -nu; mu <= nu; ++mu) {
-                const int x = n + nu - std::abs(m + mu);
-                const int half = x / 2;
-                const int Q = std::min({n, nu, (x % 2 == 0 || half % 2 == 0) ? half : half + 1});
-                for (long double value : ExactGauntGroupRounded(m, n, mu, nu, Q)) records.push_back(value);
-            }
-    return records;
-}
-
 void ExpectTableEqualsReference(int N, int n) {
     const std::vector<long double> table = cr::Table(N, n);
-    const std::vector<long double> reference = ReferenceTable(N, n);
+    const std::vector<long double> reference = cli_test::ExactReferenceValues(N, n);
     ASSERT_EQ(table.size(), reference.size()) << "N = " << N << ", n = " << n;
     std::size_t mismatches = 0;
     for (std::size_t i = 0; i < table.size(); ++i) {

@@ -13,40 +13,22 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include "exclusive_file.h"
 #include "exclusive_file_testing.h"
 #include "killed_writer.h"
+#include "scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using exclusive_file_testing::Moment;
 
-class ScratchFolder {
+// A private folder whose paths come as the strings ExclusiveFile takes.
+class ScratchFolder : public gaunt_cli::ScratchDir {
 public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "exclusive-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    // Names of all entries, sorted.
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    fs::path path_;
+    std::string operator/(const std::string& name) const { return (path() / name).string(); }
 };
 
 std::string Content(const std::string& file) {

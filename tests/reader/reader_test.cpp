@@ -38,8 +38,8 @@ protected:
             ADD_FAILURE() << why << ": accepted";
         } catch (const TableFileError& e) {
             EXPECT_EQ(e.file(), blamed) << why;
-            EXPECT_NE(std::string(e.what()).find(blamed.string()), std::string::npos) << why << ": " << e.what();
-            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << why << ": " << e.what();
+            EXPECT_TRUE(Contains(e.what(), blamed.string())) << why << ": " << e.what();
+            EXPECT_TRUE(Contains(e.what(), reason)) << why << ": " << e.what();
         }
     }
 };
@@ -126,9 +126,9 @@ TEST_F(ReaderOnRealFiles, IndicesOutsideTheTableAreRefusedNamingThem) {
             ADD_FAILURE() << c.why << ": " << indices << " answered";
         } catch (const IndexOutsideTable& e) {
             const std::string what = e.what();
-            EXPECT_NE(what.find(indices), std::string::npos) << c.why << ": " << what;
-            EXPECT_NE(what.find("(N = 3, n = 2)"), std::string::npos) << c.why << ": " << what;
-            EXPECT_NE(what.find(c.reason), std::string::npos) << c.why << ": " << what;
+            EXPECT_TRUE(Contains(what, indices)) << c.why << ": " << what;
+            EXPECT_TRUE(Contains(what, "(N = 3, n = 2)")) << c.why << ": " << what;
+            EXPECT_TRUE(Contains(what, c.reason)) << c.why << ": " << what;
         }
     }
     // The slot look-up draws the same border, with q in 0..n.
@@ -155,12 +155,9 @@ TEST_F(ReaderOnRealFiles, AcceptsTheLargestN) {
     const fs::path positionFile = dir / positions::PositionFileName(N, n);
     positions::WritePositionFile(N, n, positionFile);
     const std::int64_t slots = positions::SlotCount(N, n);
-    std::vector<unsigned char> records(static_cast<std::size_t>(slots) * 10);
-    for (std::int64_t k = 0; k < slots; ++k) {
-        const long double value = static_cast<long double>(k);
-        std::memcpy(records.data() + 10 * k, &value, 10);
-    }
-    WriteFile(dir / "records.dat", records);
+    std::vector<long double> values(static_cast<std::size_t>(slots));
+    for (std::int64_t k = 0; k < slots; ++k) values[static_cast<std::size_t>(k)] = static_cast<long double>(k);
+    WriteFile(dir / "records.dat", RecordBytes(values));
 
     const TableReader table(N, n, dir / "records.dat", positionFile);
     EXPECT_EQ(table.recordCount(), static_cast<std::size_t>(slots));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "contains.h"
 #include "scratch_dir.h"
 #include "table_files.h"
 
@@ -13,7 +14,9 @@ namespace readertest {
 namespace fs = std::filesystem;
 
 using cli_test::CoefficientName;
+using cli_test::Contains;
 using cli_test::ReadFile;
+using cli_test::RecordBytes;
 using cli_test::WriteFile;
 using cli_test::WriteReferenceTable;
 

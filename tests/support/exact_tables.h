@@ -1,27 +1,28 @@
 #pragma once
 // Test helper: a correctly rounded coefficient file built straight from the
 // independent exact reference, group by group in the file's record order.
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "exact_gaunt.h"
+#include "extended_records.h"
 #include "position_layout.h"
 
 namespace cli_test {
 
-inline std::vector<unsigned char> ExactReferenceRecords(int N, int n) {
-    std::vector<unsigned char> bytes;
+// The exact reference's records of the table (N, n), in file order.
+inline std::vector<long double> ExactReferenceValues(int N, int n) {
+    std::vector<long double> values;
     for (int m = -n; m <= n; ++m)
         for (int nu = 1; nu <= N; ++nu)
             for (int mu = -nu; mu <= nu; ++mu)
-                for (const long double value : ExactGauntGroupRounded(m, n, mu, nu, positions::GroupBound(m, n, mu, nu))) {
-                    const auto* raw = reinterpret_cast<const unsigned char*>(&value);
-                    bytes.insert(bytes.end(), raw, raw + 10);
-                }
-    return bytes;
+                for (const long double value : ExactGauntGroupRounded(m, n, mu, nu, positions::GroupBound(m, n, mu, nu)))
+                    values.push_back(value);
+    return values;
 }
+
+inline std::vector<unsigned char> ExactReferenceRecords(int N, int n) { return RecordBytes(ExactReferenceValues(N, n)); }
 
 inline void WriteExactReferenceCoefficients(int N, int n, const std::filesystem::path& file) {
     const std::vector<unsigned char> bytes = ExactReferenceRecords(N, n);

@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers: a private folder per test and the reference files written by
-// the generator and the position writer directly.
+// Test helpers: a private folder per test, raw file bytes, and the reference
+// files written by the generator and the position writer directly.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Gaunt_recursive.h"
+#include "extended_records.h"
 #include "position_file.h"
 #include "position_layout.h"
 #include "scratch_dir.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 
+#include "contains.h"
 #include "exact_tables.h"
 #include "table_files.h"
 #include "table_set_errors.h"
@@ -21,8 +22,6 @@ using tableset::Arithmetic;
 using tableset::TableCheck;
 using tableset::VerifyReport;
 using tableset::VerifyRequest;
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::string AllDefects(const VerifyReport& report) {
     std::string text;

@@ -12,8 +12,10 @@
 #include <iostream>
 #include <thread>
 
+#include "complete_files.h"
 #include "exact_tables.h"
 #include "exclusive_file_testing.h"
+#include "expect_refusal.h"
 #include "killed_writer.h"
 #include "parallel_run.h"
 #include "position_layout.h"
@@ -44,30 +46,9 @@ protected:
         request.folder = dir.path();
         return request;
     }
-    std::vector<std::string> Listing() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     // Every entry of the folder is a table file of N, equal to the writers'
-    // own file of its name.
-    void ExpectOnlyCompleteFiles(int N) {
-        std::size_t tableFiles = 0;
-        for (int n = 1; n <= N; ++n) {
-            const fs::path coefficients = dir.path() / CoefficientName(N, n);
-            const fs::path positionFile = dir.path() / positions::PositionFileName(N, n);
-            const bool any = fs::exists(coefficients) || fs::exists(positionFile);
-            if (any && !fs::exists(reference.path() / CoefficientName(N, n)))
-                WriteReferenceTable(N, n, reference.path());
-            for (const fs::path& file : {coefficients, positionFile}) {
-                if (!fs::exists(file)) continue;
-                ++tableFiles;
-                EXPECT_EQ(ReadFile(file), ReadFile(reference.path() / file.filename())) << file;
-            }
-        }
-        EXPECT_EQ(Listing().size(), tableFiles) << "entries besides the table files";
-    }
+    // own file of its name (made once in `reference`).
+    void ExpectOnlyCompleteFiles(int N) const { cli_test::ExpectOnlyCompleteFiles(dir.path(), N, reference.path()); }
     std::vector<std::string> Names(const std::vector<fs::path>& files) const {
         std::vector<std::string> names;
         for (const fs::path& file : files) names.push_back(file.filename());
@@ -99,7 +80,7 @@ TEST_F(WriteTablesTest, ManyThreadsWriteTheSameBytesAsOne) {
     WriteTables(request, {.threads = 1});
     for (const auto& entry : fs::directory_iterator(one.path()))
         EXPECT_EQ(ReadFile(entry.path()), ReadFile(dir.path() / entry.path().filename())) << entry.path();
-    EXPECT_EQ(Listing().size(), 18u);
+    EXPECT_EQ(dir.Entries().size(), 18u);
 }
 
 TEST_F(WriteTablesTest, OrdersOutsideTheirRangeAreRefused) {
@@ -118,34 +99,28 @@ TEST_F(WriteTablesTest, OrdersOutsideTheirRangeAreRefused) {
         {Request(215, std::nullopt, FileKinds::PositionFiles), "N = 215 is out of range: position files need 1 <= N <= 214"},
     };
     for (const Case& c : cases) {
-        try {
-            WriteTables(c.request);
-            ADD_FAILURE() << "accepted: " << c.message;
-        } catch (const tableset::OrderOutOfRange& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        SCOPED_TRACE(c.message);
+        ExpectRefusal<tableset::OrderOutOfRange>([&] { WriteTables(c.request); }, {c.message});
     }
-    EXPECT_TRUE(Listing().empty());
+    EXPECT_TRUE(dir.Entries().empty());
 }
 
 TEST_F(WriteTablesTest, AFolderThatIsNoneIsRefused) {
-    WriteRequest absent = Request(2);
-    absent.folder = dir.path() / "absent";
-    EXPECT_THROW(
-        try { WriteTables(absent); } catch (const tableset::FolderUnusable& e) {
-            EXPECT_NE(std::string(e.what()).find("absent does not exist"), std::string::npos) << e.what();
-            throw;
-        },
-        tableset::FolderUnusable);
     WriteFile(dir.path() / "plain", {1});
-    WriteRequest file = Request(2);
-    file.folder = dir.path() / "plain";
-    EXPECT_THROW(
-        try { WriteTables(file); } catch (const tableset::FolderUnusable& e) {
-            EXPECT_NE(std::string(e.what()).find("plain is not a folder"), std::string::npos) << e.what();
-            throw;
-        },
-        tableset::FolderUnusable);
+    struct Case {
+        std::string folder;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"absent", "absent does not exist"},
+        {"plain", "plain is not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        WriteRequest request = Request(2);
+        request.folder = dir.path() / c.folder;
+        ExpectRefusal<tableset::FolderUnusable>([&] { WriteTables(request); }, {c.message});
+    }
 }
 
 // Without skipping, a present file refuses the whole request; with it,
@@ -153,35 +128,26 @@ TEST_F(WriteTablesTest, AFolderThatIsNoneIsRefused) {
 TEST_F(WriteTablesTest, PresentFilesAreRefusedOrSkipped) {
     WriteReferenceTable(3, 2, dir.path());
     const auto before = ReadFile(dir.path() / CoefficientName(3, 2));
-    try {
-        WriteTables(Request(3));
-        ADD_FAILURE() << "present files were not refused";
-    } catch (const tableset::TableFilesPresent& e) {
-        EXPECT_EQ(e.files().size(), 2u);
-        EXPECT_NE(std::string(e.what()).find("Vorlane_3_2.dat and Tessaly_3_2.dat in "), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("exist already; nothing was written"), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(Listing().size(), 2u);
+    ExpectRefusal<tableset::TableFilesPresent>(
+        [&] { WriteTables(Request(3)); },
+        {"Vorlane_3_2.dat and Tessaly_3_2.dat in ", "exist already; nothing was written"},
+        [](const tableset::TableFilesPresent& e) { EXPECT_EQ(e.files().size(), 2u); });
+    EXPECT_EQ(dir.Entries().size(), 2u);
 
     WriteRequest resume = Request(3);
     resume.skipExisting = true;
     const tableset::WriteReport report = WriteTables(resume);
     EXPECT_EQ(report.skipped.size(), 2u);
     EXPECT_EQ(report.written.size(), 4u);
-    EXPECT_EQ(Listing().size(), 6u);
+    EXPECT_EQ(dir.Entries().size(), 6u);
     EXPECT_EQ(ReadFile(dir.path() / CoefficientName(3, 2)), before);
     ExpectOnlyCompleteFiles(3);
 
     // Something else under a file's name is never skipped as a file.
     fs::remove(dir.path() / CoefficientName(3, 3));
     fs::create_directory(dir.path() / CoefficientName(3, 3));
-    try {
-        WriteTables(resume);
-        ADD_FAILURE() << "a folder in the way was not refused";
-    } catch (const tableset::TableFilesPresent& e) {
-        EXPECT_NE(std::string(e.what()).find("Vorlane_3_3.dat in "), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("is not a regular file"), std::string::npos) << e.what();
-    }
+    ExpectRefusal<tableset::TableFilesPresent>([&] { WriteTables(resume); },
+                                               {"Vorlane_3_3.dat in ", "is not a regular file"});
 }
 
 // N = 214 correctly rounded: tens of terabytes, more than any disk here.
@@ -190,38 +156,50 @@ TEST_F(WriteTablesTest, ASetLargerThanTheFreeSpaceIsRefusedBeforeWriting) {
     request.arithmetic = Arithmetic::CorrectlyRounded;
     std::uint64_t total = 0;
     for (int n = 1; n <= 214; ++n) total += tableset::CoefficientFileBytes(214, n) + tableset::PositionFileBytes(214, n);
-    try {
-        WriteTables(request);
-        ADD_FAILURE() << "not refused";
-    } catch (const tableset::NotEnoughSpace& e) {
-        EXPECT_EQ(e.needed(), total);
-        EXPECT_LT(e.available(), e.needed());
-        EXPECT_NE(std::string(e.what()).find("the files need " + std::to_string(total) + " bytes"), std::string::npos)
-            << e.what();
-    }
-    EXPECT_TRUE(Listing().empty());
+    ExpectRefusal<tableset::NotEnoughSpace>(
+        [&] { WriteTables(request); }, {"the files need " + std::to_string(total) + " bytes"},
+        [&](const tableset::NotEnoughSpace& e) {
+            EXPECT_EQ(e.needed(), total);
+            EXPECT_LT(e.available(), e.needed());
+        });
+    EXPECT_TRUE(dir.Entries().empty());
 }
 
 TEST_F(WriteTablesTest, AStopBeforeTheStartWritesNothing) {
     const tableset::WriteReport report = WriteTables(Request(5), {.stopRequested = [] { return true; }});
     EXPECT_TRUE(report.stopped);
     EXPECT_TRUE(report.written.empty());
-    EXPECT_TRUE(Listing().empty());
+    EXPECT_TRUE(dir.Entries().empty());
 }
 
 // A stop during the run: the files in progress are dropped, those finished
-// stay, each of them complete.
+// stay, each of them complete. The stop is asked for once the first file has
+// its name; the two workers' first files are under way by then, and every
+// later file is held at its start until the run has taken the stop, so that
+// the run cannot end before it.
 TEST_F(WriteTablesTest, AStopDuringTheRunLeavesOnlyCompleteFiles) {
-    bool started = false;
+    std::atomic<bool> stopAsked{false}, stopTaken{false};
+    std::atomic<int> created{0};
+    exclusive_file_testing::SetObserver([&](Moment moment, const std::string&) {
+        if (moment == Moment::Named) stopAsked = true;
+        if (moment == Moment::Created && ++created > 2)
+            while (!stopTaken) std::this_thread::sleep_for(1ms);
+    });
+    bool told = false;
     tableset::RunControl control;
     control.threads = 2;
-    control.progress = [&](const tableset::Progress& p) { started = started || p.groupsDone > 0; };
-    control.stopRequested = [&] { return started; };
+    control.stopRequested = [&] { return told = stopAsked.load(); };
+    // Progress is reported after the stop request has been acted on.
+    control.progress = [&](const tableset::Progress&) {
+        if (told) stopTaken = true;
+    };
     const tableset::WriteReport report = WriteTables(Request(20), control);
-    EXPECT_EQ(Listing(), Names(report.written)) << "nothing but the files reported written";
-    if (report.stopped) {
-        EXPECT_LT(report.written.size(), 40u);
-    }
+    exclusive_file_testing::SetObserver({});
+
+    EXPECT_TRUE(report.stopped);
+    EXPECT_EQ(dir.Entries(), Names(report.written)) << "nothing but the files reported written";
+    EXPECT_GE(report.written.size(), 1u) << "the file named before the stop stays";
+    EXPECT_LE(report.written.size(), 2u) << "a file begun after the stop was written";
     ExpectOnlyCompleteFiles(20);
 }
 
@@ -251,7 +229,7 @@ TEST_F(WriteTablesTest, AStopWhilePublishingCountsOnlyTheFilesNamed) {
     exclusive_file_testing::SetObserver({});
 
     EXPECT_TRUE(report.stopped);
-    EXPECT_EQ(Listing(), Names(report.written)) << "nothing but the files reported written";
+    EXPECT_EQ(dir.Entries(), Names(report.written)) << "nothing but the files reported written";
     EXPECT_GE(report.written.size(), 1u);
     EXPECT_LE(report.written.size(), tableset::detail::PublishingThreads) << "files waiting were named after the stop";
     EXPECT_EQ(last.filesDone, static_cast<std::int32_t>(report.written.size()));
@@ -282,7 +260,7 @@ TEST_F(WriteTablesTest, AStopDuringAPositionFileEndsItAtOnce) {
     EXPECT_TRUE(report.stopped);
     EXPECT_TRUE(report.written.empty());
     EXPECT_EQ(writes, 2) << "the file in progress was written on after the stop";
-    EXPECT_TRUE(Listing().empty());
+    EXPECT_TRUE(dir.Entries().empty());
 }
 
 // Killed by SIGKILL while files are computed, flushed and named at once:
@@ -296,26 +274,24 @@ TEST_F(WriteTablesTest, AKilledRunLeavesOnlyCompleteFilesAndResumes) {
     };
     for (const killtest::KillPoint& point : points) {
         SCOPED_TRACE(point.name);
-        for (const std::string& name : Listing()) fs::remove(dir.path() / name);
+        for (const std::string& name : dir.Entries()) fs::remove(dir.path() / name);
         tableset::RunControl twoThreads;
         twoThreads.threads = 2;
         ASSERT_TRUE(killtest::RunAndKillAt([&] { WriteTables(Request(12), twoThreads); }, point));
         ExpectOnlyCompleteFiles(12);
         if (point.moment == Moment::Named) {
-            EXPECT_FALSE(Listing().empty()) << "the named file stays";
+            EXPECT_FALSE(dir.Entries().empty()) << "the named file stays";
         }
 
         WriteRequest resume = Request(12);
         resume.skipExisting = true;
         WriteTables(resume);
-        EXPECT_EQ(Listing().size(), 24u);
+        EXPECT_EQ(dir.Entries().size(), 24u);
         ExpectOnlyCompleteFiles(12);
     }
 }
 
 // The operating system's reason reaches the caller, and the file is gone.
-// File size limit in a child process, with SIGXFSZ ignored as the command
-// line does, so that the write fails with "File too large".
 // In a child process: writes under a file size limit of 100 kB, with
 // SIGXFSZ ignored as the command line does, so that the write fails with
 // "File too large". Exits 0 when the failure names the file and the reason

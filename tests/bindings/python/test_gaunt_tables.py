@@ -207,3 +207,5 @@ def test_ctrl_c_while_writing_leaves_only_complete_files(tmp_path):
         records = len(gt.table_indices(30, int(n)))
         size = records * 10 if kind == "Vorlane" else (2 * int(n) + 1) * (int(n) + 1) * 30 * 32 * 4
         assert os.path.getsize(tmp_path / name) == size, name
+        if kind == "Vorlane":  # a file of the right size may still hold a partial run
+            assert (tmp_path / name).read_bytes() == record_bytes(gt.table(30, int(n), exact=True)), name
