@@ -10,6 +10,7 @@
 
 #include "correctly_rounded.h"
 #include "evaluator_test_support.h"
+#include "expect_refusal.h"
 
 namespace {
 
@@ -83,16 +84,7 @@ TEST(CorrectlyRoundedTable, GroupRangesFromTwoThreadsMakeTheWholeTable) {
     for (std::size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(Bits(pieces[i]), Bits(whole[i])) << "record " << i;
 }
 
-template <class Refusal, class Call>
-void ExpectRefusal(Call call, const std::vector<std::string>& named) {
-    try {
-        call();
-        ADD_FAILURE() << "no refusal";
-    } catch (const Refusal& e) {
-        const std::string what = e.what();
-        for (const std::string& word : named) EXPECT_NE(what.find(word), std::string::npos) << what << " lacks " << word;
-    }
-}
+using cli_test::ExpectRefusal;
 
 TEST(CorrectlyRoundedTable, RefusesTablesOutsideTheRange) {
     ExpectRefusal<cr::DegreeTooLarge>([] { cr::TableGroupCount(215, 3); }, {"N = 215", "214"});
