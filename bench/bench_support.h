@@ -1,14 +1,16 @@
 #pragma once
-// The groups of a coefficient table in file order, and a scratch folder, for
-// the benchmarks.
+// What several benchmarks share: the groups of a coefficient table in file
+// order, and a sink that keeps the generator's records in memory. Scratch
+// folders and reference files come from tests/support (ScratchDir,
+// WriteReferenceTable).
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "extended_record.h"
+#include "record_file.h"
 
 namespace benchsupport {
 
@@ -27,17 +29,19 @@ inline std::vector<TableEntry> TableEntries(int N, int n) {
     return entries;
 }
 
-// A fresh temporary folder, removed with everything in it.
-struct Scratch {
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bench-kernel-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
+// The generator's records kept in memory as the file would hold them, in a
+// buffer of the table's size taken at once (as the modules take theirs), so
+// that a table in memory costs the arithmetic and no disk.
+class MemorySink final : public RecordSink {
+public:
+    explicit MemorySink(std::size_t records) { bytes_.reserve(records * kExtendedRecordSize); }
+    void Write(const unsigned char* bytes, std::size_t count) override { bytes_.insert(bytes_.end(), bytes, bytes + count); }
+    void Close() override {}
+    void Discard() noexcept override {}
+    const std::vector<unsigned char>& bytes() const noexcept { return bytes_; }
+
+private:
+    std::vector<unsigned char> bytes_;
 };
 
 }  // namespace benchsupport
