@@ -26,6 +26,12 @@ reads once more, untimed, and gives the word sum of the values it read (the
 integers of bytes 0-3, 4-7 and 8-9 of each extended value, added); the
 benchmark stops unless all sides give the same sum.
 
+Most of the time of load and values goes to the first touch of the memory
+taken for the records (the files come from the page cache): a process whose
+allocator hands the same pages back at the next repeat reads a set some
+thirty times faster. So these two ratios also tell how each process's
+allocator reuses memory between repeats, not only what the module costs.
+
 Each round runs the C++ program, then Python, then Fortran, one after the
 other; each reports the median of its repeats. A ratio is taken within a
 round, so that a machine whose speed drifts (other builds) still gives
@@ -42,7 +48,7 @@ import time
 import numpy as np
 
 N = 20
-# Repeats within one process: loading a set takes some 100 ms, the table a
+# Repeats within one process: loading a set takes some 130 ms, the table a
 # few milliseconds, which a busy machine disturbs more.
 READ_REPEATS = 9
 TABLE_REPEATS = 41
