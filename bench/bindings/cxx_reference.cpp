@@ -1,84 +1,177 @@
 // The C++ side of the binding benchmarks: the same work as the Python and
-// Fortran modules do, straight on the libraries, timed in the process.
+// Fortran modules do, in C++, timed in the process.
 //
-//   bindings_cxx_reference read FOLDER N REPEATS   every table of the set of N,
-//                                              through the table reader
-//   bindings_cxx_reference table N n REPEATS       the table (N, n) by the
-//                                              recursion, into memory
+//   bindings_cxx_reference load FOLDER N REPEATS    every table of the set of N
+//       made ready for look-ups by the C++ table reader (both files of each
+//       n read and checked), and a(n, n, N, N, n + N) looked up in each;
+//   bindings_cxx_reference values FOLDER N REPEATS  the records of every
+//       coefficient file of the set into arrays, through the C API's
+//       gaunt_tables_records as the modules' values(n) and load(n) call it;
+//   bindings_cxx_reference table N n REPEATS        the table (N, n) by the
+//       recursion, into memory.
 //
-// Prints "median <seconds>" of one repeat (and a checksum, so that nothing
-// is optimised away).
+// Prints "median <seconds> checksum <integer>": the median of one repeat
+// (all that the repeat took, memory and files released included), and the
+// word sum (see WordSum) of the values read by one more, untimed, repeat,
+// which bindings_bench.py compares with the modules' own.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
+#include "coefficient_file_name.h"
 #include "coefficient_table.h"
+#include "correctly_rounded.h"
 #include "extended_record.h"
+#include "gaunt_tables.h"
 #include "gaunt_tables_reader.hpp"
-#include "record_file.h"
+#include "position_layout.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-long double ReadSet(const std::filesystem::path& folder, int N) {
+// The ten bytes of an extended value as the little-endian integers of bytes
+// 0-3, 4-7 and 8-9, added. Summed over all values read it tells whether two
+// programs read the same values in the same slots' bytes, whatever the
+// order of summing and without rounding.
+std::uint64_t WordSum(const unsigned char* record) {
+    std::uint32_t low, high;
+    std::uint16_t signAndExponent;
+    std::memcpy(&low, record, sizeof low);
+    std::memcpy(&high, record + 4, sizeof high);
+    std::memcpy(&signAndExponent, record + 8, sizeof signAndExponent);
+    return std::uint64_t{low} + high + signAndExponent;
+}
+
+std::uint64_t WordSum(long double value) {
+    unsigned char record[kExtendedRecordSize];
+    EncodeExtended(value, record);
+    return WordSum(record);
+}
+
+// The last coefficient of each table of the set, a(n, n, N, N, n + N), looked
+// up through its position file: the whole set is held in memory when the
+// last look-up is done, as a scattering code holds it.
+std::uint64_t Load(const fs::path& folder, int N) {
     std::vector<std::unique_ptr<gaunt_tables::TableReader>> readers;
-    long double sum = 0.0L;
+    std::uint64_t sum = 0;
     for (int n = 1; n <= N; ++n) {
-        const std::string suffix = std::to_string(N) + "_" + std::to_string(n) + ".dat";
-        readers.push_back(std::make_unique<gaunt_tables::TableReader>(N, n, folder / ("Vorlane_" + suffix),
-                                                                      folder / ("Tessaly_" + suffix)));
-        sum += readers.back()->record(readers.back()->recordCount() - 1);
+        readers.push_back(std::make_unique<gaunt_tables::TableReader>(
+            N, n, folder / CoefficientFileName(N, n), folder / positions::PositionFileName(N, n)));
+        sum += WordSum((*readers.back())(n, n, N, N, n + N));
     }
     return sum;
 }
 
-// The generator's records, kept in memory as the file would hold them, in a
-// buffer of the table's size taken once (as the modules take theirs).
-class MemorySink final : public RecordSink {
-public:
-    explicit MemorySink(std::size_t records) { bytes_.reserve(records * kExtendedRecordSize); }
-    void Write(const unsigned char* bytes, std::size_t count) override { bytes_.insert(bytes_.end(), bytes, bytes + count); }
-    void Close() override {}
-    void Discard() noexcept override {}
-    long double Last() const { return DecodeExtended(bytes_.data() + bytes_.size() - kExtendedRecordSize); }
+void Check(int status) {
+    if (status != GAUNT_SUCCESS) throw std::runtime_error(gaunt_last_error());
+}
 
-private:
-    std::vector<unsigned char> bytes_;
+// The records of every coefficient file of the set, all held at once, in
+// arrays taken uninitialised (as numpy.empty and Fortran's allocate take
+// theirs).
+struct SetValues {
+    std::vector<std::unique_ptr<long double[]>> arrays;
+    std::vector<std::size_t> lengths;
 };
 
-long double Table(int N, int n) {
-    std::size_t records = 0;
-    for (int m = -n; m <= n; ++m)
-        for (int nu = 1; nu <= N; ++nu)
-            for (int mu = -nu; mu <= nu; ++mu) records += static_cast<std::size_t>(BoundsOfGroup(m, n, mu, nu).Q) + 1;
-    MemorySink sink(records);
-    GenerateCoefficientRecords(N, n, sink, {});
-    return sink.Last();
+SetValues Values(const fs::path& folder, int N) {
+    gaunt_table_set* set = nullptr;
+    Check(gaunt_tables_open(folder.c_str(), N, &set));
+    SetValues values;
+    for (int n = 1; n <= N; ++n) {
+        std::size_t records = 0;
+        Check(gaunt_tables_length(set, n, &records));
+        values.arrays.emplace_back(new long double[records]);
+        values.lengths.push_back(records);
+        Check(gaunt_tables_records(set, n, values.arrays.back().get(), records));
+    }
+    gaunt_tables_close(set);
+    return values;
+}
+
+std::uint64_t WordSum(const SetValues& values) {
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < values.arrays.size(); ++i)
+        for (std::size_t k = 0; k < values.lengths[i]; ++k)
+            sum += WordSum(reinterpret_cast<const unsigned char*>(&values.arrays[i][k]));
+    return sum;
+}
+
+benchsupport::MemorySink Table(int N, int n) {
+    benchsupport::MemorySink sink(static_cast<std::size_t>(correctly_rounded::TableRecordCount(N, n)));
+    if (GenerateCoefficientRecords(N, n, sink, {}) != TableRunEnd::Complete)
+        throw std::runtime_error("the table run did not complete");
+    return sink;
+}
+
+std::uint64_t WordSum(const benchsupport::MemorySink& sink) {
+    std::uint64_t sum = 0;
+    for (std::size_t at = 0; at < sink.bytes().size(); at += kExtendedRecordSize) sum += WordSum(sink.bytes().data() + at);
+    return sum;
+}
+
+// The median seconds of `repeats` runs of work, whose result is dropped
+// inside the timing.
+template <class Work>
+double MedianSeconds(int repeats, Work work) {
+    std::vector<double> seconds;
+    for (int r = 0; r < repeats; ++r) {
+        const Clock::time_point start = Clock::now();
+        {
+            const auto result = work();
+            (void)result;
+        }
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+template <class Work>
+int Report(int repeats, Work work) {
+    const double median = MedianSeconds(repeats, work);
+    std::printf("median %.6f checksum %llu\n", median, static_cast<unsigned long long>(WordSum(work())));
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (argc != 5 || (mode != "read" && mode != "table")) {
-        std::fprintf(stderr, "usage: bindings_cxx_reference read FOLDER N REPEATS | table N n REPEATS\n");
+    if (argc != 5 || (mode != "load" && mode != "values" && mode != "table") || std::atoi(argv[4]) < 1) {
+        std::fprintf(stderr,
+                     "usage: bindings_cxx_reference load|values FOLDER N REPEATS | table N n REPEATS\n");
         return 2;
     }
     const int repeats = std::atoi(argv[4]);
-    std::vector<double> seconds;
-    long double checksum = 0.0L;
-    for (int r = 0; r < repeats; ++r) {
-        const Clock::time_point start = Clock::now();
-        checksum += mode == "read" ? ReadSet(argv[2], std::atoi(argv[3])) : Table(std::atoi(argv[2]), std::atoi(argv[3]));
-        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    try {
+        if (mode == "load") {
+            const fs::path folder = argv[2];
+            const int N = std::atoi(argv[3]);
+            const double median = MedianSeconds(repeats, [&] { return Load(folder, N); });
+            std::printf("median %.6f checksum %llu\n", median, static_cast<unsigned long long>(Load(folder, N)));
+            return 0;
+        }
+        if (mode == "values") {
+            const fs::path folder = argv[2];
+            const int N = std::atoi(argv[3]);
+            return Report(repeats, [&] { return Values(folder, N); });
+        }
+        const int N = std::atoi(argv[2]), n = std::atoi(argv[3]);
+        return Report(repeats, [&] { return Table(N, n); });
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bindings_cxx_reference: %s\n", error.what());
+        return 1;
     }
-    std::sort(seconds.begin(), seconds.end());
-    std::printf("median %.6f checksum %.6Le\n", seconds[seconds.size() / 2], checksum);
-    return 0;
 }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "coefficient_table.h"
 #include "correctly_rounded.h"
 #include "exact_path_probe.h"
@@ -16,27 +17,13 @@ namespace {
 
 namespace cr = correctly_rounded;
 
-// Keeps the coefficient file's bytes in memory.
-class MemorySink : public RecordSink {
-public:
-    void Write(const unsigned char* bytes, std::size_t count) override { bytes_.insert(bytes_.end(), bytes, bytes + count); }
-    void Close() override {}
-    void Discard() noexcept override {}
-    std::size_t size() const { return bytes_.size(); }
-    void Reserve(std::size_t count) { bytes_.reserve(count); }
-
-private:
-    std::vector<unsigned char> bytes_;
-};
-
 void BM_RecursionTable(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        MemorySink sink;
-        sink.Reserve(static_cast<std::size_t>(cr::TableRecordCount(N, n)) * 10);
+        benchsupport::MemorySink sink(static_cast<std::size_t>(cr::TableRecordCount(N, n)));
         if (GenerateCoefficientRecords(N, n, sink, [] { return false; }) != TableRunEnd::Complete)
             state.SkipWithError("the recursion table did not complete");
-        benchmark::DoNotOptimize(sink.size());
+        benchmark::DoNotOptimize(sink.bytes().size());
     }
     state.counters["records_per_second"] = benchmark::Counter(static_cast<double>(cr::TableRecordCount(N, n)),
                                                               benchmark::Counter::kIsIterationInvariantRate);

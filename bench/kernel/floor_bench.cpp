@@ -14,6 +14,7 @@
 
 #include "bench_support.h"
 #include "coefficient_table.h"
+#include "scratch_dir.h"
 #include "table_arithmetic.h"
 
 namespace {
@@ -72,8 +73,8 @@ void BM_TableArithmeticFloor_N20_n20(benchmark::State& state) {
 BENCHMARK(BM_TableArithmeticFloor_N20_n20)->Unit(benchmark::kMillisecond);
 
 void BM_PlainWriteFloor_N20_n20(benchmark::State& state) {
-    benchsupport::Scratch scratch;
-    const std::string file = (scratch.path / "plain.dat").string();
+    const gaunt_cli::ScratchDir scratch;
+    const std::string file = (scratch.path() / "plain.dat").string();
     const std::vector<unsigned char> bytes(static_cast<std::size_t>(TableRecords()) * 10, 0x5A);
     for (auto _ : state) {
         PlainWrite(state, file, bytes);
@@ -87,8 +88,8 @@ BENCHMARK(BM_PlainWriteFloor_N20_n20)->Unit(benchmark::kMillisecond);
 
 // Both floors in one: the values into the array, then the plain write.
 void BM_TableFloor_N20_n20(benchmark::State& state) {
-    benchsupport::Scratch scratch;
-    const std::string file = (scratch.path / "plain.dat").string();
+    const gaunt_cli::ScratchDir scratch;
+    const std::string file = (scratch.path() / "plain.dat").string();
     const long records = TableRecords();
     std::vector<long double> values(static_cast<std::size_t>(records));
     const std::vector<unsigned char> bytes(static_cast<std::size_t>(records) * 10, 0x5A);

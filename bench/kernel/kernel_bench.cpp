@@ -7,7 +7,9 @@
 
 #include "Gaunt_recursive.h"
 #include "bench_support.h"
+#include "coefficient_file_name.h"
 #include "coefficient_table.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ BENCHMARK(BM_GauntByRecursion);
 
 // Writes the tables n = first..last of Wiscombe number N once per iteration.
 void WriteTables(benchmark::State& state, int N, int first, int last, FactorialEvaluation factorials) {
-    benchsupport::Scratch scratch;
+    const gaunt_cli::ScratchDir scratch;
     std::int32_t stop = FlagLowered, aborted = FlagLowered;
     const TableRunHost host{[] {}, [&](const std::string&) { aborted = FlagRaised; }, &stop, &aborted};
     TableRunOptions options;
@@ -40,7 +42,7 @@ void WriteTables(benchmark::State& state, int N, int first, int last, FactorialE
     for (int n = first; n <= last; ++n) records += static_cast<long>(benchsupport::TableEntries(N, n).size());
     for (auto _ : state) {
         for (int n = first; n <= last; ++n) {
-            const std::string file = (scratch.path / ("Vorlane_" + std::to_string(N) + "_" + std::to_string(n) + ".dat")).string();
+            const std::string file = (scratch.path() / CoefficientFileName(N, n)).string();
             WriteCoefficientFile(static_cast<std::int8_t>(N), static_cast<std::int8_t>(n), file, host, options);
             state.PauseTiming();
             ::unlink(file.c_str());

@@ -5,24 +5,17 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <stdexcept>
 #include <filesystem>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
 #include "position_file.h"
 #include "position_layout.h"
+#include "scratch_dir.h"
 
 namespace {
 
 constexpr std::int32_t WiscombeNumber = 20;
-
-std::filesystem::path MakeScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessaly-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
 
 void ClearDir(const std::filesystem::path& dir) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove(entry);
@@ -35,7 +28,8 @@ std::int64_t TotalBytes() {
 }
 
 void BM_WritePositionFilesN20(benchmark::State& state) {
-    const auto dir = MakeScratchDir();
+    const gaunt_cli::ScratchDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     for (auto _ : state) {
         positions::WritePositionFiles(WiscombeNumber, dir);
         state.PauseTiming();
@@ -43,13 +37,13 @@ void BM_WritePositionFilesN20(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * TotalBytes());
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_WritePositionFilesN20)->Unit(benchmark::kMillisecond);
 
 // The same twenty file sizes, filled with zeros through stdio's buffer.
 void BM_PlainBufferedWriteSameSizes(benchmark::State& state) {
-    const auto dir = MakeScratchDir();
+    const gaunt_cli::ScratchDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     const std::vector<char> chunk(64 * 1024, 0);
     for (auto _ : state) {
         for (std::int32_t n = 1; n <= WiscombeNumber; ++n) {
@@ -79,7 +73,6 @@ void BM_PlainBufferedWriteSameSizes(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * TotalBytes());
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PlainBufferedWriteSameSizes)->Unit(benchmark::kMillisecond);
 

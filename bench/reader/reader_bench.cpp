@@ -15,12 +15,9 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
-#include "Gaunt_recursive.h"
 #include "gaunt_tables_reader.hpp"
-#include "position_file.h"
 #include "position_layout.h"
+#include "table_files.h"
 
 namespace {
 
@@ -92,34 +89,16 @@ private:
 
 // ---- the tables, written once per process ----
 
-std::string CoefficientName(int n) {
-    return "Vorlane_" + std::to_string(WiscombeNumber) + "_" + std::to_string(n) + ".dat";
-}
-
 class TablesOfN20 {
 public:
     TablesOfN20() {
-        std::string pattern = (fs::temp_directory_path() / "reader-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        dir_ = pattern;
-        for (int n = 1; n <= WiscombeNumber; ++n) {
-            std::int32_t stop = FlagLowered, aborted = FlagLowered;
-            const TableRunHost host{[] {}, [](const std::string&) {}, &stop, &aborted};
-            WriteCoefficientFile(WiscombeNumber, static_cast<std::int8_t>(n), (dir_ / CoefficientName(n)).string(),
-                                 host);
-            if (aborted != FlagLowered) throw std::runtime_error("table run failed");
-            positions::WritePositionFile(WiscombeNumber, n, dir_ / positions::PositionFileName(WiscombeNumber, n));
-        }
+        for (int n = 1; n <= WiscombeNumber; ++n) cli_test::WriteReferenceTable(WiscombeNumber, n, dir_.path());
     }
-    ~TablesOfN20() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    fs::path Coefficients(int n) const { return dir_ / CoefficientName(n); }
-    fs::path Positions(int n) const { return dir_ / positions::PositionFileName(WiscombeNumber, n); }
+    fs::path Coefficients(int n) const { return dir_.path() / cli_test::CoefficientName(WiscombeNumber, n); }
+    fs::path Positions(int n) const { return dir_.path() / positions::PositionFileName(WiscombeNumber, n); }
 
 private:
-    fs::path dir_;
+    gaunt_cli::ScratchDir dir_;
 };
 
 const TablesOfN20& Tables() {

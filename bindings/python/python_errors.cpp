@@ -46,6 +46,4 @@ int CInt(const char* name, long long value) {
 
 int ArithmeticOf(bool exact) { return exact ? GAUNT_CORRECTLY_ROUNDED : GAUNT_RECURSION; }
 
-std::string PathText(const std::filesystem::path& path) { return path.string(); }
-
 }  // namespace gaunt_python

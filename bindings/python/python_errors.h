@@ -5,7 +5,6 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
-#include <filesystem>
 #include <string>
 
 namespace gaunt_python {
@@ -42,9 +41,6 @@ int CInt(const char* name, long long value);
 
 // exact=True/False as the C API's arithmetic.
 int ArithmeticOf(bool exact);
-
-// A directory as the C API takes it (the bytes of the path).
-std::string PathText(const std::filesystem::path& path);
 
 // The numpy.longdouble scalar of a one-element array.
 inline py::object Scalar(const LongDoubleArray& one) { return one[py::int_(0)]; }

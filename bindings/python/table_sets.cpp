@@ -14,7 +14,7 @@ namespace {
 
 void WriteTables(long long N, const std::filesystem::path& directory, bool exact) {
     const int cN = CInt("N", N);
-    const std::string folder = PathText(directory);
+    const std::string folder = directory.string();
     SignalWatch watch;
     int status;
     {
@@ -29,7 +29,7 @@ void WriteTables(long long N, const std::filesystem::path& directory, bool exact
 class Tables {
 public:
     Tables(const std::filesystem::path& directory, long long N) : N_(CInt("N", N)) {
-        const std::string folder = PathText(directory);
+        const std::string folder = directory.string();
         Check(gaunt_tables_open(folder.c_str(), N_, &set_));
     }
     ~Tables() { gaunt_tables_close(set_); }
@@ -47,16 +47,13 @@ public:
         gaunt_table_set* set = Opened();
         const int cn = CInt("n", n);
         std::size_t records = 0;
-        int status;
-        {
-            // The first use of an n reads its two files.
-            py::gil_scoped_release release;
-            status = gaunt_tables_length(set, cn, &records);
-        }
-        Check(status);
+        Check(gaunt_tables_length(set, cn, &records));  // counted from N and n, no file read
         LongDoubleArray values(static_cast<py::ssize_t>(records));
         long double* out = values.mutable_data();
+        int status;
         {
+            // Reads the whole coefficient file (megabytes for a large N):
+            // other Python threads run meanwhile.
             py::gil_scoped_release release;
             status = gaunt_tables_records(set, cn, out, records);
         }
@@ -113,14 +110,17 @@ the recursion, MAX_TABLE_N correctly rounded.)");
         a = t[1, 5, -2, 7, 8]      # a(m, n, mu, nu, p) through the position file
         records = t.values(5)      # the records of Vorlane_20_5.dat
 
-Every file of the set must be present (OSError otherwise). The two files of
-an n are read and checked on first use (OSError for a damaged or foreign
-file) and then held in memory.)")
+Every file of the set must be present (OSError otherwise). For look-ups,
+the two files of an n are read and checked on the first look-up in that n
+(OSError for a damaged or foreign file) and then held in memory; values(n)
+reads its file anew at each call.)")
         .def(py::init<const std::filesystem::path&, long long>(), py::arg("directory"), py::arg("N"))
         .def_property_readonly("N", &Tables::N, "The Wiscombe number N of the set.")
         .def("values", &Tables::Values, py::arg("n"),
              R"(The records of the coefficient file of n, in file order, as a numpy array of longdouble.
 
+The file is read at each call, straight into the new array, and not kept:
+keep the array to use it again. OSError for a file of the wrong size.
 table_indices(N, n) gives the indices of each record.)")
         .def("__getitem__", &Tables::Lookup,
              R"(t[m, n, mu, nu, p]: a(m, n, mu, nu, p) through the position file, as numpy.longdouble.
