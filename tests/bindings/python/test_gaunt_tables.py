@@ -10,6 +10,7 @@ import os
 import shutil
 import signal
 import threading
+import time
 
 import numpy as np
 import pytest
@@ -193,15 +194,34 @@ def test_ctrl_c_stops_a_long_table():
         timer.cancel()
 
 
+def interrupt_once_a_file_appears(folder):
+    """SIGINT to this process as soon as the first file stands in `folder`,
+    so that the run is stopped with some files finished and others under way."""
+    done = threading.Event()
+
+    def watch():
+        deadline = time.monotonic() + 60
+        while not done.is_set() and time.monotonic() < deadline:
+            if os.listdir(folder):
+                os.kill(os.getpid(), signal.SIGINT)
+                return
+            time.sleep(0.002)
+
+    watcher = threading.Thread(target=watch, daemon=True)
+    watcher.start()
+    return done, watcher
+
+
 def test_ctrl_c_while_writing_leaves_only_complete_files(tmp_path):
-    timer = interrupt_soon()
+    done, watcher = interrupt_once_a_file_appears(tmp_path)
     try:
         with pytest.raises(KeyboardInterrupt):
             gt.write_tables(30, tmp_path, exact=True)
     finally:
-        timer.cancel()
+        done.set()
+        watcher.join()
     left = sorted(os.listdir(tmp_path))
-    assert len(left) < 60
+    assert 1 <= len(left) < 60
     for name in left:
         kind, N, n = name[:-4].split("_")
         records = len(gt.table_indices(30, int(n)))
