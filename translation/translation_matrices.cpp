@@ -19,10 +19,6 @@ namespace gaunt::translation {
 
 namespace {
 
-// The cache of every alpha and beta is held where it takes at most this
-// much: about 370 MB at N = 40; at N = 100 it would take about 34 GB.
-constexpr std::size_t CacheBudgetBytes = std::size_t{512} << 20;
-
 int LastQA(int n, int nu, int s) { return std::min({n, nu, (n + nu - std::abs(s)) / 2}); }
 int LastQB(int n, int nu, int s) { return std::min({n, nu, (n + nu + 1 - std::abs(s)) / 2}); }
 
@@ -78,19 +74,19 @@ struct IndexCoefficients::Store {
 
 const IndexCoefficients::Store* StoreOf(const IndexCoefficients& c) { return c.store_.get(); }
 
-IndexCoefficients::IndexCoefficients(int N) : n_(N) {
+IndexCoefficients::IndexCoefficients(int N, std::size_t memoryBudget) : n_(N) {
     detail::CheckOrder(N);
     auto store = std::make_shared<Store>(N);
     std::vector<std::pair<int, int>> blocks;
     std::size_t total = 0;
-    for (int n = 1; n <= N; ++n)
-        for (int nu = n; nu <= N; ++nu) {
+    const std::size_t limit = memoryBudget / sizeof(long double);
+    for (int n = 1; n <= N && total <= limit; ++n)
+        for (int nu = n; nu <= N && total <= limit; ++nu) {
             blocks.emplace_back(n, nu);
             store->blockStart.push_back(total);
             total += BlockSize(n, nu);
-            if (total * sizeof(long double) > CacheBudgetBytes) break;
         }
-    if (total * sizeof(long double) <= CacheBudgetBytes) {
+    if (total <= limit) {
         store->cached = true;
         store->parts.resize(total);
         RunParallel(blocks.size(), ThreadsFor(0, blocks.size()), [&](std::size_t b) {
