@@ -33,15 +33,21 @@ def fact(k):
 
 
 def racah(j1, j2, j3, m1, m2):
-    """sum_k (-1)^k / [k! (j3-j2+k+m1)! (j3-j1+k-m2)! (j1+j2-j3-k)! (j1-k-m1)! (j2-k+m2)!], exact."""
+    """sum_k (-1)^k / [k! (j3-j2+k+m1)! (j3-j1+k-m2)! (j1+j2-j3-k)! (j1-k-m1)! (j2-k+m2)!], exact:
+    the first term times the nested sum of the term ratios -u_k/v_k, in integers."""
     kmin = max(0, j2 - j3 - m1, j1 - j3 + m2)
     kmax = min(j1 + j2 - j3, j1 - m1, j2 + m2)
-    total = Fraction(0)
-    for k in range(kmin, kmax + 1):
-        den = fact(k) * fact(j3 - j2 + k + m1) * fact(j3 - j1 + k - m2) * fact(j1 + j2 - j3 - k) \
-            * fact(j1 - k - m1) * fact(j2 - k + m2)
-        total += Fraction(sign(k), den)
-    return total
+    if kmin > kmax:
+        return Fraction(0)
+    hn, hd = 1, 1
+    for k in range(kmax - 1, kmin - 1, -1):
+        u = (j1 + j2 - j3 - k) * (j1 - k - m1) * (j2 - k + m2)
+        v = (k + 1) * (j3 - j2 + k + 1 + m1) * (j3 - j1 + k + 1 - m2)
+        hn, hd = hd * v - u * hn, hd * v
+    k = kmin
+    first = fact(k) * fact(j3 - j2 + k + m1) * fact(j3 - j1 + k - m2) * fact(j1 + j2 - j3 - k) \
+        * fact(j1 - k - m1) * fact(j2 - k + m2)
+    return Fraction(sign(k) * hn, hd * first)
 
 
 def delta(n, nu, p):

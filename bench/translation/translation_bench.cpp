@@ -5,13 +5,15 @@
 //   Next/40     a further translation of the same N, the parts reused
 //               (goal: at most 0.3 times First/40);
 //   OneCore/N   the uncached path (parts computed inside the translation)
-//               on one core: N = 100 has the goal of 30 s, measured once;
+//               on one core, measured once; N = 100 (goal: 30 s) only with
+//               the option --large, as its matrices alone take 6.6 GB;
 //   Many/T      16 translations at N = 20 sharing one set of parts on T
 //               threads (goal: T = 2 at least 1.8 times as fast as T = 1).
 #include <benchmark/benchmark.h>
 
 #include <gaunt/translation/translation.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,7 +43,7 @@ void OneCore(benchmark::State& state) {
     const tr::IndexCoefficients index(N, 0);
     for (auto _ : state) benchmark::DoNotOptimize(tr::TranslationMatrices(index, Translation, tr::Wave::Outgoing));
 }
-BENCHMARK(OneCore)->Arg(20)->Arg(40)->Arg(100)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(OneCore)->Arg(20)->Arg(40)->Unit(benchmark::kSecond)->Iterations(1);
 
 void Many(benchmark::State& state) {
     const auto threads = static_cast<unsigned>(state.range(0));
@@ -55,4 +57,17 @@ BENCHMARK(Many)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->M
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--large")
+            benchmark::RegisterBenchmark("OneCore", OneCore)->Arg(100)->Unit(benchmark::kSecond)->Iterations(1);
+        else
+            args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
