@@ -5,7 +5,10 @@ Runs translation_dump for a sample of elements at a few translations and
 recomputes each A and B from the definitions with exact rational a and bhat
 (Racah's formula in integers) and mpmath's spherical Bessel functions and a
 Legendre recurrence, both at 100 digits. Reports the worst and the 99th
-percentile of |computed - reference| / |reference| per order N.
+percentile of |computed - reference| / |reference| per order N, and the worst
+|computed - reference| against the largest term of the coefficient's sum over
+q: where the terms cancel to far below their size, the first measure shows
+the cancellation, the second the arithmetic.
 
     accuracy.py path/to/translation_dump [--orders 40 100] [--count 200]
 
@@ -116,20 +119,25 @@ def reference(m, n, mu, nu, kd, theta, phi, outgoing):
     scale = Fraction(2 * n + 1, 2 * n * (n + 1))
     A = mpmath.mpc(0)
     B = mpmath.mpc(0)
+    largestA = largestB = mpmath.mpf(0)
     qa = min(n, nu, (n + nu - abs(s)) // 2)
     qb = min(n, nu, (n + nu + 1 - abs(s)) // 2)
     for q in range(0, qa + 1):
         p = n + nu - 2 * q
         c = sign(m + n + q) * scale * (n * (n + 1) + nu * (nu + 1) - p * (p + 1)) * gaunt_a(-m, n, mu, nu, p)
         if c:
-            A += mpmath.mpf(c.numerator) / c.denominator * radial(p, kd, outgoing) * legendre_any(p, s, x, st)
+            term = mpmath.mpf(c.numerator) / c.denominator * radial(p, kd, outgoing) * legendre_any(p, s, x, st)
+            A += term
+            largestA = max(largestA, abs(term))
     for q in range(1, qb + 1):
         p = n + nu - 2 * q
         c = sign(m + n + q + 1) * scale * gaunt_bhat(-m, n, mu, nu, p)
         if c:
-            B += mpmath.mpf(c.numerator) / c.denominator * radial(p + 1, kd, outgoing) * legendre_any(p + 1, s, x, st)
+            term = mpmath.mpf(c.numerator) / c.denominator * radial(p + 1, kd, outgoing) * legendre_any(p + 1, s, x, st)
+            B += term
+            largestB = max(largestB, abs(term))
     phase = mpmath.expj(s * phi)
-    return phase * A, mpmath.mpc(0, 1) * phase * B
+    return phase * A, mpmath.mpc(0, 1) * phase * B, largestA, largestB
 
 
 def deviation(value, exact):
@@ -150,6 +158,7 @@ def main():
     theta, phi = "1.0625", "0.4375"
     for N in args.orders:
         deviations = []
+        against_terms = []
         worst = None
         for kd in args.kd:
             for wave in ("outgoing", "regular"):
@@ -161,18 +170,21 @@ def main():
                     m, n, mu, nu = map(int, f[:4])
                     A = mpmath.mpc(mpmath.mpf(f[4]), mpmath.mpf(f[5]))
                     B = mpmath.mpc(mpmath.mpf(f[6]), mpmath.mpf(f[7]))
-                    refA, refB = reference(m, n, mu, nu, mpmath.mpf(kd), mpmath.mpf(theta), mpmath.mpf(phi),
+                    refA, refB, termA, termB = reference(m, n, mu, nu, mpmath.mpf(kd), mpmath.mpf(theta), mpmath.mpf(phi),
                                            wave == "outgoing")
-                    for name, v, r in (("A", A, refA), ("B", B, refB)):
+                    for name, v, r, t in (("A", A, refA, termA), ("B", B, refB, termB)):
                         dev = deviation(v, r)
                         deviations.append(dev)
+                        if t:
+                            against_terms.append(float(abs(v - r) / t))
                         if worst is None or dev > worst[0]:
                             worst = (dev, name, m, n, mu, nu, kd, wave, mpmath.nstr(r, 8))
         deviations.sort()
         p99 = deviations[min(len(deviations) - 1, int(0.99 * len(deviations)))]
         print(f"N = {N}: {len(deviations)} values, worst {worst[0]:.3e} ({worst[1]} m,n,mu,nu = "
               f"{worst[2]},{worst[3]},{worst[4]},{worst[5]}, kd = {worst[6]}, {worst[7]}, reference {worst[8]}), "
-              f"99th percentile {p99:.3e}, median {deviations[len(deviations) // 2]:.3e}")
+              f"99th percentile {p99:.3e}, median {deviations[len(deviations) // 2]:.3e}; "
+              f"against the largest term of the sum over q: worst {max(against_terms):.3e}")
         sys.stdout.flush()
 
 
