@@ -53,7 +53,7 @@ void Many(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(tr::TranslationMatrices(index, ds, tr::Wave::Outgoing, tr::Normalization::Plain, threads));
 }
-BENCHMARK(Many)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(Many)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 }  // namespace
 
