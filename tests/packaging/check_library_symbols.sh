@@ -9,15 +9,15 @@ nm=$1
 shift
 status=0
 for library in "$@"; do
-  # Defined, externally visible symbols, demangled; the C++ runtime's own
-  # (from templates of the standard library instantiated here) are weak and
-  # named std::, __gnu_cxx:: or the like.
-  stray=$("$nm" -C --defined-only "$library" | awk '$2 ~ /^[A-Z]$/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }' |
-    grep -v -E '^((vtable|typeinfo|typeinfo name|VTT|construction vtable|guard variable|TLS init function|TLS wrapper function|transaction clone|non-virtual thunk|virtual thunk|covariant return thunk) for )*(gaunt::|std::|__gnu_cxx::|operator (new|delete))' |
-    grep -v -E '^(__gmp|__cxa|__gxx|_GLOBAL_)' || true)
+  # Defined, externally visible symbols by their mangled names: ours start
+  # with the namespace gaunt (after any vtable, type information, guard or
+  # local-static prefix); the standard library's template instances and the
+  # unwinder's references (DW.ref.*) are not names of ours.
+  stray=$("$nm" --defined-only "$library" | awk '$2 ~ /^[A-Z]$/ { print $3 }' |
+    grep -v -E '^(DW\.ref\.|_Z[A-Z]*N?K?(5gaunt|St|S[absiod]|9__gnu_cxx|10__gmp_expr))' || true)
   if [ -n "$stray" ]; then
     echo "FAIL: $library defines names outside namespace gaunt:" >&2
-    echo "$stray" >&2
+    if command -v c++filt >/dev/null; then echo "$stray" | c++filt >&2; else echo "$stray" >&2; fi
     status=1
   fi
 done

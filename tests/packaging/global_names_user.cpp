@@ -4,7 +4,9 @@
 // of their own, this failed to compile (two classes Exception) or to link
 // (two definitions of Factorial); now both sets live side by side, and each
 // call reaches the one its name says.
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -54,7 +56,14 @@ constexpr int kExtendedRecordSize = 16;
 
 int main() {
     int failures = 0;
-    auto expect = [&failures](bool ok) { failures += ok ? 0 : 1; };
+    int check = 0;
+    auto expect = [&](bool ok) {
+        ++check;
+        if (!ok) {
+            std::fprintf(stderr, "check %d failed\n", check);
+            ++failures;
+        }
+    };
 
     // The user's names answer as the user wrote them ...
     expect(Factorial(5) == -120.0L);
@@ -67,7 +76,7 @@ int main() {
     expect(kExtendedRecordSize == 16);
 
     // ... and the libraries' names as the libraries define them.
-    expect(gaunt::kernel::Factorial(5) == 120.0L);
+    expect(std::fabs(gaunt::kernel::Factorial(5) - 120.0L) < 1e-10L);  // a series, not a product
     expect(gaunt::kernel::CoefficientFileName(7, 5) == "Vorlane_7_5.dat");
     expect(gaunt::kernel::kExtendedRecordSize == 10);
     const long double exact = gaunt::exact::RoundToLongDouble(gaunt::exact::ExactGaunt(1, 5, -2, 7, 8));
