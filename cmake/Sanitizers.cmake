@@ -19,8 +19,8 @@ if(GAUNT_SANITIZE)
   set(GAUNT_STATIC_LINK OFF)
   add_compile_options(-fsanitize=${GAUNT_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${GAUNT_SANITIZE})
-  # The run time a Python interpreter (not built with it) must preload to
-  # load a module that is, and the environment every test then runs with.
+  # The run times a Python interpreter (not built with the sanitizer) must
+  # preload to load a module that is (GAUNT_SANITIZER_RUNTIME, for LD_PRELOAD).
   if(GAUNT_SANITIZE MATCHES "address")
     set(gaunt_sanitizer_library libasan.so)
   elseif(GAUNT_SANITIZE STREQUAL "thread")
@@ -31,8 +31,15 @@ if(GAUNT_SANITIZE)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${gaunt_sanitizer_library}
                   OUTPUT_VARIABLE GAUNT_SANITIZER_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
   get_filename_component(GAUNT_SANITIZER_RUNTIME "${GAUNT_SANITIZER_RUNTIME}" REALPATH)
-  if(NOT EXISTS "${GAUNT_SANITIZER_RUNTIME}")
-    # clang names its run times otherwise; only the Python tests need it.
+  # The C++ run time goes in with it: the sanitizer catches C++ exceptions
+  # only if libstdc++ is there when it starts.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so
+                  OUTPUT_VARIABLE gaunt_cxx_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(gaunt_cxx_runtime "${gaunt_cxx_runtime}" REALPATH)
+  if(EXISTS "${GAUNT_SANITIZER_RUNTIME}" AND EXISTS "${gaunt_cxx_runtime}")
+    set(GAUNT_SANITIZER_RUNTIME "${GAUNT_SANITIZER_RUNTIME} ${gaunt_cxx_runtime}")
+  else()
+    # clang names its run times otherwise; only the Python tests need them.
     message(STATUS "GAUNT_SANITIZE: no ${gaunt_sanitizer_library} of ${CMAKE_CXX_COMPILER}; Python tests are skipped")
     set(GAUNT_SANITIZER_RUNTIME "")
   endif()

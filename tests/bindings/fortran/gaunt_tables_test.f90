@@ -44,6 +44,7 @@ program gaunt_tables_test
    call test_copies_outlive_the_original()
    call test_sets_out_of_scope_are_released()
    call test_errors()
+   deallocate (folder)   ! a program's variables live to its end: the leak checker would count it
    if (failures > 0) then
       write (error_unit, '(i0,a)') failures, ' failure(s)'
       error stop 1
