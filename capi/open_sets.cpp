@@ -7,7 +7,7 @@
 
 #include "call_guard.h"
 
-namespace gaunt_capi {
+namespace gaunt::capi {
 namespace {
 
 // Handles step by this much, so that a handle is never a small number or a
@@ -57,4 +57,4 @@ void OpenSets::Remove(gaunt_table_set* handle) noexcept {
     }
 }
 
-}  // namespace gaunt_capi
+}  // namespace gaunt::capi

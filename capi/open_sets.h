@@ -10,9 +10,9 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "gaunt_tables.h"
+#include <gaunt_tables/gaunt_tables.h>
 
-namespace gaunt_capi {
+namespace gaunt::capi {
 
 struct OpenSet;
 
@@ -39,4 +39,4 @@ private:
     std::unordered_map<std::uintptr_t, std::shared_ptr<OpenSet>> sets_;
 };
 
-}  // namespace gaunt_capi
+}  // namespace gaunt::capi

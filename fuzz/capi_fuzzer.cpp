@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "gaunt_tables.h"
+#include <gaunt_tables/gaunt_tables.h>
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "gaunt_tables.h"
+#include <gaunt_tables/gaunt_tables.h>
 #include "scratch_dir.h"
 
 namespace {
@@ -23,7 +23,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 class TableSetHandles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = new gaunt_cli::ScratchDir;
+        folder_ = new gaunt::cli::ScratchDir;
         ASSERT_EQ(gaunt_write_tables(kN, Folder(), GAUNT_CORRECTLY_ROUNDED, nullptr, nullptr), GAUNT_SUCCESS)
             << gaunt_last_error();
         ASSERT_EQ(gaunt_coefficient(1, kN, -2, kN, 2, GAUNT_CORRECTLY_ROUNDED, &expected_), GAUNT_SUCCESS);
@@ -53,7 +53,7 @@ protected:
     }
 
     static constexpr int kN = 6;
-    static inline gaunt_cli::ScratchDir* folder_ = nullptr;
+    static inline gaunt::cli::ScratchDir* folder_ = nullptr;
     static inline long double expected_ = 0.0L;
 };
 
@@ -163,7 +163,7 @@ TEST_F(TableSetHandles, FilesThatAreNoTableFilesAreNamed) {
          "Vorlane_6_1.dat: is not a regular file but a folder"},
     };
     for (const Case& c : cases) {
-        gaunt_cli::ScratchDir copy;
+        gaunt::cli::ScratchDir copy;
         fs::copy(folder_->path(), copy.path());
         fs::remove(copy.path() / c.file);
         c.replace(copy.path() / c.file);
@@ -173,7 +173,7 @@ TEST_F(TableSetHandles, FilesThatAreNoTableFilesAreNamed) {
         EXPECT_EQ(set, nullptr);
     }
 
-    gaunt_cli::ScratchDir copy;
+    gaunt::cli::ScratchDir copy;
     fs::copy(folder_->path(), copy.path());
     const fs::path zeroed = copy.path() / "Vorlane_6_4.dat";
     const auto size = fs::file_size(zeroed);
