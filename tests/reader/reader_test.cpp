@@ -233,7 +233,7 @@ TEST_F(ReaderOnRealFiles, PositionFilesNotOfTheTablesLayoutAreRefused) {
 TEST_F(ReaderOnRealFiles, ZeroedCoefficientFilesAreRefusedAtTheFirstZeroGroupStart) {
     WriteReferenceTable(3, 2, dir.path());
     const fs::path coefficients = dir / CoefficientName(3, 2);
-    const fs::path positionsFile = dir / positions::PositionFileName(3, 2);
+    const fs::path positionsFile = dir / gaunt::positions::PositionFileName(3, 2);
     const std::vector<unsigned char> sound = ReadFile(coefficients);
     const auto withRecords = [&](std::initializer_list<std::size_t> records, unsigned char signByte) {
         std::vector<unsigned char> bytes = sound;
