@@ -40,6 +40,19 @@ void CheckIndices(int m, int n, int mu, int nu);
 // (n+nu-p odd, p > n+nu, p < max(|n-nu|, |m+mu|), p < 0).
 long double Coefficient(int m, int n, int mu, int nu, int p);
 
+// Xu's second coefficient b(M,n,mu,nu,p), the one that carries the magnetic
+// to electric coupling of the vector addition theorem:
+//   b = (-1)^(M+mu) (2p+3) sqrt[(n+M)!(nu+mu)!(p+1-M-mu)!/((n-M)!(nu-mu)!(p+1+M+mu)!)]
+//       (n nu p; 0 0 0) (n nu p+1; M mu -M-mu),
+// and its rational companion
+//   bhat = sqrt{[(p+1)^2-(n-nu)^2][(n+nu+1)^2-(p+1)^2]} b.
+// Both correctly rounded to the extended type (b^2 is rational, so b's
+// rounding is decided exactly too); +0 wherever they vanish: n+nu+p odd,
+// p outside the triangle of (n, nu), p+1 outside that of (n, nu) or below
+// |M+mu|, p < 0. Refuses indices as Coefficient does.
+long double CoefficientB(int M, int n, int mu, int nu, int p);
+long double CoefficientBHat(int M, int n, int mu, int nu, int p);
+
 // The family, all degrees at once: element q is a(m,n,mu,nu,n+nu-2q) for
 // q = 0 .. min(n, nu, (n+nu-|m+mu|)/2) (truncating division).
 std::vector<long double> Family(int m, int n, int mu, int nu);
