@@ -52,6 +52,10 @@ long double Coefficient(int m, int n, int mu, int nu, int p);
 // |M+mu|, p < 0. Refuses indices as Coefficient does.
 long double CoefficientB(int M, int n, int mu, int nu, int p);
 long double CoefficientBHat(int M, int n, int mu, int nu, int p);
+// The bhat of all degrees at once: element q is bhat(M,n,mu,nu,n+nu-2q) for
+// q = 0 .. min(n, nu, (n+nu+1-|M+mu|)/2) (truncating division); element 0 is
+// always +0 (p+1 = n+nu+1 leaves the triangle).
+std::vector<long double> FamilyBHat(int M, int n, int mu, int nu);
 
 // The family, all degrees at once: element q is a(m,n,mu,nu,n+nu-2q) for
 // q = 0 .. min(n, nu, (n+nu-|m+mu|)/2) (truncating division).
