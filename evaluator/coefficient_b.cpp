@@ -1,11 +1,12 @@
 // The public entry points of the second coefficient b and its rational
-// companion bhat.
+// companion bhat, and the family writer for many families of a and bhat.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "bhat_evaluator.h"
 #include "correctly_rounded.h"
+#include "family_evaluator.h"
 
 namespace correctly_rounded {
 
@@ -59,6 +60,30 @@ std::vector<long double> FamilyBHat(int M, int n, int mu, int nu) {
     detail::BHatEvaluator evaluator(std::max(n, nu));
     for (int q = 0; q <= last; ++q) values.push_back(evaluator.BHat(M, n, mu, nu, q));
     return values;
+}
+
+}  // namespace correctly_rounded
+
+namespace correctly_rounded {
+
+struct FamilyWriter::State {
+    explicit State(int maxDegree) : a(maxDegree), bhat(maxDegree) {}
+    detail::FamilyEvaluator a;
+    detail::BHatEvaluator bhat;
+};
+
+FamilyWriter::FamilyWriter(int maxDegree) : state_(std::make_unique<State>(maxDegree)) {}
+FamilyWriter::~FamilyWriter() = default;
+
+void FamilyWriter::A(int m, int n, int mu, int nu, std::vector<long double>& out) {
+    out.clear();
+    state_->a.Append(m, n, mu, nu, std::min({n, nu, (n + nu - std::abs(m + mu)) / 2}), out);
+}
+
+void FamilyWriter::BHat(int M, int n, int mu, int nu, std::vector<long double>& out) {
+    out.clear();
+    const int last = std::min({n, nu, (n + nu + 1 - std::abs(M + mu)) / 2});
+    for (int q = 0; q <= last; ++q) out.push_back(state_->bhat.BHat(M, n, mu, nu, q));
 }
 
 }  // namespace correctly_rounded

@@ -8,6 +8,7 @@
 // the rounding, and exact rational arithmetic decides where that bound cannot.
 // All functions are thread-safe.
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -60,6 +61,25 @@ std::vector<long double> FamilyBHat(int M, int n, int mu, int nu);
 // The family, all degrees at once: element q is a(m,n,mu,nu,n+nu-2q) for
 // q = 0 .. min(n, nu, (n+nu-|m+mu|)/2) (truncating division).
 std::vector<long double> Family(int m, int n, int mu, int nu);
+
+// Families of a and bhat for many index sets of degrees up to maxDegree,
+// reusing the factors shared by families of the same degrees (ask for the
+// families of one n, nu together). Indices must be valid (as CheckIndices
+// accepts); one instance per thread.
+class FamilyWriter {
+public:
+    explicit FamilyWriter(int maxDegree);
+    ~FamilyWriter();
+    FamilyWriter(const FamilyWriter&) = delete;
+    FamilyWriter& operator=(const FamilyWriter&) = delete;
+    // Replace `out` by Family(m, n, mu, nu) and FamilyBHat(M, n, mu, nu).
+    void A(int m, int n, int mu, int nu, std::vector<long double>& out);
+    void BHat(int M, int n, int mu, int nu, std::vector<long double>& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Coefficient tables in the coefficient file's record order: groups (m,nu,mu)
 // with m = -n..n, nu = 1..N, mu = -nu..nu; each group holds Q+1 records

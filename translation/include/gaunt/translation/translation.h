@@ -10,6 +10,7 @@
 // all coefficients up to MaxOrder (double's does not beyond order ~40).
 // All functions are thread-safe.
 #include <complex>
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -78,7 +79,12 @@ struct Matrices {
 // family inside each translation.
 class IndexCoefficients {
 public:
-    explicit IndexCoefficients(int N);  // IndexOutOfRange unless 1 <= N <= MaxOrder
+    // The memory the held parts may take by default: enough for N = 40
+    // (about 370 MB); N = 100 would need about 34 GB.
+    static constexpr std::size_t DefaultMemoryBudget = std::size_t{512} << 20;
+    // IndexOutOfRange unless 1 <= N <= MaxOrder. Builds the held parts on
+    // every core when they fit `memoryBudget` bytes.
+    explicit IndexCoefficients(int N, std::size_t memoryBudget = DefaultMemoryBudget);
     int N() const;
     // Whether every index-only part is held (false: recomputed per translation).
     bool Cached() const;
