@@ -182,8 +182,9 @@ Bad arguments raise ValueError.)");
 
 Each has shape (N(N+2), N(N+2)); the wave (n, m) is row and column
 n(n+1)+m-1 (see translation_index): A[translation_index(n, m),
-translation_index(nu, mu)] is translation(m, n, mu, nu, ...)[0], bit for
-bit. 1 <= N <= MAX_TRANSLATION_ORDER. The parts that depend on the indices
+translation_index(nu, mu)] is translation(m, n, mu, nu, ...)[0] to within a
+few units of the extended last place (the matrix sums its terms in another
+order). 1 <= N <= MAX_TRANSLATION_ORDER. The parts that depend on the indices
 alone are computed once per N and kept for the next call with the same N.
 Other arguments as for translation().)");
 
