@@ -13,7 +13,8 @@ about 40 columns) and the line says so: the count is then of that sample.
 
 Where the build has bench_translation_matrix (the translation library on the
 same translation), it runs beside the GSL program and the line gives its time
-and the ratio of the two. Both checksums (the sum of |A| + |B| over the
+and the ratios of the two, by wall time and by CPU time (ours builds its
+index-only parts on every core, the GSL program uses one). Both checksums (the sum of |A| + |B| over the
 finite coefficients) are printed; they agree where the GSL program stays in
 range.
 
@@ -22,6 +23,7 @@ six worked values of the definitions (kd = 1.75, theta = 0.875, phi = 0.5,
 both waves), so that the yardstick computes the same coefficients as ours.
 """
 import os
+import resource
 import subprocess
 import sys
 import time
@@ -54,10 +56,17 @@ def check_worked_values(gsl):
 
 
 def run(command):
-    """Wall time of the whole process and the words it printed."""
+    """Wall time and CPU time (user + system, all threads) of the whole
+    process, and the words it printed. On a busy machine the CPU time is the
+    steadier figure; ours uses every core, so its CPU time exceeds its wall
+    time."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     out = subprocess.run(command, check=True, capture_output=True, text=True).stdout.split()
-    return time.perf_counter() - start, dict(zip(out[0::2], out[1::2]))
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return wall, cpu, dict(zip(out[0::2], out[1::2]))
 
 
 def main():
@@ -84,15 +93,15 @@ def main():
             stride = max(1, size // 40)
             command += ["--stride", str(stride)]
             sample = f" (every {stride}th column)"
-        seconds, words = run(command)
-        line = (f"N = {N:3d}  GSL {seconds:9.2f} s  non-finite {words['nonfinite']} of {words['coefficients']}"
-                f"{sample}  checksum {float(words['checksum']):.6e}")
+        seconds, cpu, words = run(command)
+        line = (f"N = {N:3d}  GSL {seconds:9.2f} s (CPU {cpu:9.2f} s)  non-finite {words['nonfinite']} of "
+                f"{words['coefficients']}{sample}  checksum {float(words['checksum']):.6e}")
         if have_ours:
-            our_seconds, our_words = run([ours, str(N), KD, THETA, PHI])
-            line += (f" | ours {our_seconds:7.3f} s  non-finite {our_words['nonfinite']} of {our_words['coefficients']}"
-                     f"  checksum {float(our_words['checksum']):.6e}")
+            our_seconds, our_cpu, our_words = run([ours, str(N), KD, THETA, PHI])
+            line += (f" | ours {our_seconds:7.3f} s (CPU {our_cpu:7.3f} s)  non-finite {our_words['nonfinite']} of "
+                     f"{our_words['coefficients']}  checksum {float(our_words['checksum']):.6e}")
             if not sample:
-                line += f"  GSL/ours {seconds / our_seconds:7.1f}x"
+                line += f"  GSL/ours wall {seconds / our_seconds:.1f}x, CPU {cpu / our_cpu:.1f}x"
         print(line, flush=True)
 
 
