@@ -53,12 +53,17 @@ std::vector<Complex> RadialFunctions(int maxOrder, long double x, Wave w) {
     std::vector<long double> y(static_cast<std::size_t>(last) + 1);
     y[0] = -c / x;
     if (last >= 1) y[1] = -c / (x * x) - s / x;
-    for (int p = 1; p < last; ++p) {
+    // Regular waves need y only to place the start of j's recurrence: where
+    // y overflows, j decays so steeply that a few orders above maxOrder do.
+    int overflowAt = 0;
+    for (int p = 1; p < last && overflowAt == 0; ++p) {
         y[static_cast<std::size_t>(p) + 1] =
             static_cast<long double>(2 * p + 1) / x * y[static_cast<std::size_t>(p)] - y[static_cast<std::size_t>(p) - 1];
-        if (!std::isfinite(y[static_cast<std::size_t>(p) + 1]))
+        if (std::isfinite(y[static_cast<std::size_t>(p) + 1])) continue;
+        if (w == Wave::Outgoing)
             throw std::overflow_error("spherical Bessel function y_" + std::to_string(p + 1) + "(" + Text(x) +
                                       ") leaves the extended range: kd is too small for this order");
+        overflowAt = p + 1;
     }
     const long double j0 = s / x, j1 = (s - x * c) / (x * x);
     std::vector<Complex> z(static_cast<std::size_t>(maxOrder) + 1);
@@ -77,12 +82,16 @@ std::vector<Complex> RadialFunctions(int maxOrder, long double x, Wave w) {
         return z;
     }
 
-    long double largest = 0.0L;
-    for (long double v : y) largest = std::max(largest, std::fabs(v));
+    int start = maxOrder + 8;
+    if (overflowAt == 0) {
+        long double largest = 0.0L;
+        for (long double v : y) largest = std::max(largest, std::fabs(v));
+        start = MillerStart(maxOrder, x, largest, y[static_cast<std::size_t>(last) - 1],
+                            y[static_cast<std::size_t>(last)], last);
+    }
 
-    // j backward from the start, rescaled should it approach overflow.
-    const int start = MillerStart(maxOrder, x, largest, y[static_cast<std::size_t>(last) - 1],
-                                  y[static_cast<std::size_t>(last)], last);
+    // j backward from the start, rescaled should it approach overflow (the
+    // values that then fall below the range are below it in the end too).
     std::vector<long double> j(static_cast<std::size_t>(maxOrder) + 2);
     const long double tiny = std::ldexp(1.0L, -15000);
     long double above = 0.0L, current = tiny;

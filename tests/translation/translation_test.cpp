@@ -267,4 +267,17 @@ TEST(Translation, DoubleOutput) {
     EXPECT_THROW(tr::ToDouble(big.A), tr::OutsideDoubleRange);
 }
 
+// Far below kd = 1e-3 the outgoing waves of high order leave even the
+// extended range: an error naming kd, never an infinity; low orders and the
+// regular waves' underflow to exact zeros are still fine.
+TEST(Translation, TinyTranslations) {
+    const tr::Displacement tiny{1e-40L, 1.0L, 0.5L};
+    cli_test::ExpectRefusal<std::overflow_error>(
+        [&] { tr::Coefficients(0, 214, 0, 214, tiny, tr::Wave::Outgoing); }, {"y_", "e-41", "kd is too small"});
+    const tr::Pair low = tr::Coefficients(1, 1, 1, 1, tiny, tr::Wave::Outgoing);
+    EXPECT_TRUE(std::isfinite(std::abs(low.A)));
+    const tr::Pair regular = tr::Coefficients(3, 200, -5, 180, tiny, tr::Wave::Regular);
+    EXPECT_TRUE(std::isfinite(std::abs(regular.A)) && std::isfinite(std::abs(regular.B)));
+}
+
 }  // namespace

@@ -80,7 +80,7 @@ struct Matrices {
 class IndexCoefficients {
 public:
     // The memory the held parts may take by default: enough for N = 40
-    // (about 370 MB); N = 100 would need about 34 GB.
+    // (about 390 MB, N = 42 the largest); N = 100 would need about 34 GB.
     static constexpr std::size_t DefaultMemoryBudget = std::size_t{512} << 20;
     // IndexOutOfRange unless 1 <= N <= MaxOrder. Builds the held parts on
     // every core when they fit `memoryBudget` bytes.
