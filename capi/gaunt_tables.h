@@ -169,7 +169,9 @@ GAUNT_API int gaunt_translation_size(int N, size_t* size);
 /* The matrices A and B of one translation at order N, row-major: element
  * [row * size + column] in caller memory of capacity elements each (at
  * least size * size). The parts that depend on the indices alone are
- * computed once per N and kept for the next call with the same N. */
+ * computed once per N and kept for the next call with the same N (about
+ * 370 MB at N = 40; orders whose parts exceed the library's memory budget
+ * recompute them inside each translation and keep nothing). */
 GAUNT_API int gaunt_translation_matrices(int N, long double kd, long double theta, long double phi, int wave,
                                          int normalization, gaunt_complex* A, gaunt_complex* B, size_t capacity);
 
