@@ -84,7 +84,8 @@ void RequireKindApplies(const CommandLine& line, CoefficientKind kind) {
 
 std::string ComputeFailure(const CommandLine& line, CoefficientKind kind, const Indices& at, const std::exception& e) {
     // The table reports' spelling "a(...)", with the coefficient's own name.
-    return KindName(kind) + tableset::IndicesText(at).substr(1) + " cannot be computed" + (line.recursion ? " by the recursion: " : ": ") + e.what();
+    return KindName(kind) + tableset::IndicesText(at).substr(1) + " cannot be computed" +
+           (line.recursion ? " by the recursion: " : ": ") + e.what();
 }
 
 // One line of a batch: five whole numbers between blanks or tabs (a
