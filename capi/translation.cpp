@@ -12,10 +12,10 @@
 #include <gaunt/translation/translation.h>
 
 #include "call_guard.h"
-#include "correctly_rounded.h"
+#include <gaunt/evaluator/correctly_rounded.h>
 #include "extended_values.h"
 
-namespace gaunt_capi {
+namespace gaunt::capi {
 namespace {
 
 namespace tr = gaunt::translation;
@@ -94,23 +94,23 @@ void RequireMatrixOrder(int N) {
 }
 
 }  // namespace
-}  // namespace gaunt_capi
+}  // namespace gaunt::capi
 
-using namespace gaunt_capi;
+using namespace gaunt::capi;
 
 extern "C" {
 
 int gaunt_coefficient_b(int m, int n, int mu, int nu, int p, long double* value) {
     return Guarded([&] {
         RequirePointer(value, "value");
-        StoreValue(correctly_rounded::CoefficientB(m, n, mu, nu, p), value);
+        StoreValue(gaunt::correctly_rounded::CoefficientB(m, n, mu, nu, p), value);
     });
 }
 
 int gaunt_coefficient_b_hat(int m, int n, int mu, int nu, int p, long double* value) {
     return Guarded([&] {
         RequirePointer(value, "value");
-        StoreValue(correctly_rounded::CoefficientBHat(m, n, mu, nu, p), value);
+        StoreValue(gaunt::correctly_rounded::CoefficientBHat(m, n, mu, nu, p), value);
     });
 }
 

@@ -4,14 +4,14 @@
 #include <charconv>
 
 #include "command_support.h"
-#include "exact_b.h"
-#include "exact_gaunt.h"
-#include "extended_text.h"
-#include "float_format.h"
+#include <gaunt/exact/exact_b.h>
+#include <gaunt/exact/exact_gaunt.h>
+#include <gaunt/tableset/extended_text.h>
+#include <gaunt/platform/float_format.h>
 #include "number_text.h"
-#include "rational_rounding.h"
+#include <gaunt/exact/rational_rounding.h>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 namespace {
 
@@ -63,12 +63,12 @@ struct ExactFigures {
 };
 
 ExactFigures ExactFiguresOf(const Indices& at, CoefficientKind kind, long double value) {
-    mpq_class exact = kind == CoefficientKind::BHat ? ExactBHat(at.m, at.n, at.mu, at.nu, at.p)
-                                                    : ExactGaunt(at.m, at.n, at.mu, at.nu, at.p);
-    const mpq_class difference = abs(ExactRational(value) - exact);
+    mpq_class exact = kind == CoefficientKind::BHat ? exact::ExactBHat(at.m, at.n, at.mu, at.nu, at.p)
+                                                    : exact::ExactGaunt(at.m, at.n, at.mu, at.nu, at.p);
+    const mpq_class difference = abs(exact::ExactRational(value) - exact);
     const bool relative = exact != 0;
     const mpq_class deviation = relative ? mpq_class(difference / abs(exact)) : difference;
-    return {std::move(exact), ShortFloat(RoundToLongDouble(deviation)), relative};
+    return {std::move(exact), ShortFloat(exact::RoundToLongDouble(deviation)), relative};
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ void ResultWriter::Append(const Indices& at, long double value, std::string& out
             out += KindName(kind_);
             AppendIndices(out, at, TextIndices, ") = ");
             if (!batch_) {
-                out += FormatExponent(value, '.');
+                out += platform::FormatExponent(value, '.');
                 out += "\nextended value:     ";
             }
             AppendShortestValue(out, value);
@@ -131,4 +131,4 @@ void ResultWriter::Append(const Indices& at, long double value, std::string& out
     }
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -9,7 +9,7 @@
 
 #include "coefficient_values.h"
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 enum class OutputFormat { Text, Csv, Json };
 
@@ -38,4 +38,4 @@ private:
     CoefficientKind kind_;
 };
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -1,11 +1,12 @@
 #include "coefficient_values.h"
 
-#include "Gaunt_recursive.h"
-#include "correctly_rounded.h"
-#include "command_line.h"
-#include "exact_gaunt.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
+#include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/exact/exact_gaunt.h>
 
-namespace gaunt_cli {
+#include "command_line.h"
+
+namespace gaunt::cli {
 
 CoefficientKind ReadCoefficientKind(const std::optional<std::string>& name) {
     if (!name || *name == "a") return CoefficientKind::A;
@@ -25,7 +26,7 @@ const char* KindName(CoefficientKind kind) {
 
 int MaxCorrectlyRoundedDegree() { return correctly_rounded::MaxDegree; }
 
-int MaxExactDegree() { return ExactGauntMaxDegree; }
+int MaxExactDegree() { return exact::ExactGauntMaxDegree; }
 
 long double CorrectlyRoundedValue(const Indices& at, CoefficientKind kind) {
     switch (kind) {
@@ -36,6 +37,6 @@ long double CorrectlyRoundedValue(const Indices& at, CoefficientKind kind) {
     return correctly_rounded::Coefficient(at.m, at.n, at.mu, at.nu, at.p);
 }
 
-long double RecursionValue(const Indices& at) { return GauntByRecursion(at.m, at.n, at.mu, at.nu, at.p); }
+long double RecursionValue(const Indices& at) { return kernel::GauntByRecursion(at.m, at.n, at.mu, at.nu, at.p); }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "verify_tables.h"
+#include <gaunt/tableset/verify_tables.h>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 // a(m,n,mu,nu,p)'s indices, as the table-set library's reports name them.
 using Indices = tableset::CoefficientIndices;
@@ -31,4 +31,4 @@ long double CorrectlyRoundedValue(const Indices& at, CoefficientKind kind = Coef
 // The window's recursion value; throws its faults (overflow, range).
 long double RecursionValue(const Indices& at);
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

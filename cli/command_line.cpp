@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 namespace {
 
@@ -183,4 +183,4 @@ std::string OutOfRange(const std::string& name, std::string_view typed, const st
     return name + " = " + std::string(typed) + " is out of range: " + rule;
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -1,6 +1,6 @@
 #pragma once
 // The help texts of gaunt-tables: the program's overview and one per command.
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 extern const char* const ProgramHelp;
 extern const char* const CoefficientHelp;
@@ -10,4 +10,4 @@ extern const char* const AllHelp;
 extern const char* const VerifyHelp;
 extern const char* const TranslationHelp;
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -15,7 +15,7 @@
 #include "command_support.h"
 #include "commands.h"
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 namespace {
 
@@ -151,4 +151,4 @@ int TranslationCommand(const CommandLine& line, const CommandStreams& io) {
     return ExitOk;
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -27,7 +27,7 @@
 // products joining the fourteen factors, plus one with (2p+3) X (below
 // 3 * 2^-126 each): sum t_i < 14 * 2^-127 + 42 * 2^-126 < 2^-120, the bound
 // of wide_rounding.h.
-namespace correctly_rounded::detail {
+namespace gaunt::correctly_rounded::detail {
 
 struct BHatEvaluator::Exact {
     mpz_class num, den;
@@ -160,4 +160,4 @@ long double BHatEvaluator::B(int M, int n, int mu, int nu, int q) {
     return RoundSquareRoot(x.num * x.num, den, x.negative);
 }
 
-}  // namespace correctly_rounded::detail
+}  // namespace gaunt::correctly_rounded::detail

@@ -4,7 +4,7 @@
 #include "factor_tables.h"
 #include "racah_sum.h"
 
-namespace correctly_rounded::detail {
+namespace gaunt::correctly_rounded::detail {
 
 class BHatEvaluator {
 public:
@@ -26,4 +26,4 @@ private:
     RacahSum sum_;
 };
 
-}  // namespace correctly_rounded::detail
+}  // namespace gaunt::correctly_rounded::detail

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "bhat_evaluator.h"
-#include "correctly_rounded.h"
+#include <gaunt/evaluator/correctly_rounded.h>
 #include "family_evaluator.h"
 
-namespace correctly_rounded {
+namespace gaunt::correctly_rounded {
 
 namespace {
 
@@ -62,9 +62,9 @@ std::vector<long double> FamilyBHat(int M, int n, int mu, int nu) {
     return values;
 }
 
-}  // namespace correctly_rounded
+}  // namespace gaunt::correctly_rounded
 
-namespace correctly_rounded {
+namespace gaunt::correctly_rounded {
 
 struct FamilyWriter::State {
     explicit State(int maxDegree) : a(maxDegree), bhat(maxDegree) {}
@@ -86,4 +86,4 @@ void FamilyWriter::BHat(int M, int n, int mu, int nu, std::vector<long double>& 
     for (int q = 0; q <= last; ++q) out.push_back(state_->bhat.BHat(M, n, mu, nu, q));
 }
 
-}  // namespace correctly_rounded
+}  // namespace gaunt::correctly_rounded

@@ -41,7 +41,7 @@
 // y <= |a| < y / (1 - 2^-120) < y (1 + 2^-119). With y's significand
 // Y = H 2^64 + L (H the leading 64 bits) and Y < 2^128 units, |a| lies in
 // [Y, Y + 2^9) units, which wide_rounding.h decides.
-namespace correctly_rounded::detail {
+namespace gaunt::correctly_rounded::detail {
 
 namespace {
 
@@ -150,4 +150,4 @@ long double FamilyEvaluator::Evaluate(int m, int n, int mu, int nu, int q, const
     return RoundFractionToExtended(num, den, negative);
 }
 
-}  // namespace correctly_rounded::detail
+}  // namespace gaunt::correctly_rounded::detail

@@ -5,7 +5,7 @@
 // cannot decide the nearest extended value, exact rational arithmetic does.
 #include "wide_real.h"
 
-namespace correctly_rounded::detail {
+namespace gaunt::correctly_rounded::detail {
 
 // y with y <= |x| < y (1 + 2^-119) for the exact x: writes x rounded to the
 // extended type (to nearest, ties to even, sign from `negative`) and returns
@@ -16,4 +16,4 @@ bool RoundWide(const WideReal& y, bool negative, long double& out);
 // Counts one value rounded on the exact path (probe::ExactPathCount).
 void CountExactPath();
 
-}  // namespace correctly_rounded::detail
+}  // namespace gaunt::correctly_rounded::detail

@@ -9,7 +9,7 @@
 // element's sums serve up to three others.
 #include <vector>
 
-#include <correctly_rounded.h>
+#include <gaunt/evaluator/correctly_rounded.h>
 #include <gaunt/translation/translation.h>
 
 namespace gaunt::translation::detail {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gaunt_tables.h"
+#include <gaunt_tables/gaunt_tables.h>
 #include "python_errors.h"
 
 namespace gaunt_python {

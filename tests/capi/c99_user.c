@@ -7,7 +7,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "gaunt_tables.h"
+#include <gaunt_tables/gaunt_tables.h>
 
 static int failures = 0;
 

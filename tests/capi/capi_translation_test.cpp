@@ -11,8 +11,8 @@
 
 #include <gaunt/translation/translation.h>
 
-#include "correctly_rounded.h"
-#include "gaunt_tables.h"
+#include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt_tables/gaunt_tables.h>
 
 namespace {
 
@@ -104,8 +104,8 @@ TEST(CApiTranslation, SecondCoefficientIsTheEvaluators) {
         long double b = -1, bhat = -1;
         ASSERT_EQ(gaunt_coefficient_b(i[0], i[1], i[2], i[3], i[4], &b), GAUNT_SUCCESS) << gaunt_last_error();
         ASSERT_EQ(gaunt_coefficient_b_hat(i[0], i[1], i[2], i[3], i[4], &bhat), GAUNT_SUCCESS) << gaunt_last_error();
-        const long double wantB = correctly_rounded::CoefficientB(i[0], i[1], i[2], i[3], i[4]);
-        const long double wantBHat = correctly_rounded::CoefficientBHat(i[0], i[1], i[2], i[3], i[4]);
+        const long double wantB = gaunt::correctly_rounded::CoefficientB(i[0], i[1], i[2], i[3], i[4]);
+        const long double wantBHat = gaunt::correctly_rounded::CoefficientBHat(i[0], i[1], i[2], i[3], i[4]);
         EXPECT_EQ(std::memcmp(&b, &wantB, 10), 0);
         EXPECT_EQ(std::memcmp(&bhat, &wantBHat, 10), 0);
     }

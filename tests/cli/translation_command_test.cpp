@@ -10,7 +10,7 @@
 #include <gaunt/translation/translation.h>
 
 #include "cli_run.h"
-#include "correctly_rounded.h"
+#include <gaunt/evaluator/correctly_rounded.h>
 
 namespace {
 
@@ -166,8 +166,8 @@ TEST(CoefficientKinds, BAndBHatAreTheEvaluatorsValues) {
         std::vector<std::string> indices = {"--"};
         for (const int i : c) indices.push_back(std::to_string(i));
         for (const auto& [kind, name, value] :
-             {std::tuple{"b", "b(", correctly_rounded::CoefficientB(c[0], c[1], c[2], c[3], c[4])},
-              std::tuple{"b-hat", "bhat(", correctly_rounded::CoefficientBHat(c[0], c[1], c[2], c[3], c[4])}}) {
+             {std::tuple{"b", "b(", gaunt::correctly_rounded::CoefficientB(c[0], c[1], c[2], c[3], c[4])},
+              std::tuple{"b-hat", "bhat(", gaunt::correctly_rounded::CoefficientBHat(c[0], c[1], c[2], c[3], c[4])}}) {
             std::vector<std::string> args = {"coefficient", "--kind", kind};
             args.insert(args.end(), indices.begin(), indices.end());
             const CliResult run = RunCli(args);

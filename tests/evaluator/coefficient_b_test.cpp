@@ -8,16 +8,25 @@
 
 #include <gtest/gtest.h>
 
-#include "correctly_rounded.h"
+#include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/exact/exact_b.h>
+#include <gaunt/exact/exact_gaunt.h>
+
 #include "evaluator_test_support.h"
-#include "exact_b.h"
-#include "exact_gaunt.h"
 #include "exact_path_probe.h"
 #include "expect_refusal.h"
 
+using gaunt::exact::ExactB;
+using gaunt::exact::ExactBHat;
+using gaunt::exact::ExactGaunt;
+using gaunt::exact::ExactGauntMaxDegree;
+using gaunt::exact::ExactRational;
+using gaunt::exact::ExactThreeJ;
+using gaunt::exact::SignedSquare;
+
 namespace {
 
-namespace cr = correctly_rounded;
+namespace cr = gaunt::correctly_rounded;
 using evaluatortest::Bits;
 using evaluatortest::RoundedBits;
 
