@@ -19,9 +19,10 @@ namespace gaunt::cli {
     "         143); finished files stay, the files in progress are removed\n"
 
 #define GAUNT_NUMBERS                                                                \
-    "Numbers are plain decimal with an optional sign. Options may stand before or\n" \
-    "after the command; '--' ends the options, so that a first index of -1 can be\n" \
-    "written 'coefficient -- -1 2 0 1 1'.\n"
+    "Numbers are plain decimal with an optional sign; the reals of translation\n"  \
+    "(kd, theta, phi) may also carry a decimal point and an exponent (1.75, 2e-3).\n" \
+    "Options may stand before or after the command; '--' ends the options, so that\n" \
+    "a first index of -1 can be written 'coefficient -- -1 2 0 1 1'.\n"
 
 const char* const ProgramHelp =
     "Usage: gaunt-tables COMMAND [OPTIONS] [ARGUMENTS]\n"
@@ -29,7 +30,8 @@ const char* const ProgramHelp =
     "Gaunt coefficients a(m,n,mu,nu,p), the coefficients of the expansion\n"
     "P_n^m P_nu^mu = sum over p of a(m,n,mu,nu,p) P_p^(m+mu), and the table files\n"
     "of a Wiscombe number N that scattering codes read: Vorlane_N_n.dat\n"
-    "(coefficients) and Tessaly_N_n.dat (their positions), without a window.\n"
+    "(coefficients) and Tessaly_N_n.dat (their positions), without a window; and\n"
+    "the vector translation coefficients built on them.\n"
     "\n"
     "Commands:\n"
     "  coefficient m n mu nu p   one coefficient, correctly rounded\n"
@@ -37,6 +39,7 @@ const char* const ProgramHelp =
     "  positions N               write the position files Tessaly_N_1.dat .. Tessaly_N_N.dat\n"
     "  all N                     write both kinds of file for n = 1 .. N\n"
     "  verify N                  check every table file of N\n"
+    "  translation m n mu nu kd theta phi  vector translation coefficients A, B\n"
     "'gaunt-tables COMMAND --help' describes a command and its options.\n"
     "\n"
     "Options:\n"
@@ -45,7 +48,10 @@ const char* const ProgramHelp =
     "  --dir D          the folder of the table files (default: the working folder)\n"
     "  --exact          tables: correctly rounded values; coefficient: the exact value too\n"
     "  --recursion      coefficient: the calculator window's recursion value\n"
-    "  --format F       coefficient: text, csv or json\n"
+    "  --format F       coefficient, translation: text, csv or json\n"
+    "  --kind K         coefficient: a (default), b or b-hat\n"
+    "  --wave W         translation: outgoing (default) or regular\n"
+    "  --normalization Z  translation: plain (default) or xu\n"
     "  --batch          coefficient: index sets from standard input, one per line\n"
     "  --skip-existing  coefficients, positions, all: write only the missing files\n"
     "  --threads T      table commands: worker threads (default: one per core)\n"
@@ -63,8 +69,18 @@ const char* const CoefficientHelp =
     "  extended value:     3.3333333333333333334e-01\n"
     "The indices need n >= 0, nu >= 0, |m| <= n, |mu| <= nu and 0 <= p <= n+nu,\n"
     "and n, nu <= 1000 (500 with --exact); a(m,n,mu,nu,p) is 0 where n+nu-p is odd.\n"
+    "With --kind b it prints instead the second coefficient of the vector addition\n"
+    "theorem, b(m,n,mu,nu,p) = (-1)^(m+mu) (2p+3)\n"
+    "sqrt[(n+m)!(nu+mu)!(p+1-m-mu)!/((n-m)!(nu-mu)!(p+1+m+mu)!)]\n"
+    "(n nu p; 0 0 0)(n nu p+1; m mu -m-mu), and with --kind b-hat its rational\n"
+    "companion bhat = sqrt{[(p+1)^2-(n-nu)^2][(n+nu+1)^2-(p+1)^2]} b, both\n"
+    "correctly rounded as well, under the same limits; text results then read\n"
+    "'b(...) =' or 'bhat(...) ='.\n"
     "\n"
     "Options:\n"
+    "  --kind K      a (default), b or b-hat; --recursion takes a only (the\n"
+    "                window's recursion knows no other), --exact a or b-hat (b is\n"
+    "                in general irrational)\n"
     "  --recursion   the value of the calculator window's recursion instead, as its\n"
     "                single mode computes it (inaccurate at high orders; no upper\n"
     "                bound on n and nu other than the recursion's own overflow)\n"
@@ -165,6 +181,37 @@ const char* const VerifyHelp =
     "  --exact       the files are correctly rounded\n"
     "  --dir D       the folder of the files (default: the working folder)\n"
     "  --threads T   tables checked at once (default: one per core)\n"
+    "  -h, --help    show this help\n"
+    "\n" GAUNT_NUMBERS "\n" GAUNT_EXIT_STATUS;
+
+const char* const TranslationHelp =
+    "Usage: gaunt-tables translation [OPTIONS] m n mu nu kd theta phi\n"
+    "\n"
+    "Prints the vector translation coefficients A_mn^(mu nu) and B_mn^(mu nu), which\n"
+    "re-expand the vector spherical waves M_(mu nu), N_(mu nu) about one origin in\n"
+    "the regular waves M_mn, N_mn about another. (kd, theta, phi) are the spherical\n"
+    "coordinates of k times the vector from the old origin to the new one: kd > 0,\n"
+    "0 <= theta <= pi, phi in radians. The indices need 1 <= n, nu <= 214,\n"
+    "|m| <= n and |mu| <= nu. Legendre functions carry no Condon-Shortley phase;\n"
+    "time dependence exp(-i omega t). The coefficients are computed in extended\n"
+    "precision (their values range far beyond double's at high orders), and each\n"
+    "real and imaginary part is printed with the fewest digits that read back as\n"
+    "the same extended value:\n"
+    "  A(1,1,1,1) = 5.5279022012642142462e-01 + 1.5803428243397257239e-01 i\n"
+    "  B(1,1,1,1) = 4.8466563139054141133e-01 + 4.0686290611243345781e-01 i\n"
+    "\n"
+    "Options:\n"
+    "  --wave W      outgoing (default: the wave with the spherical Hankel function\n"
+    "                h_n^(1), re-expanded inside the distance kd) or regular (the\n"
+    "                wave with the spherical Bessel function j_n)\n"
+    "  --normalization Z\n"
+    "                plain (default: the coefficients of the plain waves) or xu\n"
+    "                (the published E-scaled form, E_(mu nu)/E_mn times the plain\n"
+    "                one, E_mn = i^n (2n+1) (n-m)!/(n+m)!)\n"
+    "  --format F    text (default), csv (a header line, then one line with the\n"
+    "                fields m, n, mu, nu, kd, theta, phi, wave, normalization,\n"
+    "                A_real, A_imag, B_real, B_imag) or json (one object with the\n"
+    "                same fields, A and B as arrays [real, imaginary])\n"
     "  -h, --help    show this help\n"
     "\n" GAUNT_NUMBERS "\n" GAUNT_EXIT_STATUS;
 

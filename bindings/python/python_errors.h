@@ -53,5 +53,6 @@ inline py::object Scalar(const LongDoubleArray& one) { return one[py::int_(0)]; 
 
 void AddCoefficients(py::module_& module);
 void AddTableSets(py::module_& module);
+void AddTranslation(py::module_& module);
 
 }  // namespace gaunt_python

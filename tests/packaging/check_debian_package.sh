@@ -23,6 +23,7 @@ dpkg-deb -c "$deb" | awk '{ print ($(NF-1) == "->") ? $(NF-2) : $NF }' | sed 's|
 expected="/usr/bin/gaunt-tables
 /usr/share/man/man1/gaunt-tables.1
 /usr/share/doc/gaunt-tables/LICENSE
+/usr/share/doc/gaunt-tables/translation-coefficients.md
 /usr/include/gaunt_tables_reader.hpp
 /usr/include/gaunt/kernel/Gaunt_recursive.h
 /usr/include/gaunt/exact/exact_gaunt.h
