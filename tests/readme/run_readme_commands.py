@@ -20,11 +20,10 @@ def blocks(text, language):
     return re.findall(r"^```" + language + r"\n(.*?)^```$", text, re.S | re.M)
 
 
-def run(command, folder, env):
+def run(command, what, folder, env):
     done = subprocess.run(command, cwd=folder, env=env, capture_output=True, text=True, timeout=600)
     if done.returncode != 0:
-        shown = command if isinstance(command, str) else command[-1]
-        sys.exit(f"FAIL: the README's\n    {shown}\nexits with {done.returncode}:\n{done.stdout}{done.stderr}")
+        sys.exit(f"FAIL: the README's {what} exits with {done.returncode}:\n{done.stdout}{done.stderr}")
     return done.stdout
 
 
@@ -44,9 +43,9 @@ def main(readme, build, python):
         os.symlink(os.path.abspath(build), os.path.join(folder, "build"))
         for command in commands:
             print(f"$ {command}")
-            print(run(["bash", "-o", "pipefail", "-c", command], folder, env), end="")
+            print(run(["bash", "-o", "pipefail", "-c", command], f"command line\n    {command}\n", folder, env), end="")
         print(f"$ {python} <the README's Python examples>")
-        print(run([python, "-c", python_code], folder, env), end="")
+        print(run([python, "-c", python_code], "Python examples", folder, env), end="")
     print(f"README ok: {len(commands)} command lines and the Python examples ran; "
           f"{len(by_hand)} lines are marked 'by hand'")
 
