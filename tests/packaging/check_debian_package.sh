@@ -125,7 +125,9 @@ grep -q '^from the table = ' "$scratch/python.out" || fail "the Python example p
 # example, compiled with the flags gaunt-tables.pc gives.
 PKG_CONFIG_PATH="$root$lib/pkgconfig" pkg-config --cflags --libs gaunt-tables >"$scratch/flags" \
   || fail "pkg-config does not find the installed gaunt-tables.pc"
-grep -q -- "-I$root/usr/include" "$scratch/flags" || fail "gaunt-tables.pc does not point into the root: $(cat "$scratch/flags")"
+include=$(sed -n 's/^-I\([^ ]*\) .*/\1/p' "$scratch/flags")
+[ "$(cd "$include" && pwd -P)" = "$(cd "$root/usr/include" && pwd -P)" ] \
+  || fail "gaunt-tables.pc does not point into the root: $(cat "$scratch/flags")"
 # shellcheck disable=SC2046
 cc -o "$scratch/example" "$root/usr/share/doc/libgaunt-tables-dev/examples/coefficient_and_lookup.c" \
   $(cat "$scratch/flags") || fail "the C example does not build through pkg-config"
