@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "exclusive_file.h"
-#include "table_set_errors.h"
+#include <gaunt/platform/exclusive_file.h>
+#include <gaunt/tableset/table_set_errors.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 namespace {
 
@@ -58,7 +58,7 @@ void PrepareFolder(const std::filesystem::path& folder) {
         if (!named.has_filename()) named = named.parent_path();  // "tables/"
         const std::filesystem::path parent = named.has_parent_path() ? named.parent_path() : ".";
         try {
-            FlushFolder(parent.string());
+            platform::FlushFolder(parent.string());
         } catch (const std::exception& e) {
             throw FolderUnusable(folder, std::string("was made, but its entry could not be flushed: ") + e.what());
         }
@@ -73,4 +73,4 @@ void PrepareFolder(const std::filesystem::path& folder) {
     CheckFolder(folder);
 }
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

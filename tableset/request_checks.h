@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "table_set.h"
+#include <gaunt/tableset/table_set.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 enum class OrderUse { CoefficientTables, PositionFiles };
 
@@ -25,4 +25,4 @@ void CheckFolder(const std::filesystem::path& folder);
 // path should fail, not grow a tree of folders.
 void PrepareFolder(const std::filesystem::path& folder);
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

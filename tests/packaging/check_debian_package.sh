@@ -49,7 +49,9 @@ expect_files libgaunt-tables1 "$lib/libgaunt_tables.so.1" "$lib/libgaunt_tables.
 expect_files libgaunt-tables-dev "$lib/libgaunt_tables.so" "$lib/pkgconfig/gaunt-tables.pc" \
   "$lib/cmake/GauntTables/GauntTablesConfig.cmake" "$lib/libgaunt_kernel.a" \
   /usr/include/gaunt_tables_reader.hpp /usr/include/gaunt_tables/gaunt_tables.h \
-  /usr/include/gaunt_tables/gaunt_tables.f90 \
+  /usr/include/gaunt_tables/gaunt_tables.f90 /usr/include/gaunt/kernel/Gaunt_recursive.h \
+  /usr/include/gaunt/exact/exact_gaunt.h /usr/include/gaunt/evaluator/correctly_rounded.h \
+  /usr/include/gaunt/platform/exception.h \
   /usr/share/doc/libgaunt-tables-dev/examples/coefficient_and_lookup.c
 expect_files python3-gaunt-tables /usr/share/doc/python3-gaunt-tables/examples/coefficient_and_lookup.py
 contents python3-gaunt-tables | grep -q '^/usr/lib/python3/dist-packages/gaunt_tables\..*\.so$' \
