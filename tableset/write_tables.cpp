@@ -75,7 +75,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
     const bool coefficients = request.files != FileKinds::PositionFiles;
     detail::CheckOrders(request.N, request.n, request.arithmetic,
                         coefficients ? detail::OrderUse::CoefficientTables : detail::OrderUse::PositionFiles);
-    detail::CheckFolder(request.folder);
+    detail::PrepareFolder(request.folder);
 
     WriteReport report;
     std::vector<PlannedFile> toWrite;

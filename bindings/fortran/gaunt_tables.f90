@@ -488,8 +488,8 @@ contains
    end subroutine gaunt_table_indices
 
    !> Writes the table set of N (Vorlane_<N>_<n>.dat and Tessaly_<N>_<n>.dat,
-   !> n = 1..N) into an existing folder. Nothing is written when a file of the
-   !> set is there already. exact as for gaunt_table.
+   !> n = 1..N) into a folder, made when only it is missing. Nothing is written
+   !> when a file of the set is there already. exact as for gaunt_table.
    subroutine gaunt_write_tables(N, folder, exact, iostat, iomsg)
       integer, intent(in) :: N
       character(len=*), intent(in) :: folder

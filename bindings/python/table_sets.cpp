@@ -114,7 +114,7 @@ private:
 
 void AddTableSets(py::module_& module) {
     module.def("write_tables", &WriteTables, py::arg("N"), py::arg("directory"), py::arg("exact") = false,
-               R"(Writes the table set of N into an existing directory.
+               R"(Writes the table set of N into a directory (made when only it is missing).
 
 The coefficient files Vorlane_<N>_<n>.dat and the position files
 Tessaly_<N>_<n>.dat for n = 1 .. N, on every core. Nothing is written when a

@@ -100,17 +100,22 @@ TEST_F(TableCommands, RangeMessagesInFull) {
 }
 
 TEST_F(TableCommands, TheFolderMustBeOne) {
-    const CliResult absent = RunCli({"all", "2", "--dir", (dir.path() / "absent").string()});
+    // Only the last folder of --dir is made; a missing parent is refused.
+    const CliResult absent = RunCli({"all", "2", "--dir", (dir.path() / "absent" / "deeper").string()});
     EXPECT_EQ(absent.status, 1);
-    EXPECT_TRUE(Contains(absent.err, "gaunt-tables all: folder " + (dir.path() / "absent").string() + " does not exist"))
+    EXPECT_TRUE(Contains(absent.err, "gaunt-tables all: folder " + (dir.path() / "absent" / "deeper").string() +
+                                         " does not exist"))
         << absent.err;
+    const CliResult made = RunCli({"positions", "2", "--dir", (dir.path() / "made").string()});
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "made" / "Tessaly_2_2.dat"));
     WriteFile(dir.path() / "plain", {1});
     const CliResult file = RunCli({"positions", "2", "--dir", (dir.path() / "plain").string()});
     EXPECT_EQ(file.status, 1);
     EXPECT_TRUE(Contains(file.err, "plain is not a folder")) << file.err;
     // A name with control characters is echoed escaped, never raw.
-    const CliResult odd = RunCli({"all", "2", "--dir", "bad\n\x1b[31mname"});
-    EXPECT_TRUE(Contains(odd.err, "folder bad\\n\\x1b[31mname does not exist")) << odd.err;
+    const CliResult odd = RunCli({"all", "2", "--dir", "bad\n\x1b[31mname/x"});
+    EXPECT_TRUE(Contains(odd.err, "folder bad\\n\\x1b[31mname/x does not exist")) << odd.err;
     EXPECT_FALSE(Contains(odd.err, "\x1b")) << odd.err;
 }
 

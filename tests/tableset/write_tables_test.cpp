@@ -112,8 +112,10 @@ TEST_F(WriteTablesTest, AFolderThatIsNoneIsRefused) {
         std::string message;
     };
     const Case cases[] = {
-        {"absent", "absent does not exist"},
+        // Only the last folder is made: a missing parent is a mistyped path.
+        {"absent/deeper", "absent/deeper does not exist"},
         {"plain", "plain is not a folder"},
+        {"plain/inside", "inside does not exist (a part of its path is not a folder)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -121,6 +123,21 @@ TEST_F(WriteTablesTest, AFolderThatIsNoneIsRefused) {
         request.folder = dir.path() / c.folder;
         ExpectRefusal<gaunt::tableset::FolderUnusable>([&] { WriteTables(request); }, {c.message});
     }
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"plain"});
+}
+
+// A missing last folder is made, as mkdir would, spelt with or without a
+// trailing slash, and the set is written into it.
+TEST_F(WriteTablesTest, AMissingLastFolderIsMade) {
+    for (const std::string name : {"tables", "slashed/"}) {
+        SCOPED_TRACE(name);
+        WriteRequest request = Request(2);
+        request.folder = dir.path() / name;
+        const gaunt::tableset::WriteReport report = WriteTables(request);
+        EXPECT_EQ(report.written.size(), 4u);
+        cli_test::ExpectOnlyCompleteFiles(request.folder, 2, reference.path());
+    }
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"slashed", "tables"}));
 }
 
 // Without skipping, a present file refuses the whole request; with it,

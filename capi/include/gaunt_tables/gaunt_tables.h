@@ -211,7 +211,8 @@ GAUNT_API int gaunt_table_indices(int N, int n, gaunt_record_index* indices, siz
 
 /* ---- table sets: the files a scattering code reads --------------------- */
 
-/* Writes the table set of N into an existing folder: Vorlane_<N>_<n>.dat
+/* Writes the table set of N into a folder (made, as mkdir makes it, when
+ * only it is missing): Vorlane_<N>_<n>.dat
  * and Tessaly_<N>_<n>.dat for n = 1 .. N, on every core. Nothing is written
  * when a file of the set is present already or the folder lacks the space;
  * a file is complete under its final name or absent, also after a stop or a
