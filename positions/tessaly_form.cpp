@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
@@ -41,7 +42,7 @@ TForm1::TForm1(MessageService& messages, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       messages_(messages),
-      freeSpace_(AvailableBytes) {
+      freeSpace_(FreeSpaceOf) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Position Matrix Files"));
     setFont(Font(11));
@@ -135,7 +136,18 @@ void TForm1::Run() {
     try {
         // Like the 32-bit refusal: before anything is written, rather than
         // filling the disk and stopping at the file that no longer fits.
-        positions::CheckPositionRun(N, [this] { return freeSpace_(std::filesystem::path(".")); });
+        try {
+            positions::CheckPositionRun(N, [this] { return freeSpace_(std::filesystem::path(".")); });
+        } catch (const positions::ENotEnoughSpace& e) {
+            // The figures as the user reads numbers: "11.378.688" in German,
+            // "11,378,688" in English, plain digits where the locale has no
+            // grouping.
+            const QLocale locale;
+            const auto figure = [&](std::uint64_t bytes) {
+                return locale.toString(static_cast<qulonglong>(bytes)).toStdString();
+            };
+            throw Exception(positions::PositionSpaceMessage(e.N(), figure(e.needed()), figure(e.available())));
+        }
         positions::WritePositionFiles(N);
     } catch (...) {
         // The run stopped (existing file, refused N, not enough space or a
