@@ -83,8 +83,15 @@ private slots:
             QVERIFY(e->isEnabled());
             QVERIFY(e->text().isEmpty());
         }
-        for (QLineEdit* e : {form->WiscombeNumber, form->Edit1, form->ResultValue, form->Filename}) {
+        for (QLineEdit* e : {form->WiscombeNumber, form->Edit1}) {
             QVERIFY(!e->isEnabled());
+            QVERIFY(e->text().isEmpty());
+        }
+        // The result and the file name take no input; their values can be
+        // selected and copied, but Tab passes over them.
+        for (QLineEdit* e : {form->ResultValue, form->Filename}) {
+            QVERIFY(e->isReadOnly());
+            QCOMPARE(e->focusPolicy(), Qt::ClickFocus);
             QVERIFY(e->text().isEmpty());
         }
         QVERIFY(!Shown(form->Calculating) && !Shown(form->Finished) && !Shown(form->Label27));
