@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "Gaunt_recursive.h"
 #include "auto_select_edit.h"
@@ -19,6 +20,7 @@
 #include "message_service.h"
 #include "table_request.h"
 #include "two_position_slider.h"
+#include "window_placement.h"
 
 std::int32_t StopRequest = FlagLowered;
 std::int32_t RunAborted = FlagLowered;
@@ -327,6 +329,16 @@ bool TForm1::event(QEvent* event)
         Guarded(&TForm1::FormActivate);
     }
     return handled;
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    // (140, 62) is the place of the window's outer corner; the frame is
+    // known only once the window is shown.
+    PlaceOnScreen(*this, QPoint(140, 62));
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)

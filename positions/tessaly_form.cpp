@@ -14,6 +14,7 @@
 #include "message_service.h"
 #include "position_file.h"
 #include "str_to_int.h"
+#include "window_placement.h"
 
 namespace {
 
@@ -105,12 +106,13 @@ void TForm1::showEvent(QShowEvent* event) {
     if (outerSizeApplied_) return;
     outerSizeApplied_ = true;
     // 209 x 236 is the size with the window frame; the frame is known only
-    // once the window is shown.
+    // once the window is shown. The designed place, or on a screen too small
+    // for it, moved to fit.
     const QRect frame = frameGeometry();
     const int extraWidth = frame.width() - width();
     const int extraHeight = frame.height() - height();
     resize(OuterWidth - extraWidth, OuterHeight - extraHeight);
-    move(OuterLeft, OuterTop);
+    PlaceOnScreen(*this, QPoint(OuterLeft, OuterTop));
 }
 
 void TForm1::Button1Click() {

@@ -76,6 +76,7 @@ private slots:
         QCOMPARE(form->windowTitle(),
                  QStringLiteral("Calculation of the Gaunt Coefficients for Multisphere Scattering"));
         QCOMPARE(form->size(), QSize(639, 453));
+        QCOMPARE(form->frameGeometry().topLeft(), QPoint(140, 62));  // the screen is large enough
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(form->JvxSlider1->position(), 0);

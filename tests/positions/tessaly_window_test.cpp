@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolTip>
 #include <QtTest>
 
@@ -311,6 +312,16 @@ private slots:
         QCOMPARE(messages_->entries.size(), 3);
         QCOMPARE(form_->Button1->text(), QStringLiteral("Finished"));
         QVERIFY(askedFor.empty());
+    }
+
+    // Run on a 400 x 300 screen (its own ctest case): the window, 209 x 236
+    // at (387, 107) by design, keeps its size and is moved just far enough
+    // to lie on the screen.
+    void opensMovedOntoASmallScreen() {
+        const QRect available = form_->screen()->availableGeometry();
+        if (available.width() >= 387 + 209) QSKIP("needs the 400 x 300 screen of its ctest case");
+        QCOMPARE(available, QRect(0, 0, 400, 300));
+        QCOMPARE(form_->frameGeometry(), QRect(191, 64, 209, 236));
     }
 
     void closeButtonClosesTheWindow() {
