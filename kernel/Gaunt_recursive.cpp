@@ -5,16 +5,18 @@
 // stop or a failure removes what it wrote.
 // The recursion itself lives in recursion_steps.h, the single coefficient in
 // single_coefficient.cpp and the generator in table_generator.cpp.
-#include "Gaunt_recursive.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
 
 #include <filesystem>
 #include <optional>
 
-#include "coefficient_table.h"
-#include "exclusive_file.h"
-#include "file_exists_error.h"
-#include "free_space.h"
-#include "record_file.h"
+#include <gaunt/kernel/coefficient_table.h>
+#include <gaunt/platform/exclusive_file.h>
+#include <gaunt/kernel/file_exists_error.h>
+#include <gaunt/platform/free_space.h>
+#include <gaunt/kernel/record_file.h>
+
+namespace gaunt::kernel {
 
 namespace {
 
@@ -48,14 +50,14 @@ std::uint64_t FileBytes(std::int32_t N, std::int32_t n) {
 // asked is left to the creation of the file, which reports why.
 std::optional<std::string> SpaceRefusal(std::int8_t N, std::int8_t n, const std::string& fileName) {
     const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
-    FreeSpace free;
+    platform::FreeSpace free;
     try {
-        free = FreeSpaceOf(folder.empty() ? std::filesystem::path(".") : folder);
+        free = platform::FreeSpaceOf(folder.empty() ? std::filesystem::path(".") : folder);
     } catch (const std::filesystem::filesystem_error&) {
         return std::nullopt;
     }
     const std::uint64_t bytes[] = {FileBytes(N, n)};
-    const SpaceCheck space = CheckFreeSpace(bytes, free);
+    const platform::SpaceCheck space = platform::CheckFreeSpace(bytes, free);
     if (space.Fits()) return std::nullopt;
     return "The file " + fileName + " needs " + std::to_string(space.needed) + " bytes, but only " +
            std::to_string(space.available) + " bytes are free! Process aborted!";
@@ -71,7 +73,7 @@ void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileN
         // process is still writing counts as existing, although its name
         // appears only when it is complete: a second Start for the same table,
         // nested inside the first run's message pump, must find it.
-        if (FileNameTaken(fileName)) throw EFileExistsError(FileExistsText());
+        if (platform::FileNameTaken(fileName)) throw EFileExistsError(FileExistsText());
     } catch (const EFileExistsError& e) {
         if (host.showMessage) host.showMessage(e.what());
         return;
@@ -116,3 +118,5 @@ void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileN
                           const TableRunHost& host) {
     WriteCoefficientFile(N, n, fileName, host, TableRunOptions{});
 }
+
+}  // namespace gaunt::kernel

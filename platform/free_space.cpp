@@ -1,10 +1,12 @@
-#include "free_space.h"
+#include <gaunt/platform/free_space.h>
 
 #include <sys/statvfs.h>
 
 #include <cerrno>
 #include <limits>
 #include <system_error>
+
+namespace gaunt::platform {
 
 namespace {
 
@@ -53,3 +55,5 @@ std::uint64_t SpaceOnDisk(std::span<const std::uint64_t> fileBytes, std::uint64_
 SpaceCheck CheckFreeSpace(std::span<const std::uint64_t> fileBytes, const FreeSpace& space) {
     return SpaceCheck{SpaceOnDisk(fileBytes, space.blockSize), space.available};
 }
+
+}  // namespace gaunt::platform

@@ -1,8 +1,10 @@
-#include "window_placement.h"
+#include <gaunt/platform/window_placement.h>
 
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+
+namespace gaunt::platform {
 
 namespace {
 
@@ -27,3 +29,5 @@ void PlaceOnScreen(QWidget& window, const QPoint& designedTopLeft)
     const QScreen* screen = window.screen();
     window.move(screen != nullptr ? FittedPosition(designed, screen->availableGeometry()) : designedTopLeft);
 }
+
+}  // namespace gaunt::platform

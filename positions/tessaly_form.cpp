@@ -8,13 +8,21 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "free_space.h"
-#include "handler_guard.h"
-#include "message_pump.h"
-#include "message_service.h"
-#include "position_file.h"
-#include "str_to_int.h"
-#include "window_placement.h"
+#include <gaunt/platform/free_space.h>
+#include <gaunt/platform/handler_guard.h>
+#include <gaunt/platform/message_pump.h>
+#include <gaunt/platform/message_service.h>
+#include <gaunt/positions/position_file.h>
+#include <gaunt/platform/str_to_int.h>
+#include <gaunt/platform/window_placement.h>
+
+using gaunt::platform::FreeSpaceOf;
+using gaunt::platform::MessageService;
+using gaunt::platform::PlaceOnScreen;
+using gaunt::platform::RunGuarded;
+using gaunt::platform::ProcessMessages;
+using gaunt::platform::DefaultMessageService;
+using gaunt::platform::TryStrToInt;
 
 namespace {
 
@@ -139,8 +147,8 @@ void TForm1::Run() {
         // Like the 32-bit refusal: before anything is written, rather than
         // filling the disk and stopping at the file that no longer fits.
         try {
-            positions::CheckPositionRun(N, [this] { return freeSpace_(std::filesystem::path(".")); });
-        } catch (const positions::ENotEnoughSpace& e) {
+            gaunt::positions::CheckPositionRun(N, [this] { return freeSpace_(std::filesystem::path(".")); });
+        } catch (const gaunt::positions::ENotEnoughSpace& e) {
             // The figures as the user reads numbers: "11.378.688" in German,
             // "11,378,688" in English, plain digits where the locale has no
             // grouping.
@@ -148,9 +156,10 @@ void TForm1::Run() {
             const auto figure = [&](std::uint64_t bytes) {
                 return locale.toString(static_cast<qulonglong>(bytes)).toStdString();
             };
-            throw Exception(positions::PositionSpaceMessage(e.N(), figure(e.needed()), figure(e.available())));
+            throw gaunt::platform::Exception(
+                gaunt::positions::PositionSpaceMessage(e.N(), figure(e.needed()), figure(e.available())));
         }
-        positions::WritePositionFiles(N);
+        gaunt::positions::WritePositionFiles(N);
     } catch (...) {
         // The run stopped (existing file, refused N, not enough space or a
         // failed write, whose file never got its name): the user may try

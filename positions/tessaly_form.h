@@ -7,12 +7,16 @@
 #include <filesystem>
 #include <functional>
 
-#include "free_space.h"
+#include <gaunt/platform/free_space.h>
 
+namespace gaunt::platform {
 class MessageService;
+}  // namespace gaunt::platform
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+using gaunt::platform::MessageService;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -24,7 +28,7 @@ public:
 
     // Where a run learns the free space of a folder before it writes
     // (FreeSpaceOf by default; tests hand in a fake).
-    using FreeSpaceSource = std::function<FreeSpace(const std::filesystem::path& folder)>;
+    using FreeSpaceSource = std::function<gaunt::platform::FreeSpace(const std::filesystem::path& folder)>;
     void SetFreeSpaceSource(FreeSpaceSource source);
 
     QLabel* Label2;

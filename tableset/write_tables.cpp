@@ -1,4 +1,4 @@
-#include "write_tables.h"
+#include <gaunt/tableset/write_tables.h>
 
 #include <sys/stat.h>
 
@@ -7,16 +7,16 @@
 #include <memory>
 #include <system_error>
 
-#include "coefficient_file_name.h"
-#include "exclusive_file.h"
+#include <gaunt/kernel/coefficient_file_name.h>
+#include <gaunt/platform/exclusive_file.h>
 #include "file_writers.h"
-#include "free_space.h"
+#include <gaunt/platform/free_space.h>
 #include "parallel_run.h"
-#include "position_layout.h"
+#include <gaunt/positions/position_layout.h>
 #include "request_checks.h"
-#include "table_set_errors.h"
+#include <gaunt/tableset/table_set_errors.h>
 
-namespace tableset {
+namespace gaunt::tableset {
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,7 +34,7 @@ std::vector<PlannedFile> PlanFiles(const WriteRequest& request) {
     const std::int32_t last = request.n.value_or(request.N);
     for (std::int32_t n = first; n <= last; ++n) {
         if (request.files != FileKinds::PositionFiles)
-            planned.push_back({request.folder / CoefficientFileName(request.N, n), n, true,
+            planned.push_back({request.folder / kernel::CoefficientFileName(request.N, n), n, true,
                                CoefficientFileBytes(request.N, n)});
         if (request.files != FileKinds::CoefficientFiles)
             planned.push_back({request.folder / positions::PositionFileName(request.N, n), n, false,
@@ -61,9 +61,9 @@ std::string FileListText(const std::vector<fs::path>& files) {
     return text;
 }
 
-FreeSpace FreeSpaceOfFolder(const fs::path& folder) {
+platform::FreeSpace FreeSpaceOfFolder(const fs::path& folder) {
     try {
-        return FreeSpaceOf(folder);
+        return platform::FreeSpaceOf(folder);
     } catch (const fs::filesystem_error& e) {
         throw FolderUnusable(folder, std::string("cannot tell its free space: ") + e.code().message());
     }
@@ -106,7 +106,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         groups += GroupCount(request.N, file.n);
     }
     if (!toWrite.empty()) {
-        const SpaceCheck space = CheckFreeSpace(sizes, FreeSpaceOfFolder(request.folder));
+        const platform::SpaceCheck space = platform::CheckFreeSpace(sizes, FreeSpaceOfFolder(request.folder));
         if (!space.Fits()) throw NotEnoughSpace(request.folder, space.needed, space.available);
     }
 
@@ -161,16 +161,16 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         // the run reports.
         if (anyPublished()) {
             try {
-                FlushFolder(request.folder.string());
-            } catch (const EInOutError&) {
+                platform::FlushFolder(request.folder.string());
+            } catch (const platform::EInOutError&) {
             }
         }
         throw;
     }
     if (anyPublished()) {
         try {
-            FlushFolder(request.folder.string());
-        } catch (const EInOutError& e) {
+            platform::FlushFolder(request.folder.string());
+        } catch (const platform::EInOutError& e) {
             throw FolderUnusable(request.folder,
                                  std::string("could not be flushed to disk; the files written are complete, but their "
                                              "names may not survive a power loss: ") +
@@ -187,4 +187,4 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
     return report;
 }
 
-}  // namespace tableset
+}  // namespace gaunt::tableset

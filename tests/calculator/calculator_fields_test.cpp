@@ -11,11 +11,14 @@
 
 #include <QPushButton>
 
-#include "auto_select_edit.h"
+#include <gaunt/platform/auto_select_edit.h>
 #include "main_window.h"
-#include "message_service.h"
-#include "two_position_slider.h"
+#include <gaunt/platform/message_service.h>
+#include <gaunt/platform/two_position_slider.h>
 #include "window_test_support.h"
+
+using gaunt::platform::AutoSelectEdit;
+using gaunt::platform::RecordingMessageService;
 
 namespace {
 

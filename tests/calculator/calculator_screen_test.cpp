@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "main_window.h"
-#include "message_service.h"
+#include <gaunt/platform/message_service.h>
 #include "window_test_support.h"
+
+using gaunt::platform::RecordingMessageService;
 
 class CalculatorScreenTest : public QObject {
     Q_OBJECT

@@ -7,10 +7,10 @@
 #include <csignal>
 
 #include "cli_run.h"
-#include "correctly_rounded.h"
-#include "free_space.h"
+#include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/platform/free_space.h>
+#include <gaunt/tableset/table_set.h>
 #include "table_files.h"
-#include "table_set.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ using namespace cli_test;
 
 class TableCommands : public ::testing::Test {
 protected:
-    gaunt_cli::ScratchDir dir;        // where the command writes
-    gaunt_cli::ScratchDir reference;  // where the writers write directly
+    gaunt::cli::ScratchDir dir;        // where the command writes
+    gaunt::cli::ScratchDir reference;  // where the writers write directly
 
     std::vector<std::string> In(std::vector<std::string> args) const {
         args.push_back("--dir");
@@ -40,7 +40,7 @@ TEST_F(TableCommands, TheFilesAreTheWritersBytesAndTheRunIsQuiet) {
     ASSERT_EQ(all.status, 0) << all.err;
     for (int n = 1; n <= 3; ++n) {
         WriteReferenceTable(3, n, reference.path());
-        for (const std::string& name : {CoefficientName(3, n), positions::PositionFileName(3, n)})
+        for (const std::string& name : {CoefficientName(3, n), gaunt::positions::PositionFileName(3, n)})
             EXPECT_EQ(ReadFile(dir.path() / name), ReadFile(reference.path() / name)) << name;
     }
     const CliResult positionsOnly = RunCli({"positions", "2", "--dir", reference.path().string()});
@@ -52,10 +52,11 @@ TEST_F(TableCommands, RefusalsNameTheArgumentTheValueAndTheRange) {
     // disk here; the refusal names what they take on this one.
     std::vector<std::uint64_t> sizes;
     for (int n = 1; n <= 214; ++n) {
-        sizes.push_back(tableset::CoefficientFileBytes(214, n));
-        sizes.push_back(tableset::PositionFileBytes(214, n));
+        sizes.push_back(gaunt::tableset::CoefficientFileBytes(214, n));
+        sizes.push_back(gaunt::tableset::PositionFileBytes(214, n));
     }
-    const std::uint64_t onDisk = SpaceOnDisk(sizes, FreeSpaceOf(dir.path()).blockSize);
+    const std::uint64_t onDisk =
+        gaunt::platform::SpaceOnDisk(sizes, gaunt::platform::FreeSpaceOf(dir.path()).blockSize);
     ASSERT_GE(onDisk, 3077598589694u);
     struct Case {
         std::vector<std::string> args;
@@ -156,18 +157,18 @@ TEST_F(TableCommands, ExactFilesHoldTheEvaluatorsValues) {
     const CliResult run = RunCli(In({"all", "4", "--exact"}));
     ASSERT_EQ(run.status, 0) << run.err;
     for (int n = 1; n <= 4; ++n) {
-        EXPECT_EQ(ReadFile(dir.path() / CoefficientName(4, n)), RecordBytes(correctly_rounded::Table(4, n))) << "n = " << n;
+        EXPECT_EQ(ReadFile(dir.path() / CoefficientName(4, n)), RecordBytes(gaunt::correctly_rounded::Table(4, n))) << "n = " << n;
         WriteReferenceTable(4, n, reference.path());
         EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(4, n)), fs::file_size(reference.path() / CoefficientName(4, n)));
-        EXPECT_EQ(ReadFile(dir.path() / positions::PositionFileName(4, n)),
-                  ReadFile(reference.path() / positions::PositionFileName(4, n)));
+        EXPECT_EQ(ReadFile(dir.path() / gaunt::positions::PositionFileName(4, n)),
+                  ReadFile(reference.path() / gaunt::positions::PositionFileName(4, n)));
     }
     EXPECT_EQ(RunCli(In({"verify", "4", "--exact"})).status, 0);
     EXPECT_EQ(RunCli(In({"verify", "4"})).status, 1) << "not the recursion's bits";
     // Beyond the recursion's range, one table alone.
     const CliResult single = RunCli(In({"coefficients", "25", "3", "--exact"}));
     EXPECT_EQ(single.status, 0) << single.err;
-    EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(25, 3)), 10 * positions::SlotCount(25, 3));
+    EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(25, 3)), 10 * gaunt::positions::SlotCount(25, 3));
 }
 
 // A signal that arrived before the first group: nothing is written, and
@@ -175,8 +176,8 @@ TEST_F(TableCommands, ExactFilesHoldTheEvaluatorsValues) {
 TEST_F(TableCommands, AStopBySignalEndsTheRunWithItsStatus) {
     std::istringstream in;
     std::ostringstream out, err;
-    const gaunt_cli::CommandStreams io{in, out, err, false, {}, [] { return SIGINT; }};
-    const int status = gaunt_cli::RunGauntTables(In({"all", "20"}), io);
+    const gaunt::cli::CommandStreams io{in, out, err, false, {}, [] { return SIGINT; }};
+    const int status = gaunt::cli::RunGauntTables(In({"all", "20"}), io);
     EXPECT_EQ(status, 128 + SIGINT);
     EXPECT_TRUE(Contains(err.str(), "gaunt-tables all: stopped by SIGINT; the files in progress were removed, "
                                     "0 finished files stay in "))

@@ -7,10 +7,13 @@
 #include <limits>
 #include <vector>
 
-#include "free_space.h"
+#include <gaunt/platform/free_space.h>
+
 #include "small_tmpfs.h"
 
 namespace {
+
+using namespace gaunt::platform;
 
 TEST(SpaceOnDisk, CountsWholeBlocksBlockMapsAndTheFolder) {
     constexpr std::uint64_t kB = 4096;

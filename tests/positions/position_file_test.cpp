@@ -3,17 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "killed_writer.h"
-#include "position_file.h"
-#include "position_layout.h"
+#include <gaunt/positions/position_file.h>
+#include <gaunt/positions/position_layout.h>
 #include "position_test_support.h"
 #include "small_tmpfs.h"
 
-using namespace positions;
-using positions::test::FileSizeLimit;
-using positions::test::ReadBytes;
-using positions::test::ReadRecords;
-using positions::test::ScratchDir;
-using positions::test::WriteBytes;
+using gaunt::platform::FileNameTaken;
+
+using namespace gaunt::positions;
+using gaunt::positions::test::FileSizeLimit;
+using gaunt::positions::test::ReadBytes;
+using gaunt::positions::test::ReadRecords;
+using gaunt::positions::test::ScratchDir;
+using gaunt::positions::test::WriteBytes;
 
 namespace {
 
@@ -284,7 +286,7 @@ TEST(PositionRun, IsRefusedWhenItsBlocksDoNotFitTheDisk) {
         test_support::SmallTmpfs disk(3 * 1024 * 1024);
         if (!disk.mounted()) GTEST_SKIP() << disk.reason();
         disk.LeaveFree(c.freePages * kPage);
-        const auto freeSpace = [&] { return FreeSpaceOf(disk.path()); };
+        const auto freeSpace = [&] { return gaunt::platform::FreeSpaceOf(disk.path()); };
         if (c.refused) {
             try {
                 CheckPositionRun(15, freeSpace);

@@ -11,15 +11,17 @@
 
 #include <unistd.h>
 
-#include "message_service.h"
-#include "position_file.h"
-#include "position_layout.h"
+#include <gaunt/platform/message_service.h>
+#include <gaunt/positions/position_file.h>
+#include <gaunt/positions/position_layout.h>
 #include "position_test_support.h"
 #include "tessaly_form.h"
 
-using positions::PositionFileName;
-using positions::RecordCount;
-using namespace positions::test;
+using gaunt::platform::RecordingMessageService;
+
+using gaunt::positions::PositionFileName;
+using gaunt::positions::RecordCount;
+using namespace gaunt::positions::test;
 
 namespace {
 
@@ -245,7 +247,7 @@ private slots:
         QCOMPARE(messages_->entries.size(), 1);
         QCOMPARE(messages_->entries[0].kind, Kind::Error);
         QCOMPARE(messages_->entries[0].text,
-                 QString::fromStdString(positions::WiscombeNumberTooLargeMessage(215)));
+                 QString::fromStdString(gaunt::positions::WiscombeNumberTooLargeMessage(215)));
         QVERIFY(messages_->entries[0].text.contains(QStringLiteral("Tessaly_215_215.dat")));
         QVERIFY(dir_->Entries().empty());
         QVERIFY(form_->Button1->isEnabled());
@@ -277,7 +279,7 @@ private slots:
         std::vector<std::filesystem::path> askedFor;
         form_->SetFreeSpaceSource([&](const std::filesystem::path& folder) {
             askedFor.push_back(std::filesystem::absolute(folder));
-            return FreeSpace{freeBytes, 4096};
+            return gaunt::platform::FreeSpace{freeBytes, 4096};
         });
         Calculate("20");
         QCOMPARE(messages_->entries.size(), 1);
@@ -307,7 +309,7 @@ private slots:
         askedFor.clear();
         Calculate("215");
         QCOMPARE(messages_->entries.size(), 3);
-        QCOMPARE(messages_->entries[2].text, QString::fromStdString(positions::WiscombeNumberTooLargeMessage(215)));
+        QCOMPARE(messages_->entries[2].text, QString::fromStdString(gaunt::positions::WiscombeNumberTooLargeMessage(215)));
         Calculate("0");
         QCOMPARE(messages_->entries.size(), 3);
         QCOMPARE(form_->Button1->text(), QStringLiteral("Finished"));

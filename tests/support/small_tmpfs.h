@@ -72,7 +72,7 @@ public:
     }
 
 private:
-    gaunt_cli::ScratchDir dir_;
+    gaunt::cli::ScratchDir dir_;
     bool mounted_ = false;
     std::string reason_;
 };
