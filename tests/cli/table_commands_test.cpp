@@ -8,6 +8,8 @@
 
 #include "cli_run.h"
 #include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/platform/free_space.h>
+#include <gaunt/tableset/table_set.h>
 #include "table_files.h"
 
 namespace {
@@ -46,6 +48,16 @@ TEST_F(TableCommands, TheFilesAreTheWritersBytesAndTheRunIsQuiet) {
 }
 
 TEST_F(TableCommands, RefusalsNameTheArgumentTheValueAndTheRange) {
+    // N = 214 correctly rounded: 3,077,598,589,694 bytes, far more than any
+    // disk here; the refusal names what they take on this one.
+    std::vector<std::uint64_t> sizes;
+    for (int n = 1; n <= 214; ++n) {
+        sizes.push_back(gaunt::tableset::CoefficientFileBytes(214, n));
+        sizes.push_back(gaunt::tableset::PositionFileBytes(214, n));
+    }
+    const std::uint64_t onDisk =
+        gaunt::platform::SpaceOnDisk(sizes, gaunt::platform::FreeSpaceOf(dir.path()).blockSize);
+    ASSERT_GE(onDisk, 3077598589694u);
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -61,8 +73,7 @@ TEST_F(TableCommands, RefusalsNameTheArgumentTheValueAndTheRange) {
         {{"coefficients", "5", "0"}, 2, "n = 0 is out of range"},
         {{"all", "0"}, 2, "N = 0 is out of range"},
         {{"all", "-7"}, 2, "N = -7 is out of range"},
-        // N = 214 correctly rounded: far more than any disk here.
-        {{"all", "214", "--exact"}, 1, "the files need 3077598589694 bytes (3.08 TB), but "},
+        {{"all", "214", "--exact"}, 1, "the files need " + std::to_string(onDisk) + " bytes (3.08 TB), but "},
     };
     for (const Case& c : cases) {
         const CliResult run = RunCli(In(c.args));

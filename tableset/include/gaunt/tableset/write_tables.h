@@ -7,7 +7,8 @@
 // would; FolderUnusable when its parent is missing too, or it is no
 // folder), the files present already
 // (TableFilesPresent, unless they are to be skipped) and the free space of
-// the folder against the total size of the files to write (NotEnoughSpace).
+// the folder against the space the files to write take on its disk, in
+// whole blocks (NotEnoughSpace; the rule of free_space.h).
 // Then the files are written on every core the run control allows, each one
 // complete under its final name or not at all.
 #include <cstdint>
