@@ -12,15 +12,15 @@ struct CommandEntry {
     const char* name;
     Command command;
     // The options that apply to the command.
-    bool dir, format, threads, exact, recursion, batch, skipExisting;
+    bool dir, format, threads, exact, recursion, batch, skipExisting, shard;
 };
 
 constexpr std::array<CommandEntry, 5> Commands{{
-    {"coefficient", Command::Coefficient, false, true, false, true, true, true, false},
-    {"coefficients", Command::Coefficients, true, false, true, true, false, false, true},
-    {"positions", Command::Positions, true, false, true, false, false, false, true},
-    {"all", Command::All, true, false, true, true, false, false, true},
-    {"verify", Command::Verify, true, false, true, true, false, false, false},
+    {"coefficient", Command::Coefficient, false, true, false, true, true, true, false, false},
+    {"coefficients", Command::Coefficients, true, false, true, true, false, false, true, false},
+    {"positions", Command::Positions, true, false, true, false, false, false, true, false},
+    {"all", Command::All, true, false, true, true, false, false, true, true},
+    {"verify", Command::Verify, true, false, true, true, false, false, false, true},
 }};
 
 void RequireApplies(bool applies, bool given, const char* option, const CommandEntry& entry) {
@@ -32,7 +32,7 @@ void RequireApplies(bool applies, bool given, const char* option, const CommandE
 
 CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
-    std::string dir, format, threads;
+    std::string dir, format, threads, shard;
 
     // Every option belongs to the program, and the commands let what they do
     // not know fall through to it: so options read the same before and after
@@ -44,6 +44,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     CLI::Option* dirOption = app.add_option("--dir", dir);
     CLI::Option* formatOption = app.add_option("--format", format);
     CLI::Option* threadsOption = app.add_option("--threads", threads);
+    CLI::Option* shardOption = app.add_option("--shard", shard);
     app.add_flag("--exact", line.exact);
     app.add_flag("--recursion", line.recursion);
     app.add_flag("--batch", line.batch);
@@ -70,7 +71,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
         if (command.empty() && dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
             std::string word;
             for (std::size_t i = 0; i < args.size(); ++i) {
-                if (args[i] == "--dir" || args[i] == "--format" || args[i] == "--threads") {
+                if (args[i] == "--dir" || args[i] == "--format" || args[i] == "--threads" ||
+                    args[i] == "--shard") {
                     ++i;  // its value
                 } else if (!args[i].empty() && args[i][0] != '-') {
                     word = args[i];
@@ -96,10 +98,12 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
         RequireApplies(entry.recursion, line.recursion, "--recursion", entry);
         RequireApplies(entry.batch, line.batch, "--batch", entry);
         RequireApplies(entry.skipExisting, line.skipExisting, "--skip-existing", entry);
+        RequireApplies(entry.shard, shardOption->count() > 0, "--shard", entry);
     }
     if (dirOption->count() > 0) line.dir = dir;
     if (formatOption->count() > 0) line.format = format;
     if (threadsOption->count() > 0) line.threads = threads;
+    if (shardOption->count() > 0) line.shard = shard;
     return line;
 }
 

@@ -36,6 +36,7 @@ struct CommandLine {
     std::optional<std::string> dir;
     std::optional<std::string> format;
     std::optional<std::string> threads;
+    std::optional<std::string> shard;
     bool exact = false;
     bool recursion = false;
     bool batch = false;
