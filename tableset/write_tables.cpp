@@ -110,17 +110,10 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
     WritePlan plan = PlanWrite(request);
     WriteReport report;
     report.skipped = std::move(plan.skipped);
-    struct PlannedFile {
-        fs::path path;
-        std::int32_t n;
-        bool coefficients;  // a coefficient file, else a position file
-        std::uint64_t bytes;
-    };
-    std::vector<PlannedFile> toWrite;
+    const std::vector<SetFile>& toWrite = plan.toWrite;
     std::uint64_t coefficientBytes = 0;
     std::int64_t groups = 0;
-    for (const SetFile& file : plan.toWrite) {
-        toWrite.push_back({request.folder / file.name, file.n, file.coefficients, file.bytes});
+    for (const SetFile& file : toWrite) {
         if (file.coefficients) coefficientBytes += file.bytes;
         groups += GroupCount(request.N, file.n);
     }
@@ -135,7 +128,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
     // the kinds stay mixed by size, which keeps the progress estimate (it
     // counts groups) from racing ahead on position files.
     const bool positionsFirst = request.arithmetic == Arithmetic::Recursion;
-    const auto startWeight = [&](const PlannedFile& file) {
+    const auto startWeight = [&](const SetFile& file) {
         return file.coefficients || !positionsFirst ? file.bytes : coefficientBytes + file.bytes;
     };
 
@@ -148,12 +141,13 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         detail::Task task;
         task.weight = startWeight(toWrite[i]);
         task.run = [&, i](detail::RunState& s, unsigned threads) -> detail::PublishingStep {
-            const PlannedFile& planned = toWrite[i];
+            const SetFile& planned = toWrite[i];
+            const fs::path path = request.folder / planned.name;
             detail::FinishedFile finished =
-                !planned.coefficients ? detail::WritePositionFileOf(request.N, planned.n, planned.path, s)
+                !planned.coefficients ? detail::WritePositionFileOf(request.N, planned.n, path, s)
                 : request.arithmetic == Arithmetic::Recursion
-                    ? detail::WriteRecursionCoefficientFile(request.N, planned.n, planned.path, s)
-                    : detail::WriteCorrectlyRoundedCoefficientFile(request.N, planned.n, planned.path, s, threads);
+                    ? detail::WriteRecursionCoefficientFile(request.N, planned.n, path, s)
+                    : detail::WriteCorrectlyRoundedCoefficientFile(request.N, planned.n, path, s, threads);
             if (!finished) return {};
             finished->file().Complete();
             return [&, i, file = std::shared_ptr<detail::TableFile>(std::move(finished))] {
@@ -195,7 +189,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
 
     for (std::size_t i = 0; i < toWrite.size(); ++i) {
         if (published[i])
-            report.written.push_back(toWrite[i].path);
+            report.written.push_back(request.folder / toWrite[i].name);
         else
             report.stopped = true;
     }
