@@ -2,6 +2,7 @@
 
 #include <mpi.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -120,26 +121,36 @@ Ending LeadRun(const Job& job, const std::vector<tableset::SetFile>& order, cons
         }
     };
 
+    // Rank 0's own files run on a thread of their own, so that this thread,
+    // the only one speaking MPI, answers the others within a millisecond.
+    std::atomic<bool> stopOwn{false};
     tableset::RunControl own = control;
-    own.stopRequested = [&] {
-        serve();
-        return stopping;
-    };
+    own.stopRequested = [&] { return stopOwn.load(); };
     own.progress = {};
+    std::optional<std::jthread> worker;
+    std::atomic<bool> workerDone{false};
+    FileResult ownResult;
     for (;;) {
         serve();
-        if (!stopping && !next.empty()) {
-            const std::int32_t file = next.front();
-            next.pop_front();
-            busyWith[0] = file;
-            const FileResult result = DoFile(job, order[static_cast<std::size_t>(file)], own);
-            // A stop of rank 0's own file is the run's ending, told above.
-            if (result.outcome != Outcome::Stopped) finished(0, file, result);
+        if (stopping) stopOwn = true;
+        if (worker && workerDone) {
+            worker.reset();  // joins
+            // A stop of rank 0's own file is the run's ending, told already.
+            if (ownResult.outcome != Outcome::Stopped) finished(0, busyWith[0], ownResult);
             busyWith[0] = NoMoreFiles;
+        }
+        if (!worker && !stopping && !next.empty()) {
+            busyWith[0] = next.front();
+            next.pop_front();
+            workerDone = false;
+            worker.emplace([&, file = busyWith[0]] {
+                ownResult = DoFile(job, order[static_cast<std::size_t>(file)], own);
+                workerDone = true;
+            });
             continue;
         }
-        if (stillOut == 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!worker && stillOut == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     progress();
     return ending;

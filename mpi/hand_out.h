@@ -1,8 +1,9 @@
 #pragma once
 // Who does which file of the set: rank 0 hands out the next file, largest
 // first, to whichever rank asks for work, so that a slow node never holds
-// the set up; rank 0 does files of its own meanwhile, answering the others
-// between the polls of its run (about fifty a second). Every file is done
+// the set up; rank 0 does files of its own meanwhile, on a thread beside the
+// one that answers the others (within a millisecond: a rank waiting for its
+// next file wastes its cores). Every file is done
 // by exactly one rank, through the table-set library; this is all the MPI
 // there is.
 //
