@@ -176,6 +176,28 @@ TEST(MpiRuns, TheSetAndItsCheckAreThoseOfOneProcess) {
     }
 }
 
+// A wrong command line is refused by every rank alike, before any work,
+// and said once, by rank 0.
+TEST(MpiRuns, AWrongCommandLineIsRefusedOnceWithStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"positions", "3"}, "gaunt-tables-mpi positions: the commands are all and verify"},
+        {{"all", "3", "--shard", "1/2"}, "gaunt-tables-mpi all: --shard does not apply"},
+        {{"all", "21"}, "gaunt-tables-mpi all: N = 21 is out of range: coefficient tables by the recursion need "
+                        "1 <= N <= 20 (beyond, its accuracy test fails); --exact writes correctly rounded tables"},
+        {{"verify", "x"}, "gaunt-tables-mpi verify: N = 'x' is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        const Finished run = RunJob(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+        EXPECT_EQ(run.err.find(c.message), run.err.rfind(c.message)) << "said by one rank only:\n" << run.err;
+    }
+}
+
 // Refused as a whole before any rank writes (a file's name taken by a
 // folder), or failing mid-way on some rank (the same, once under way): every rank
 // exits non-zero, the message names the rank and the file, only complete
