@@ -11,7 +11,7 @@
 #include "command_support.h"
 #include "commands.h"
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 namespace {
 
@@ -229,4 +229,4 @@ int CoefficientCommand(const CommandLine& line, const CommandStreams& io) {
     return ExitOk;
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -10,12 +10,12 @@
 #include "command_line.h"
 #include "gaunt_tables_cli.h"
 #include "progress_line.h"
-#include "set_plan.h"
-#include "table_set.h"
-#include "table_set_errors.h"
-#include "verify_tables.h"
+#include <gaunt/tableset/set_plan.h>
+#include <gaunt/tableset/table_set.h>
+#include <gaunt/tableset/table_set_errors.h>
+#include <gaunt/tableset/verify_tables.h>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 // Control characters as \n, \t, \r or \xHH, so that an echoed name or value
 // can neither break a message's line nor reach the terminal as a command.
@@ -78,4 +78,4 @@ private:
     tableset::RunControl control_;
 };
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

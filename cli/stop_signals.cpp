@@ -5,7 +5,7 @@
 #include <csignal>
 #include <initializer_list>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 namespace {
 
@@ -48,4 +48,4 @@ const char* SignalName(int signal) {
     }
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

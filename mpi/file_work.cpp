@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "command_support.h"
-#include "verify_tables.h"
-#include "write_tables.h"
+#include <gaunt/tableset/verify_tables.h>
+#include <gaunt/tableset/write_tables.h>
 
-namespace gaunt_mpi {
+namespace gaunt::mpi {
 
 FilesToDo PlanJob(const Job& job) {
     FilesToDo todo;
@@ -59,8 +59,8 @@ FileResult Verify(const Job& job, const tableset::SetFile& file, const tableset:
     if (report.stopped) return {Outcome::Stopped, {}};
     FileResult result;
     for (const tableset::TableCheck& check : report.tables) {
-        for (const std::string& defect : check.defects) result.lines += "EDEFECT " + gaunt_cli::Escaped(defect) + '\n';
-        if (check.accuracyMeasured) result.lines += 'O' + gaunt_cli::AccuracyLine(check) + '\n';
+        for (const std::string& defect : check.defects) result.lines += "EDEFECT " + cli::Escaped(defect) + '\n';
+        if (check.accuracyMeasured) result.lines += 'O' + cli::AccuracyLine(check) + '\n';
     }
     return result;
 }
@@ -75,4 +75,4 @@ FileResult DoFile(const Job& job, const tableset::SetFile& file, const tableset:
     }
 }
 
-}  // namespace gaunt_mpi
+}  // namespace gaunt::mpi

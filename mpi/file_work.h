@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "set_plan.h"
-#include "table_set.h"
+#include <gaunt/tableset/set_plan.h>
+#include <gaunt/tableset/table_set.h>
 
-namespace gaunt_mpi {
+namespace gaunt::mpi {
 
 // The command every rank runs, read from the same command line.
 struct Job {
@@ -46,4 +46,4 @@ struct FileResult {
 // the run). Never throws: a failure is an outcome.
 FileResult DoFile(const Job& job, const tableset::SetFile& file, const tableset::RunControl& control);
 
-}  // namespace gaunt_mpi
+}  // namespace gaunt::mpi

@@ -10,7 +10,7 @@
 #include <deque>
 #include <thread>
 
-namespace gaunt_mpi {
+namespace gaunt::mpi {
 
 namespace {
 
@@ -186,4 +186,4 @@ void FollowRun(const Job& job, const std::vector<tableset::SetFile>& order, cons
     }
 }
 
-}  // namespace gaunt_mpi
+}  // namespace gaunt::mpi

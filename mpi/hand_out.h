@@ -18,7 +18,7 @@
 
 #include "file_work.h"
 
-namespace gaunt_mpi {
+namespace gaunt::mpi {
 
 // How the run ended: every file done, or the first failure or stop.
 struct Ending {
@@ -44,4 +44,4 @@ Ending LeadRun(const Job& job, const std::vector<tableset::SetFile>& order, cons
 void FollowRun(const Job& job, const std::vector<tableset::SetFile>& order, const tableset::RunControl& control,
                const std::function<int()>& ownSignal);
 
-}  // namespace gaunt_mpi
+}  // namespace gaunt::mpi

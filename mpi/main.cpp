@@ -17,13 +17,14 @@
 #include "gaunt_tables_version.h"
 #include "hand_out.h"
 #include "stop_signals.h"
-#include "verify_tables.h"
-#include "write_tables.h"
+#include <gaunt/tableset/verify_tables.h>
+#include <gaunt/tableset/write_tables.h>
 
 namespace {
 
-using namespace gaunt_cli;
-using namespace gaunt_mpi;
+using namespace gaunt::cli;
+using namespace gaunt::mpi;
+namespace tableset = gaunt::tableset;
 
 const char* const Help =
     "Usage: mpirun -n R gaunt-tables-mpi all N [--exact] [--dir D] [--skip-existing] [--threads T]\n"
@@ -264,7 +265,7 @@ int main(int argc, char** argv) {
     Context context;
     MPI_Comm_rank(MPI_COMM_WORLD, &context.rank);
     MPI_Comm_size(MPI_COMM_WORLD, &context.ranks);
-    gaunt_cli::InstallStopSignals();
+    gaunt::cli::InstallStopSignals();
     const int status = Run(std::vector<std::string>(argv + 1, argv + argc), context);
     MPI_Finalize();
     return status;

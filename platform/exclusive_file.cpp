@@ -1,4 +1,4 @@
-#include "exclusive_file.h"
+#include <gaunt/platform/exclusive_file.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "exclusive_file_testing.h"
+
+namespace gaunt::platform {
 
 namespace {
 
@@ -330,3 +332,5 @@ void FlushFolder(const std::string& folder) {
     if (fd >= 0) ::close(fd);
     if (error != 0) throw EInOutError("Could not flush the folder " + folder + ": " + std::strerror(error));
 }
+
+}  // namespace gaunt::platform

@@ -14,7 +14,7 @@
 
 #include "mapped_memory.h"
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 class CheckedFile {
 public:
@@ -57,4 +57,4 @@ private:
     bool wrongSize_ = false;
 };
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

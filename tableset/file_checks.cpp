@@ -5,14 +5,14 @@
 #include <string>
 
 #include "checked_file.h"
-#include "coefficient_table.h"
-#include "extended_record.h"
-#include "extended_text.h"
+#include <gaunt/kernel/coefficient_table.h>
+#include <gaunt/kernel/extended_record.h>
+#include <gaunt/tableset/extended_text.h>
 #include "gaunt_tables_reader.hpp"
 #include "group_walk.h"
-#include "record_file.h"
+#include <gaunt/kernel/record_file.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 namespace {
 
@@ -40,7 +40,7 @@ public:
               const unsigned char* expected) {
         if (count_++ >= ListedDifferences) return;
         listed_ += "; record " + std::to_string(record) + " " + IndicesText(at) + " holds " +
-                   ShortestText(DecodeExtended(found)) + ", should hold " + ShortestText(DecodeExtended(expected));
+                   ShortestText(kernel::DecodeExtended(found)) + ", should hold " + ShortestText(kernel::DecodeExtended(expected));
     }
     // "1 record not as the generator writes it", "2 records not ... them".
     void Report(TableCheck& check, const std::string& one, const std::string& several) const {
@@ -58,7 +58,7 @@ private:
 // generator's threshold.
 class Accuracy {
 public:
-    explicit Accuracy(AccuracyFigures& figures) : figures_(figures), threshold_(AccuracyThreshold()) {}
+    explicit Accuracy(AccuracyFigures& figures) : figures_(figures), threshold_(kernel::AccuracyThreshold()) {}
 
     // The record's indices are asked of `walk` only for the records that
     // the figures name.
@@ -98,7 +98,7 @@ private:
 
 // The generator's records arrive here in file order and are compared, one
 // by one, with the file's and measured against the exact values.
-class ComparingSink final : public RecordSink {
+class ComparingSink final : public kernel::RecordSink {
 public:
     // Raised through the generator when the file cannot be read further.
     struct ReadFailed {};
@@ -108,12 +108,12 @@ public:
         : file_(file), exact_(exact), walk_(N, n), accuracy_(figures) {}
 
     void Write(const unsigned char* bytes, std::size_t count) override {
-        for (const unsigned char* expected = bytes; expected < bytes + count; expected += kExtendedRecordSize) {
+        for (const unsigned char* expected = bytes; expected < bytes + count; expected += kernel::kExtendedRecordSize) {
             const unsigned char* found = file_.Next();
             if (found == nullptr) throw ReadFailed{};
-            if (std::memcmp(found, expected, kExtendedRecordSize) != 0)
+            if (std::memcmp(found, expected, kernel::kExtendedRecordSize) != 0)
                 differences_.Note(record_, IndicesOf(walk_), found, expected);
-            accuracy_.Measure(DecodeExtended(found), exact_[record_], walk_);
+            accuracy_.Measure(kernel::DecodeExtended(found), exact_[record_], walk_);
             walk_.Next();
             ++record_;
         }
@@ -135,7 +135,7 @@ private:
 
 CheckedFile OpenCoefficientFile(std::int32_t N, std::int32_t n, const TableCheck& check) {
     const std::uint64_t bytes = CoefficientFileBytes(N, n);
-    return CheckedFile(check.coefficientFile, bytes, kExtendedRecordSize, SizeRule(N, n, bytes, kExtendedRecordSize));
+    return CheckedFile(check.coefficientFile, bytes, kernel::kExtendedRecordSize, SizeRule(N, n, bytes, kernel::kExtendedRecordSize));
 }
 
 // A coefficient file that cannot be checked record by record is one defect,
@@ -188,7 +188,7 @@ bool CheckRecursionCoefficientFile(std::int32_t N, std::int32_t n, TableCheck& c
     ComparingSink sink(N, n, file, exact, check.accuracy);
     GroupTally tally(state);
     try {
-        if (GenerateCoefficientRecords(N, n, sink, [&] { return tally.StopBeforeGroup(); }) == TableRunEnd::Stopped)
+        if (kernel::GenerateCoefficientRecords(N, n, sink, [&] { return tally.StopBeforeGroup(); }) == kernel::TableRunEnd::Stopped)
             return false;
     } catch (const ComparingSink::ReadFailed&) {
         check.defects.push_back(*file.defect());
@@ -215,13 +215,13 @@ bool CheckCorrectlyRoundedCoefficientFile(std::int32_t N, std::int32_t n, TableC
             check.defects.push_back(*file.defect());
             return true;
         }
-        unsigned char expected[kExtendedRecordSize];
-        EncodeExtended(values.Next(), expected);
-        if (std::memcmp(found, expected, kExtendedRecordSize) != 0)
+        unsigned char expected[kernel::kExtendedRecordSize];
+        kernel::EncodeExtended(values.Next(), expected);
+        if (std::memcmp(found, expected, kernel::kExtendedRecordSize) != 0)
             differences.Note(record, IndicesOf(walk), found, expected);
     }
     differences.Report(check, "the correctly rounded value", "the correctly rounded values");
     return true;
 }
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

@@ -6,9 +6,9 @@
 
 #include "parallel_run.h"
 #include "reference_values.h"
-#include "verify_tables.h"
+#include <gaunt/tableset/verify_tables.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 // Every position record equals the one the position layout gives.
 void CheckPositionFile(std::int32_t N, std::int32_t n, TableCheck& check);
@@ -25,4 +25,4 @@ bool CheckRecursionCoefficientFile(std::int32_t N, std::int32_t n, TableCheck& c
 bool CheckCorrectlyRoundedCoefficientFile(std::int32_t N, std::int32_t n, TableCheck& check, RunState& state,
                                           const GroupValues& exact);
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

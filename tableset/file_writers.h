@@ -13,7 +13,7 @@
 #include "parallel_run.h"
 #include "table_file.h"
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 // The coefficient file of N and n by the calculator window's recursion, bit
 // for bit the file its table mode writes.
@@ -40,4 +40,4 @@ FinishedFile WriteCoefficientFileInChunks(std::int32_t N, std::int32_t n, const 
 // of it.
 FinishedFile WritePositionFileOf(std::int32_t N, std::int32_t n, const std::filesystem::path& file, RunState& state);
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "table_set_errors.h"
+#include <gaunt/tableset/table_set_errors.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 namespace {
 
@@ -50,4 +50,4 @@ void CheckFolder(const std::filesystem::path& folder) {
     if (!S_ISDIR(info.st_mode)) throw FolderUnusable(folder, "is not a folder");
 }
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "table_set.h"
+#include <gaunt/tableset/table_set.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 enum class OrderUse { CoefficientTables, PositionFiles };
 
@@ -18,4 +18,4 @@ void CheckOrders(std::int32_t N, std::optional<std::int32_t> n, Arithmetic arith
 // Throws FolderUnusable when `folder` does not exist or is not a folder.
 void CheckFolder(const std::filesystem::path& folder);
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

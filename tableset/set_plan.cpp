@@ -1,17 +1,17 @@
-#include "set_plan.h"
+#include <gaunt/tableset/set_plan.h>
 
 #include <algorithm>
 
-#include "coefficient_file_name.h"
-#include "position_layout.h"
-#include "table_set_errors.h"
+#include <gaunt/kernel/coefficient_file_name.h>
+#include <gaunt/positions/position_layout.h>
+#include <gaunt/tableset/table_set_errors.h>
 
-namespace tableset {
+namespace gaunt::tableset {
 
 std::vector<SetFile> HandOutOrder(std::int32_t N) {
     std::vector<SetFile> files;
     for (std::int32_t n = 1; n <= N; ++n) {
-        files.push_back({n, true, CoefficientFileBytes(N, n), CoefficientFileName(N, n)});
+        files.push_back({n, true, CoefficientFileBytes(N, n), kernel::CoefficientFileName(N, n)});
         files.push_back({n, false, PositionFileBytes(N, n), positions::PositionFileName(N, n)});
     }
     std::sort(files.begin(), files.end(), [](const SetFile& a, const SetFile& b) {
@@ -47,4 +47,4 @@ std::vector<SetFile> ShardFiles(std::int32_t N, const Shard& shard) {
     return mine;
 }
 
-}  // namespace tableset
+}  // namespace gaunt::tableset

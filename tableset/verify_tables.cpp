@@ -1,16 +1,16 @@
-#include "verify_tables.h"
+#include <gaunt/tableset/verify_tables.h>
 
 #include <algorithm>
 #include <optional>
 
-#include "coefficient_file_name.h"
+#include <gaunt/kernel/coefficient_file_name.h>
 #include "file_checks.h"
 #include "parallel_run.h"
-#include "position_layout.h"
+#include <gaunt/positions/position_layout.h>
 #include "reference_values.h"
 #include "request_checks.h"
 
-namespace tableset {
+namespace gaunt::tableset {
 
 std::string IndicesText(const CoefficientIndices& at) {
     return "a(" + std::to_string(at.m) + "," + std::to_string(at.n) + "," + std::to_string(at.mu) + "," +
@@ -44,7 +44,7 @@ std::vector<TableCheck> RequestedChecks(const VerifyRequest& request) {
     for (std::int32_t n = request.n.value_or(1); n <= request.n.value_or(request.N); ++n) {
         TableCheck check;
         check.n = n;
-        const std::string coefficientName = CoefficientFileName(request.N, n);
+        const std::string coefficientName = kernel::CoefficientFileName(request.N, n);
         const std::string positionName = positions::PositionFileName(request.N, n);
         if (request.files != FileKinds::PositionFiles && wanted(coefficientName))
             check.coefficientFile = request.folder / coefficientName;
@@ -138,4 +138,4 @@ VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& contro
     return report;
 }
 
-}  // namespace tableset
+}  // namespace gaunt::tableset

@@ -1,4 +1,4 @@
-#include "write_tables.h"
+#include <gaunt/tableset/write_tables.h>
 
 #include <sys/stat.h>
 
@@ -7,16 +7,16 @@
 #include <memory>
 #include <system_error>
 
-#include "coefficient_file_name.h"
-#include "exclusive_file.h"
+#include <gaunt/kernel/coefficient_file_name.h>
+#include <gaunt/platform/exclusive_file.h>
 #include "file_writers.h"
-#include "free_space.h"
+#include <gaunt/platform/free_space.h>
 #include "parallel_run.h"
-#include "position_layout.h"
+#include <gaunt/positions/position_layout.h>
 #include "request_checks.h"
-#include "table_set_errors.h"
+#include <gaunt/tableset/table_set_errors.h>
 
-namespace tableset {
+namespace gaunt::tableset {
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,7 +34,7 @@ std::vector<SetFile> RequestedFiles(const WriteRequest& request) {
     const std::int32_t first = request.n.value_or(1);
     const std::int32_t last = request.n.value_or(request.N);
     for (std::int32_t n = first; n <= last; ++n) {
-        const SetFile coefficient{n, true, CoefficientFileBytes(request.N, n), CoefficientFileName(request.N, n)};
+        const SetFile coefficient{n, true, CoefficientFileBytes(request.N, n), kernel::CoefficientFileName(request.N, n)};
         const SetFile position{n, false, PositionFileBytes(request.N, n), positions::PositionFileName(request.N, n)};
         if (request.files != FileKinds::PositionFiles && wanted(coefficient)) planned.push_back(coefficient);
         if (request.files != FileKinds::CoefficientFiles && wanted(position)) planned.push_back(position);
@@ -62,7 +62,7 @@ std::string FileListText(const std::vector<fs::path>& files) {
 
 std::uint64_t AvailableBytesOf(const fs::path& folder) {
     try {
-        return AvailableBytes(folder);
+        return platform::AvailableBytes(folder);
     } catch (const fs::filesystem_error& e) {
         throw FolderUnusable(folder, std::string("cannot tell its free space: ") + e.code().message());
     }
@@ -170,16 +170,16 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         // the run reports.
         if (anyPublished()) {
             try {
-                FlushFolder(request.folder.string());
-            } catch (const EInOutError&) {
+                platform::FlushFolder(request.folder.string());
+            } catch (const platform::EInOutError&) {
             }
         }
         throw;
     }
     if (anyPublished()) {
         try {
-            FlushFolder(request.folder.string());
-        } catch (const EInOutError& e) {
+            platform::FlushFolder(request.folder.string());
+        } catch (const platform::EInOutError& e) {
             throw FolderUnusable(request.folder,
                                  std::string("could not be flushed to disk; the files written are complete, but their "
                                              "names may not survive a power loss: ") +
@@ -196,4 +196,4 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
     return report;
 }
 
-}  // namespace tableset
+}  // namespace gaunt::tableset

@@ -80,7 +80,7 @@ public:
     }
 
 private:
-    gaunt_cli::ScratchDir errDir_;
+    gaunt::cli::ScratchDir errDir_;
     fs::path errFile_;
     pid_t pid_ = -1;
 };
@@ -114,7 +114,7 @@ TEST(Process, AFailedWriteToStandardOutputIsReported) {
 // Under `ulimit -f`, the write that passes the limit fails (SIGXFSZ is
 // ignored), the run says why, and no file remains.
 TEST(Process, AFileSizeLimitFailsTheWriteWithTheSystemsReason) {
-    gaunt_cli::ScratchDir dir;
+    gaunt::cli::ScratchDir dir;
     const Finished run = RunToEnd({"coefficients", "20", "20", "--dir", dir.path()}, {.fileSizeLimit = 100000});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_TRUE(Contains(run.err, "Vorlane_20_20.dat: File too large")) << run.err;
@@ -127,9 +127,9 @@ TEST(Process, AFileSizeLimitFailsTheWriteWithTheSystemsReason) {
 TEST(Process, StopSignalsEndARunAndItResumes) {
     for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
-        gaunt_cli::ScratchDir dir;
+        gaunt::cli::ScratchDir dir;
         const Child child({"all", "20", "--threads", "1", "--dir", dir.path()}, {});
-        ASSERT_TRUE(AppearsSoon(dir.path() / positions::PositionFileName(20, 20))) << "the first file of the run";
+        ASSERT_TRUE(AppearsSoon(dir.path() / gaunt::positions::PositionFileName(20, 20))) << "the first file of the run";
         child.Signal(signal);
         const Finished run = child.Wait();
         EXPECT_EQ(run.status, 128 + signal) << run.err;
@@ -144,7 +144,7 @@ TEST(Process, StopSignalsEndARunAndItResumes) {
 // blocks the next run, and the set then checks out.
 TEST(Process, AKilledRunLeavesNoPartialFile) {
     for (const auto delay : {0ms, 2ms, 20ms}) {
-        gaunt_cli::ScratchDir dir;
+        gaunt::cli::ScratchDir dir;
         const Child child({"all", "20", "--threads", "2", "--dir", dir.path()}, {});
         std::this_thread::sleep_for(delay);
         child.Signal(SIGKILL);
@@ -158,7 +158,7 @@ TEST(Process, AKilledRunLeavesNoPartialFile) {
 // A sparse coefficient file of 2 GB: refused by its size without being
 // read, so the check ends at once with little memory.
 TEST(Process, VerifyNeverReadsAFileOfTheWrongSize) {
-    gaunt_cli::ScratchDir dir;
+    gaunt::cli::ScratchDir dir;
     ASSERT_EQ(RunToEnd({"all", "3", "--dir", dir.path()}).status, 0);
     fs::resize_file(dir.path() / CoefficientName(3, 2), std::uintmax_t{2} << 30);
     const Finished run = RunToEnd({"verify", "3", "--dir", dir.path()});
@@ -191,7 +191,7 @@ TEST(Process, ABatchAnswersAtOnceAndStopsOnHangup) {
 // A reader that goes away (`| head -1`): the batch ends with 128 + SIGPIPE
 // and says nothing.
 TEST(Process, ABatchWhoseReaderLeavesEndsQuietly) {
-    gaunt_cli::ScratchDir dir;
+    gaunt::cli::ScratchDir dir;
     {
         std::ofstream lines(dir.path() / "lines");
         for (int i = 0; i < 200000; ++i) lines << "0 1 0 1 0\n";

@@ -7,8 +7,8 @@
 #include <csignal>
 
 #include "cli_run.h"
-#include "correctly_rounded.h"
-#include "set_plan.h"
+#include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/tableset/set_plan.h>
 #include "table_files.h"
 
 namespace {
@@ -17,8 +17,8 @@ using namespace cli_test;
 
 class TableCommands : public ::testing::Test {
 protected:
-    gaunt_cli::ScratchDir dir;        // where the command writes
-    gaunt_cli::ScratchDir reference;  // where the writers write directly
+    gaunt::cli::ScratchDir dir;        // where the command writes
+    gaunt::cli::ScratchDir reference;  // where the writers write directly
 
     std::vector<std::string> In(std::vector<std::string> args) const {
         args.push_back("--dir");
@@ -39,7 +39,7 @@ TEST_F(TableCommands, TheFilesAreTheWritersBytesAndTheRunIsQuiet) {
     ASSERT_EQ(all.status, 0) << all.err;
     for (int n = 1; n <= 3; ++n) {
         WriteReferenceTable(3, n, reference.path());
-        for (const std::string& name : {CoefficientName(3, n), positions::PositionFileName(3, n)})
+        for (const std::string& name : {CoefficientName(3, n), gaunt::positions::PositionFileName(3, n)})
             EXPECT_EQ(ReadFile(dir.path() / name), ReadFile(reference.path() / name)) << name;
     }
     const CliResult positionsOnly = RunCli({"positions", "2", "--dir", reference.path().string()});
@@ -174,7 +174,7 @@ TEST_F(TableCommands, ShardsMakeTheSetAndVerifyShardByShard) {
         const CliResult check = RunCli(In({"verify", "6", "--exact", "--shard", shard}));
         EXPECT_EQ(check.status, 0) << check.err;
         const auto K = shard[0] - '0';
-        const std::size_t files = tableset::ShardFiles(6, {K, 3}).size();
+        const std::size_t files = gaunt::tableset::ShardFiles(6, {K, 3}).size();
         EXPECT_TRUE(Contains(check.out, std::string("verify N = 6 shard ") + shard + " in " + dir.path().string() +
                                             ": " + std::to_string(files) + " files, no defect"))
             << check.out;
@@ -182,7 +182,7 @@ TEST_F(TableCommands, ShardsMakeTheSetAndVerifyShardByShard) {
     const CliResult whole = RunCli(In({"verify", "6", "--exact"}));
     EXPECT_EQ(whole.status, 0) << whole.err;
     EXPECT_TRUE(Contains(whole.out, ": 12 files, no defect")) << whole.out;
-    gaunt_cli::ScratchDir one;
+    gaunt::cli::ScratchDir one;
     ASSERT_EQ(RunCli({"all", "6", "--exact", "--dir", one.path().string()}).status, 0);
     for (const std::string& name : one.Entries())
         EXPECT_EQ(ReadFile(dir.path() / name), ReadFile(one.path() / name)) << name;
@@ -203,18 +203,18 @@ TEST_F(TableCommands, ExactFilesHoldTheEvaluatorsValues) {
     const CliResult run = RunCli(In({"all", "4", "--exact"}));
     ASSERT_EQ(run.status, 0) << run.err;
     for (int n = 1; n <= 4; ++n) {
-        EXPECT_EQ(ReadFile(dir.path() / CoefficientName(4, n)), RecordBytes(correctly_rounded::Table(4, n))) << "n = " << n;
+        EXPECT_EQ(ReadFile(dir.path() / CoefficientName(4, n)), RecordBytes(gaunt::correctly_rounded::Table(4, n))) << "n = " << n;
         WriteReferenceTable(4, n, reference.path());
         EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(4, n)), fs::file_size(reference.path() / CoefficientName(4, n)));
-        EXPECT_EQ(ReadFile(dir.path() / positions::PositionFileName(4, n)),
-                  ReadFile(reference.path() / positions::PositionFileName(4, n)));
+        EXPECT_EQ(ReadFile(dir.path() / gaunt::positions::PositionFileName(4, n)),
+                  ReadFile(reference.path() / gaunt::positions::PositionFileName(4, n)));
     }
     EXPECT_EQ(RunCli(In({"verify", "4", "--exact"})).status, 0);
     EXPECT_EQ(RunCli(In({"verify", "4"})).status, 1) << "not the recursion's bits";
     // Beyond the recursion's range, one table alone.
     const CliResult single = RunCli(In({"coefficients", "25", "3", "--exact"}));
     EXPECT_EQ(single.status, 0) << single.err;
-    EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(25, 3)), 10 * positions::SlotCount(25, 3));
+    EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(25, 3)), 10 * gaunt::positions::SlotCount(25, 3));
 }
 
 // A signal that arrived before the first group: nothing is written, and
@@ -222,8 +222,8 @@ TEST_F(TableCommands, ExactFilesHoldTheEvaluatorsValues) {
 TEST_F(TableCommands, AStopBySignalEndsTheRunWithItsStatus) {
     std::istringstream in;
     std::ostringstream out, err;
-    const gaunt_cli::CommandStreams io{in, out, err, false, {}, [] { return SIGINT; }};
-    const int status = gaunt_cli::RunGauntTables(In({"all", "20"}), io);
+    const gaunt::cli::CommandStreams io{in, out, err, false, {}, [] { return SIGINT; }};
+    const int status = gaunt::cli::RunGauntTables(In({"all", "20"}), io);
     EXPECT_EQ(status, 128 + SIGINT);
     EXPECT_TRUE(Contains(err.str(), "gaunt-tables all: stopped by SIGINT; the files in progress were removed, "
                                     "0 finished files stay in "))

@@ -90,7 +90,7 @@ public:
     }
 
 private:
-    gaunt_cli::ScratchDir logs_;
+    gaunt::cli::ScratchDir logs_;
     pid_t pid_ = -1;
 };
 
@@ -125,7 +125,7 @@ bool AppearsSoon(const fs::path& file) {
     return false;
 }
 
-void ExpectSameFiles(const gaunt_cli::ScratchDir& a, const gaunt_cli::ScratchDir& b) {
+void ExpectSameFiles(const gaunt::cli::ScratchDir& a, const gaunt::cli::ScratchDir& b) {
     ASSERT_EQ(a.Entries(), b.Entries());
     for (const std::string& name : a.Entries())
         EXPECT_TRUE(ReadFile(a.path() / name) == ReadFile(b.path() / name)) << name;
@@ -140,10 +140,10 @@ TEST(MpiRuns, TheSetAndItsCheckAreThoseOfOneProcess) {
     };
     for (const Case& c : {Case{"9", {}}, Case{"12", {"--exact"}}}) {
         SCOPED_TRACE("N = " + c.N + (c.exact.empty() ? "" : " --exact"));
-        gaunt_cli::ScratchDir ranks, one;
+        gaunt::cli::ScratchDir ranks, one;
         std::vector<std::string> all{"all", c.N, "--threads", "1"};
         all.insert(all.end(), c.exact.begin(), c.exact.end());
-        const auto in = [&](std::vector<std::string> args, const gaunt_cli::ScratchDir& dir) {
+        const auto in = [&](std::vector<std::string> args, const gaunt::cli::ScratchDir& dir) {
             args.insert(args.end(), {"--dir", dir.path().string()});
             return args;
         };
@@ -203,7 +203,7 @@ TEST(MpiRuns, AWrongCommandLineIsRefusedOnceWithStatusTwo) {
 // exits non-zero, the message names the rank and the file, only complete
 // files stay, and a rerun with --skip-existing finishes the set.
 TEST(MpiRuns, AFailureEndsTheRunOnEveryRankNamingRankAndFile) {
-    gaunt_cli::ScratchDir dir, logs;
+    gaunt::cli::ScratchDir dir, logs;
     const std::vector<std::string> all{"all", "20", "--threads", "1", "--dir", dir.path().string()};
     fs::create_directory(dir.path() / CoefficientName(20, 3));
     const fs::path statuses = logs.path() / "refused";
@@ -244,7 +244,7 @@ TEST(MpiRuns, AFailureEndsTheRunOnEveryRankNamingRankAndFile) {
 TEST(MpiRuns, AStoppedOrKilledRankLeavesOnlyCompleteFiles) {
     for (const int signal : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(strsignal(signal));
-        gaunt_cli::ScratchDir dir;
+        gaunt::cli::ScratchDir dir;
         const Job job({"all", "20", "--threads", "1", "--dir", dir.path().string()}, {});
         ASSERT_TRUE(AppearsSoon(dir.path() / CoefficientName(20, 20))) << "the first file of the run";
         const std::vector<pid_t> ranks = RanksOf(job.pid());

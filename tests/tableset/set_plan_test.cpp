@@ -8,19 +8,20 @@
 #include <numeric>
 
 #include "expect_refusal.h"
-#include "set_plan.h"
+#include <gaunt/tableset/set_plan.h>
 #include "table_files.h"
-#include "table_set_errors.h"
-#include "verify_tables.h"
-#include "write_tables.h"
+#include <gaunt/tableset/table_set_errors.h>
+#include <gaunt/tableset/verify_tables.h>
+#include <gaunt/tableset/write_tables.h>
 
 namespace {
 
 using namespace cli_test;
-using tableset::Arithmetic;
-using tableset::SetFile;
-using tableset::Shard;
-using tableset::ShardFiles;
+namespace tableset = gaunt::tableset;
+using gaunt::tableset::Arithmetic;
+using gaunt::tableset::SetFile;
+using gaunt::tableset::Shard;
+using gaunt::tableset::ShardFiles;
 
 std::vector<std::string> NamesOf(const std::vector<SetFile>& files) {
     std::vector<std::string> names;
@@ -115,7 +116,7 @@ tableset::WriteRequest Request(int N, Arithmetic arithmetic, const fs::path& fol
     return request;
 }
 
-void ExpectSameSet(const gaunt_cli::ScratchDir& assembled, const gaunt_cli::ScratchDir& whole) {
+void ExpectSameSet(const gaunt::cli::ScratchDir& assembled, const gaunt::cli::ScratchDir& whole) {
     EXPECT_EQ(assembled.Entries(), whole.Entries());
     for (const std::string& name : whole.Entries())
         EXPECT_TRUE(ReadFile(assembled.path() / name) == ReadFile(whole.path() / name)) << name;
@@ -127,11 +128,11 @@ void ExpectSameSet(const gaunt_cli::ScratchDir& assembled, const gaunt_cli::Scra
 TEST(ShardedSets, AllShardsInAnyOrderMakeTheSetOfOneRun) {
     const int N = 7;
     for (const Arithmetic arithmetic : {Arithmetic::Recursion, Arithmetic::CorrectlyRounded}) {
-        gaunt_cli::ScratchDir whole;
+        gaunt::cli::ScratchDir whole;
         tableset::WriteTables(Request(N, arithmetic, whole.path()));
         for (const std::int64_t M : {1, 2, 3, 5, 14, 20}) {
             SCOPED_TRACE("M = " + std::to_string(M) + (arithmetic == Arithmetic::Recursion ? "" : ", correctly rounded"));
-            gaunt_cli::ScratchDir assembled;
+            gaunt::cli::ScratchDir assembled;
             std::size_t written = 0;
             for (std::int64_t K = M; K >= 1; --K) {
                 tableset::RunControl twoThreads;
@@ -151,7 +152,7 @@ TEST(ShardedSets, AllShardsInAnyOrderMakeTheSetOfOneRun) {
 // A shard's checks concern its own files: those present refuse or are
 // skipped, and the free space is compared with the shard's bytes alone.
 TEST(ShardedSets, AShardsChecksConcernItsOwnFiles) {
-    gaunt_cli::ScratchDir dir;
+    gaunt::cli::ScratchDir dir;
     const Shard first{1, 2};
     tableset::WriteTables(Request(6, Arithmetic::Recursion, dir.path(), first));
     const std::size_t mine = ShardFiles(6, first).size();
@@ -180,7 +181,7 @@ TEST(ShardedSets, AShardsChecksConcernItsOwnFiles) {
 TEST(ShardedSets, VerifyingAShardChecksItsFilesOnly) {
     const int N = 5;
     const Shard first{1, 2}, second{2, 2};
-    gaunt_cli::ScratchDir dir;
+    gaunt::cli::ScratchDir dir;
     tableset::WriteTables(Request(N, Arithmetic::CorrectlyRounded, dir.path(), first));
     const auto verify = [&](std::optional<Shard> shard) {
         tableset::VerifyRequest request{N, dir.path(), Arithmetic::CorrectlyRounded};
