@@ -127,9 +127,9 @@ Ending LeadRun(const Job& job, const std::vector<tableset::SetFile>& order, cons
     tableset::RunControl own = control;
     own.stopRequested = [&] { return stopOwn.load(); };
     own.progress = {};
-    std::optional<std::jthread> worker;
     std::atomic<bool> workerDone{false};
     FileResult ownResult;
+    std::optional<std::jthread> worker;  // last: joined before what it uses goes
     for (;;) {
         serve();
         if (stopping) stopOwn = true;

@@ -163,7 +163,7 @@ TEST(MpiRuns, TheSetAndItsCheckAreThoseOfOneProcess) {
 
         // A damaged file: found by whichever rank checks it, printed where
         // gaunt-tables prints it.
-        const fs::path damaged = ranks.path() / positions::PositionFileName(std::stoi(c.N), 2);
+        const fs::path damaged = ranks.path() / gaunt::positions::PositionFileName(std::stoi(c.N), 2);
         std::vector<unsigned char> bytes = ReadFile(damaged);
         bytes[4] ^= 1;
         fs::remove(damaged);
@@ -219,7 +219,7 @@ TEST(MpiRuns, AFailureEndsTheRunOnEveryRankNamingRankAndFile) {
     // The smallest file, handed out last, finds its name taken by a folder
     // made once the run is under way: whichever rank gets it fails.
     const fs::path failedStatuses = logs.path() / "failed";
-    const fs::path smallest = dir.path() / positions::PositionFileName(20, 1);
+    const fs::path smallest = dir.path() / gaunt::positions::PositionFileName(20, 1);
     const Job job(all, {.rankStatuses = failedStatuses});
     ASSERT_TRUE(AppearsSoon(dir.path() / CoefficientName(20, 20))) << "the first file of the run";
     fs::create_directory(smallest);
