@@ -50,8 +50,10 @@ module gaunt_tables
 
    integer(c_int), parameter :: CORRECTLY_ROUNDED = 0, RECURSION = 1
 
-   !> A table set of N in a folder, opened for reading. Close it with close();
-   !> a copy of an opened set refers to the same files.
+   !> A table set of N in a folder, opened for reading. Close it with close(),
+   !> or let it go out of scope (it is then closed for you). An assigned copy
+   !> is a set of its own on the same files: it stays open until its own
+   !> close, whatever happens to the original.
    type, public :: gaunt_table_set
       private
       type(c_ptr) :: handle = c_null_ptr
@@ -66,6 +68,9 @@ module gaunt_tables
       generic :: lookup => lookup_ext, lookup_dp
       procedure :: a => set_a
       procedure :: load => set_load
+      procedure, private :: set_assign
+      generic :: assignment(=) => set_assign
+      final :: set_finalize
    end type gaunt_table_set
 
    !> call gaunt_coefficient(m, n, mu, nu, p, value [, exact, iostat, iomsg])
@@ -169,6 +174,13 @@ module gaunt_tables
          integer(c_size_t), value :: capacity
          integer(c_int) :: status
       end function c_tables_records
+
+      function c_tables_copy(set, copy) bind(C, name='gaunt_tables_copy') result(status)
+         import :: c_int, c_ptr
+         type(c_ptr), value :: set
+         type(c_ptr), intent(out) :: copy
+         integer(c_int) :: status
+      end function c_tables_copy
 
       subroutine c_tables_close(set) bind(C, name='gaunt_tables_close')
          import :: c_ptr
@@ -364,6 +376,32 @@ contains
       self%handle = c_null_ptr
       self%order = 0
    end subroutine set_close
+
+   !> to = from: to is closed, then opened on the same set as from (a handle
+   !> of its own), or left closed when from is.
+   subroutine set_assign(to, from)
+      class(gaunt_table_set), intent(inout) :: to
+      class(gaunt_table_set), intent(in) :: from
+      type(c_ptr) :: copy
+      integer :: order
+      copy = c_null_ptr
+      order = 0
+      if (c_associated(from%handle)) then
+         call report(c_tables_copy(from%handle, copy))
+         order = from%order
+      end if
+      call to%close()
+      to%handle = copy
+      to%order = order
+   end subroutine set_assign
+
+   !> A set going out of scope (or deallocated) is closed; closing one that
+   !> is closed already does nothing.
+   subroutine set_finalize(self)
+      type(gaunt_table_set), intent(inout) :: self
+      call c_tables_close(self%handle)
+      self%handle = c_null_ptr
+   end subroutine set_finalize
 
    logical function set_is_open(self)
       class(gaunt_table_set), intent(in) :: self

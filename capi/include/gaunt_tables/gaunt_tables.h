@@ -20,7 +20,8 @@
  * failure, naming the value at fault and the reason. A coefficient that the
  * selection rules make zero (n+nu-p odd, p outside the expansion) is a
  * result, 0, not an error. All functions may be called from several threads
- * at once, except that one table set must not be closed while it is used.
+ * at once, on the same table set too; a set closed while another thread
+ * uses it stays whole until that call returns.
  *
  *   long double a;
  *   if (gaunt_coefficient(1, 5, -2, 7, 8, GAUNT_CORRECTLY_ROUNDED, &a) != GAUNT_SUCCESS)
@@ -138,7 +139,10 @@ GAUNT_API int gaunt_table_indices(int N, int n, gaunt_record_index* indices, siz
 GAUNT_API int gaunt_write_tables(int N, const char* folder, int arithmetic, gaunt_stop_callback stop,
                                  void* stop_data);
 
-/* A table set opened for reading. */
+/* A table set opened for reading, known by its handle. A handle is valid
+ * from its open (or copy) to its close; every call with a handle that is
+ * not open (closed already, or never opened) is refused with
+ * GAUNT_INVALID_ARGUMENT, and no handle value is ever handed out twice. */
 typedef struct gaunt_table_set gaunt_table_set;
 
 /* Opens the set of N (1 <= N <= GAUNT_MAX_TABLE_N) in folder: every file of
@@ -159,7 +163,14 @@ GAUNT_API int gaunt_tables_lookup(gaunt_table_set* set, int m, int n, int mu, in
 GAUNT_API int gaunt_tables_length(gaunt_table_set* set, int n, size_t* records);
 GAUNT_API int gaunt_tables_records(gaunt_table_set* set, int n, long double* values, size_t capacity);
 
-/* Releases the set and its memory; NULL is ignored. */
+/* A second handle of an open set, for a second owner (a copy of a Fortran
+ * variable, another thread's object): each handle is closed on its own, and
+ * the set stays open while any handle of it is. */
+GAUNT_API int gaunt_tables_copy(gaunt_table_set* set, gaunt_table_set** copy);
+
+/* Closes the handle; the set's memory is released with its last handle,
+ * once the calls that use it have returned. NULL, and a handle closed
+ * already, are ignored. */
 GAUNT_API void gaunt_tables_close(gaunt_table_set* set);
 
 #ifdef __cplusplus

@@ -41,7 +41,10 @@ program gaunt_tables_test
    call test_family_and_table()
    call test_set_against_the_cxx_reader()
    call test_whole_file_against_its_bytes()
+   call test_copies_outlive_the_original()
+   call test_sets_out_of_scope_are_released()
    call test_errors()
+   deallocate (folder)   ! a program's variables live to its end: the leak checker would count it
    if (failures > 0) then
       write (error_unit, '(i0,a)') failures, ' failure(s)'
       error stop 1
@@ -209,6 +212,72 @@ contains
       call check(mismatches == 0, 'loaded records equal the file''s bytes and the look-ups')
       call tables%close()
    end subroutine test_whole_file_against_its_bytes
+
+   ! An assigned set is a set of its own: closing the original leaves the
+   ! copy reading the same files until its own close, and a copy of a closed
+   ! set is closed.
+   subroutine test_copies_outlive_the_original()
+      type(gaunt_table_set) :: original, copy, third
+      real(gaunt_ext) :: before, value
+      integer :: ios
+      character(len=512) :: msg
+      call original%open(folder, NSET)
+      call original%lookup(1, 5, -2, 7, 8, before)
+      copy = original
+      third = copy
+      call original%close()
+      call check(.not. original%is_open(), 'the closed original says so')
+      call check(copy%is_open() .and. copy%N() == NSET, 'the copy stays open after the original''s close')
+      msg = ''
+      call copy%lookup(1, 5, -2, 7, 8, value, iostat=ios, iomsg=msg)
+      call check(ios == GAUNT_SUCCESS .and. value == before, 'the copy reads after the original''s close: '//trim(msg))
+      call copy%lookup(2, 9, 1, 4, 7, value, iostat=ios, iomsg=msg)
+      call check(ios == GAUNT_SUCCESS .and. value == probe_lookup(2, 9, 1, 4, 7), &
+                 'the copy reads a file first used after the original''s close: '//trim(msg))
+      call copy%close()
+      call third%lookup(1, 5, -2, 7, 8, value, iostat=ios, iomsg=msg)
+      call check(ios == GAUNT_SUCCESS .and. value == before, 'a copy of a copy reads after both are closed')
+      third = original
+      call check(.not. third%is_open() .and. third%N() == 0, 'a copy of a closed set is closed')
+      call third%close()
+   end subroutine test_copies_outlive_the_original
+
+   !> The resident memory of this process in kB, from /proc/self/status.
+   integer function resident_kb()
+      integer :: unit, ios
+      character(len=256) :: line
+      resident_kb = -1
+      open (newunit=unit, file='/proc/self/status', action='read', iostat=ios)
+      if (ios /= 0) return
+      do
+         read (unit, '(a)', iostat=ios) line
+         if (ios /= 0) exit
+         if (line(1:6) == 'VmRSS:') read (line(7:), *) resident_kb
+      end do
+      close (unit)
+   end function resident_kb
+
+   !> A set opened here, its files of n = 20 read (3.5 MB), and never closed.
+   subroutine open_and_forget()
+      type(gaunt_table_set) :: tables
+      real(gaunt_ext) :: value
+      call tables%open(folder, NSET)
+      call tables%lookup(0, NSET, 0, NSET, 2*NSET, value)
+   end subroutine open_and_forget
+
+   ! A set that goes out of scope without close() gives its memory back:
+   ! forty of them would otherwise hold 140 MB.
+   subroutine test_sets_out_of_scope_are_released()
+      integer :: i, first, last
+      call open_and_forget()
+      first = resident_kb()
+      do i = 1, 40
+         call open_and_forget()
+      end do
+      last = resident_kb()
+      call check(first > 0 .and. last - first < 40000, 'sets out of scope are released')
+      if (last - first >= 40000) write (error_unit, '(a,i0,a)') 'resident memory grew by ', last - first, ' kB'
+   end subroutine test_sets_out_of_scope_are_released
 
    subroutine expect(what, ios, msg, status, fragment)
       character(len=*), intent(in) :: what, msg, fragment
