@@ -14,17 +14,17 @@ struct CommandEntry {
     const char* name;
     Command command;
     // The options that apply to the command.
-    bool dir, format, threads, exact, recursion, batch, skipExisting, kind, wave;
+    bool dir, format, threads, exact, recursion, batch, skipExisting, kind, wave, shard;
 };
 
 // wave stands for both --wave and --normalization.
 constexpr std::array<CommandEntry, 6> Commands{{
-    {"coefficient", Command::Coefficient, false, true, false, true, true, true, false, true, false},
-    {"coefficients", Command::Coefficients, true, false, true, true, false, false, true, false, false},
-    {"positions", Command::Positions, true, false, true, false, false, false, true, false, false},
-    {"all", Command::All, true, false, true, true, false, false, true, false, false},
-    {"verify", Command::Verify, true, false, true, true, false, false, false, false, false},
-    {"translation", Command::Translation, false, true, false, false, false, false, false, false, true},
+    {"coefficient", Command::Coefficient, false, true, false, true, true, true, false, true, false, false},
+    {"coefficients", Command::Coefficients, true, false, true, true, false, false, true, false, false, false},
+    {"positions", Command::Positions, true, false, true, false, false, false, true, false, false, false},
+    {"all", Command::All, true, false, true, true, false, false, true, false, false, true},
+    {"verify", Command::Verify, true, false, true, true, false, false, false, false, false, true},
+    {"translation", Command::Translation, false, true, false, false, false, false, false, false, true, false},
 }};
 
 void RequireApplies(bool applies, bool given, const char* option, const CommandEntry& entry) {
@@ -36,7 +36,7 @@ void RequireApplies(bool applies, bool given, const char* option, const CommandE
 
 CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
-    std::string dir, format, threads, kind, wave, normalization;
+    std::string dir, format, threads, kind, wave, normalization, shard;
 
     // Every option belongs to the program, and the commands let what they do
     // not know fall through to it: so options read the same before and after
@@ -51,6 +51,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     CLI::Option* kindOption = app.add_option("--kind", kind);
     CLI::Option* waveOption = app.add_option("--wave", wave);
     CLI::Option* normalizationOption = app.add_option("--normalization", normalization);
+    CLI::Option* shardOption = app.add_option("--shard", shard);
     app.add_flag("--exact", line.exact);
     app.add_flag("--recursion", line.recursion);
     app.add_flag("--batch", line.batch);
@@ -78,7 +79,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
             std::string word;
             for (std::size_t i = 0; i < args.size(); ++i) {
                 if (args[i] == "--dir" || args[i] == "--format" || args[i] == "--threads" || args[i] == "--kind" ||
-                    args[i] == "--wave" || args[i] == "--normalization") {
+                    args[i] == "--wave" || args[i] == "--normalization" || args[i] == "--shard") {
                     ++i;  // its value
                 } else if (!args[i].empty() && args[i][0] != '-') {
                     word = args[i];
@@ -107,6 +108,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
         RequireApplies(entry.kind, kindOption->count() > 0, "--kind", entry);
         RequireApplies(entry.wave, waveOption->count() > 0, "--wave", entry);
         RequireApplies(entry.wave, normalizationOption->count() > 0, "--normalization", entry);
+        RequireApplies(entry.shard, shardOption->count() > 0, "--shard", entry);
     }
     if (dirOption->count() > 0) line.dir = dir;
     if (formatOption->count() > 0) line.format = format;
@@ -114,6 +116,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     if (kindOption->count() > 0) line.kind = kind;
     if (waveOption->count() > 0) line.wave = wave;
     if (normalizationOption->count() > 0) line.normalization = normalization;
+    if (shardOption->count() > 0) line.shard = shard;
     return line;
 }
 

@@ -39,6 +39,7 @@ struct CommandLine {
     std::optional<std::string> kind;           // coefficient: a, b or b-hat
     std::optional<std::string> wave;           // translation: outgoing or regular
     std::optional<std::string> normalization;  // translation: plain or xu
+    std::optional<std::string> shard;
     bool exact = false;
     bool recursion = false;
     bool batch = false;

@@ -5,6 +5,18 @@
 
 namespace gaunt::cli {
 
+namespace {
+
+// What the library's "<value> is out of range: <rule>" says after the value.
+constexpr std::string_view RuleFollows = " is out of range: ";
+
+std::string RuleOf(const std::string& message) {
+    const std::size_t rule = message.find(RuleFollows);
+    return rule == std::string::npos ? message : message.substr(rule + RuleFollows.size());
+}
+
+}  // namespace
+
 std::string Escaped(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
@@ -44,6 +56,21 @@ std::string ShortFloat(long double value) {
     return text;
 }
 
+std::string AccuracyLine(const tableset::TableCheck& check) {
+    const tableset::AccuracyFigures& a = check.accuracy;
+    std::string line = Escaped(check.coefficientFile.filename().string()) + ": " + std::to_string(a.coefficients) +
+                       " coefficients";
+    if (a.nonZero > 0)
+        line += "; worst relative deviation " + ShortFloat(a.worstRelative) + " at " +
+                tableset::IndicesText(a.worstRelativeAt);
+    if (a.exactZero > 0)
+        line += "; largest magnitude where exact is zero " + ShortFloat(a.largestZeroMagnitude) + " at " +
+                tableset::IndicesText(a.largestZeroAt);
+    else
+        line += "; no coefficient is exactly zero";
+    return line;
+}
+
 std::filesystem::path FolderOf(const CommandLine& line) {
     return line.dir ? std::filesystem::path(*line.dir) : std::filesystem::path(".");
 }
@@ -54,6 +81,29 @@ unsigned ThreadsOf(const CommandLine& line) {
     if (threads.value < 1 || threads.value > 256)
         throw UsageError(OutOfRange("--threads", threads.text, "1 <= T <= 256 threads"));
     return static_cast<unsigned>(threads.value);
+}
+
+std::optional<tableset::Shard> ShardOf(const CommandLine& line) {
+    if (!line.shard) return std::nullopt;
+    const std::string& text = *line.shard;
+    const std::size_t slash = text.find('/');
+    tableset::Shard shard;
+    if (slash == std::string::npos || !ParseWholeNumber(std::string_view(text).substr(0, slash), shard.index) ||
+        !ParseWholeNumber(std::string_view(text).substr(slash + 1), shard.count))
+        throw UsageError("--shard = '" + text + "' is not of the form K/M: shard K of M, two whole numbers with " +
+                         "1 <= K <= M");
+    try {
+        tableset::CheckShard(shard);
+    } catch (const tableset::ShardOutOfRange& e) {
+        // The library's rule, after the value as it was typed.
+        throw UsageError(OutOfRange("--shard", text, RuleOf(e.what())));
+    }
+    return shard;
+}
+
+std::string ShardText(const std::optional<tableset::Shard>& shard) {
+    if (!shard) return {};
+    return " shard " + std::to_string(shard->index) + "/" + std::to_string(shard->count);
 }
 
 int StopSignalOf(const CommandStreams& io) { return io.stopSignal ? io.stopSignal() : 0; }
@@ -69,9 +119,7 @@ std::string RangeMessage(const tableset::OrderOutOfRange& e, const WholeNumber& 
     // The library names the number it was handed, which for one beyond 32
     // bits is not the one typed: its rule, after the number, is kept.
     std::string message = e.what();
-    constexpr std::string_view RuleFollows = " is out of range: ";
-    const std::size_t rule = message.find(RuleFollows);
-    if (rule != std::string::npos) message = OutOfRange(e.name(), typed.text, message.substr(rule + RuleFollows.size()));
+    if (message.find(RuleFollows) != std::string::npos) message = OutOfRange(e.name(), typed.text, RuleOf(message));
     if (e.name() == "N" && !exact && typed.value > tableset::MaxRecursionN && typed.value <= tableset::MaxTableN)
         message += "; --exact " + exactDoes + " up to N = " + std::to_string(tableset::MaxTableN);
     return message;

@@ -3,14 +3,17 @@
 // command and escape whatever they echo, and the options and runs of the
 // table commands.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "command_line.h"
 #include "gaunt_tables_cli.h"
 #include "progress_line.h"
+#include <gaunt/tableset/set_plan.h>
 #include <gaunt/tableset/table_set.h>
 #include <gaunt/tableset/table_set_errors.h>
+#include <gaunt/tableset/verify_tables.h>
 
 namespace gaunt::cli {
 
@@ -28,11 +31,22 @@ int ReportFailure(const CommandStreams& io, const std::string& command, const st
 // A deviation or magnitude as the reports give it: three digits, "2.71e-20".
 std::string ShortFloat(long double value);
 
+// The line verify prints for a coefficient file whose accuracy it measured:
+// "Vorlane_20_5.dat: 1234 coefficients; worst relative deviation ...".
+std::string AccuracyLine(const tableset::TableCheck& check);
+
 // The folder of --dir, or the working folder.
 std::filesystem::path FolderOf(const CommandLine& line);
 
 // Threads of --threads (1 .. 256), or 0 for one per core. Throws UsageError.
 unsigned ThreadsOf(const CommandLine& line);
+
+// The shard of --shard K/M, or nothing for the whole set. Throws UsageError
+// for a value that is not K/M, or whose K and M the shard rule refuses.
+std::optional<tableset::Shard> ShardOf(const CommandLine& line);
+
+// " shard K/M" for messages about a shard's run, or nothing.
+std::string ShardText(const std::optional<tableset::Shard>& shard);
 
 // Asks the streams whether a stop signal arrived.
 int StopSignalOf(const CommandStreams& io);

@@ -55,6 +55,7 @@ const char* const ProgramHelp =
     "  --batch          coefficient: index sets from standard input, one per line\n"
     "  --skip-existing  coefficients, positions, all: write only the missing files\n"
     "  --threads T      table commands: worker threads (default: one per core)\n"
+    "  --shard K/M      all, verify: only the files of shard K of M of the set\n"
     "\n" GAUNT_NUMBERS "\n" GAUNT_EXIT_STATUS;
 
 const char* const CoefficientHelp =
@@ -155,6 +156,12 @@ const char* const AllHelp =
     "finished files stay, each complete, so that 'all N --skip-existing' resumes;\n"
     "a second Ctrl-C ends the program at once, without a partial file either.\n"
     "On a terminal, a progress line with the time left is shown on standard error.\n"
+    "With --shard K/M the run writes only the files of shard K of M of the set:\n"
+    "the files are taken largest first (equal sizes by name) and each goes to\n"
+    "the shard with the fewest bytes so far (the lowest number among equals).\n"
+    "Shard K of M is the same on every machine, and the M shards together, run\n"
+    "in any order and anywhere, are byte for byte the set of one run; every\n"
+    "check above (files present, free space) concerns the shard's files alone.\n"
     "\n"
     "Options:\n"
     "  --exact          correctly rounded coefficient files\n"
@@ -162,6 +169,7 @@ const char* const AllHelp =
     "                   missing D is made when its parent folder exists\n"
     "  --skip-existing  leave files present alone and write only the missing ones\n"
     "  --threads T      worker threads (default: one per core)\n"
+    "  --shard K/M      only the files of shard K of M (1 <= K <= M)\n"
     "  -h, --help       show this help\n"
     "\n" GAUNT_NUMBERS "\n" GAUNT_EXIT_STATUS;
 
@@ -180,11 +188,15 @@ const char* const VerifyHelp =
     "the exact value rounded to nearest, from the independent exact reference.\n"
     "Defects are printed on standard error, one line each starting with DEFECT; a\n"
     "missing, unreadable or special file is a defect, and the check goes on.\n"
+    "With --shard K/M only the files of shard K of M are checked, shared out as\n"
+    "'all --shard K/M' writes them; the checks of all M shards together are the\n"
+    "check of the set.\n"
     "\n"
     "Options:\n"
     "  --exact       the files are correctly rounded\n"
     "  --dir D       the folder of the files (default: the working folder)\n"
     "  --threads T   tables checked at once (default: one per core)\n"
+    "  --shard K/M   only the files of shard K of M (1 <= K <= M)\n"
     "  -h, --help    show this help\n"
     "\n" GAUNT_NUMBERS "\n" GAUNT_EXIT_STATUS;
 

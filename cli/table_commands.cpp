@@ -21,6 +21,7 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
     tableset::WriteRequest request;
     WholeNumber N, n;
     unsigned threads = 0;
+    std::optional<tableset::Shard> shard;
     try {
         const std::size_t wanted = single ? 2 : 1;
         if (line.arguments.size() != wanted)
@@ -29,6 +30,7 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
         N = ReadWholeNumber("N", line.arguments[0]);
         if (single) n = ReadWholeNumber("n", line.arguments[1]);
         threads = ThreadsOf(line);
+        shard = ShardOf(line);
     } catch (const UsageError& e) {
         return ReportUsage(io, command, e.what());
     }
@@ -40,6 +42,7 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
     request.arithmetic = line.exact ? tableset::Arithmetic::CorrectlyRounded : tableset::Arithmetic::Recursion;
     request.folder = FolderOf(line);
     request.skipExisting = line.skipExisting;
+    request.shard = shard;
 
     tableset::WriteReport report;
     {

@@ -7,33 +7,17 @@
 
 namespace gaunt::cli {
 
-namespace {
-
-void PrintAccuracy(std::ostream& out, const tableset::TableCheck& check) {
-    const tableset::AccuracyFigures& a = check.accuracy;
-    out << Escaped(check.coefficientFile.filename().string()) << ": " << a.coefficients << " coefficients";
-    if (a.nonZero > 0)
-        out << "; worst relative deviation " << ShortFloat(a.worstRelative) << " at "
-            << tableset::IndicesText(a.worstRelativeAt);
-    if (a.exactZero > 0)
-        out << "; largest magnitude where exact is zero " << ShortFloat(a.largestZeroMagnitude) << " at "
-            << tableset::IndicesText(a.largestZeroAt);
-    else
-        out << "; no coefficient is exactly zero";
-    out << '\n';
-}
-
-}  // namespace
-
 int VerifyCommand(const CommandLine& line, const CommandStreams& io) {
     const std::string& command = line.commandName;
     WholeNumber N;
     unsigned threads = 0;
+    std::optional<tableset::Shard> shard;
     try {
         if (line.arguments.size() != 1)
             throw UsageError("verify needs N, got " + std::to_string(line.arguments.size()) + " arguments");
         N = ReadWholeNumber("N", line.arguments[0]);
         threads = ThreadsOf(line);
+        shard = ShardOf(line);
     } catch (const UsageError& e) {
         return ReportUsage(io, command, e.what());
     }
@@ -41,13 +25,14 @@ int VerifyCommand(const CommandLine& line, const CommandStreams& io) {
     request.N = ToOrder(N);
     request.folder = FolderOf(line);
     request.arithmetic = line.exact ? tableset::Arithmetic::CorrectlyRounded : tableset::Arithmetic::Recursion;
+    request.shard = shard;
 
     tableset::VerifyReport report;
     {
         const TableRun run(io, threads, "tables");
         const auto onTable = [&](const tableset::TableCheck& check) {
             for (const std::string& defect : check.defects) io.err << "DEFECT " << Escaped(defect) << '\n';
-            if (check.accuracyMeasured) PrintAccuracy(io.out, check);
+            if (check.accuracyMeasured) io.out << AccuracyLine(check) << '\n';
         };
         try {
             report = tableset::VerifyTables(request, run.control(), onTable);
@@ -57,16 +42,19 @@ int VerifyCommand(const CommandLine& line, const CommandStreams& io) {
             return ReportFailure(io, command, e.what());
         }
     }
-    const std::string where = "verify N = " + N.text + " in " + Escaped(request.folder.string());
+    const std::string where = "verify N = " + N.text + ShardText(shard) + " in " + Escaped(request.folder.string());
     if (report.stopped) {
         const int signal = StopSignalOf(io);
-        io.err << "gaunt-tables verify: stopped by " << SignalName(signal) << " after " << report.tables.size()
-               << " of " << request.N << " tables\n";
+        io.err << "gaunt-tables verify: stopped by " << SignalName(signal) << " after " << report.tables.size();
+        if (shard)
+            io.err << " tables of" << ShardText(shard) << '\n';
+        else
+            io.err << " of " << request.N << " tables\n";
         return ExitSignalBase + signal;
     }
     const std::size_t defects = report.DefectCount();
     if (defects == 0) {
-        io.out << where << ": " << 2 * request.N << " files, no defect\n";
+        io.out << where << ": " << report.FileCount() << " files, no defect\n";
         return ExitOk;
     }
     io.out << where << ": " << defects << (defects == 1 ? " defect" : " defects") << '\n';

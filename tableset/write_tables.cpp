@@ -21,24 +21,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct PlannedFile {
-    fs::path path;
-    std::int32_t n;
-    bool coefficients;  // a coefficient file, else a position file
-    std::uint64_t bytes;
-};
-
-std::vector<PlannedFile> PlanFiles(const WriteRequest& request) {
-    std::vector<PlannedFile> planned;
+// The files the request names, in the order n = 1 .. N, coefficient file
+// first; of a shard, those of them in it.
+std::vector<SetFile> RequestedFiles(const WriteRequest& request) {
+    std::vector<SetFile> inShard;
+    if (request.shard) inShard = ShardFiles(request.N, *request.shard);
+    const auto wanted = [&](const SetFile& file) {
+        if (!request.shard) return true;
+        return std::any_of(inShard.begin(), inShard.end(), [&](const SetFile& s) { return s.name == file.name; });
+    };
+    std::vector<SetFile> planned;
     const std::int32_t first = request.n.value_or(1);
     const std::int32_t last = request.n.value_or(request.N);
     for (std::int32_t n = first; n <= last; ++n) {
-        if (request.files != FileKinds::PositionFiles)
-            planned.push_back({request.folder / kernel::CoefficientFileName(request.N, n), n, true,
-                               CoefficientFileBytes(request.N, n)});
-        if (request.files != FileKinds::CoefficientFiles)
-            planned.push_back({request.folder / positions::PositionFileName(request.N, n), n, false,
-                               PositionFileBytes(request.N, n)});
+        const SetFile coefficient{n, true, CoefficientFileBytes(request.N, n), kernel::CoefficientFileName(request.N, n)};
+        const SetFile position{n, false, PositionFileBytes(request.N, n), positions::PositionFileName(request.N, n)};
+        if (request.files != FileKinds::PositionFiles && wanted(coefficient)) planned.push_back(coefficient);
+        if (request.files != FileKinds::CoefficientFiles && wanted(position)) planned.push_back(position);
     }
     return planned;
 }
@@ -71,20 +70,21 @@ platform::FreeSpace FreeSpaceOfFolder(const fs::path& folder) {
 
 }  // namespace
 
-WriteReport WriteTables(const WriteRequest& request, const RunControl& control) {
+WritePlan PlanWrite(const WriteRequest& request) {
     const bool coefficients = request.files != FileKinds::PositionFiles;
     detail::CheckOrders(request.N, request.n, request.arithmetic,
                         coefficients ? detail::OrderUse::CoefficientTables : detail::OrderUse::PositionFiles);
+    if (request.shard) CheckShard(*request.shard);
     detail::PrepareFolder(request.folder);
 
-    WriteReport report;
-    std::vector<PlannedFile> toWrite;
+    WritePlan plan;
     std::vector<fs::path> inTheWay;
-    for (PlannedFile& file : PlanFiles(request)) {
-        switch (PresenceOf(file.path)) {
-            case Presence::Absent: toWrite.push_back(std::move(file)); break;
-            case Presence::RegularFile: report.skipped.push_back(file.path); break;
-            case Presence::Other: inTheWay.push_back(file.path); break;
+    for (SetFile& file : RequestedFiles(request)) {
+        const fs::path path = request.folder / file.name;
+        switch (PresenceOf(path)) {
+            case Presence::Absent: plan.toWrite.push_back(std::move(file)); break;
+            case Presence::RegularFile: plan.skipped.push_back(path); break;
+            case Presence::Other: inTheWay.push_back(path); break;
         }
     }
     const std::string where = " in " + request.folder.string();
@@ -92,22 +92,30 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         throw TableFilesPresent(inTheWay, true, FileListText(inTheWay) + where +
                                               (inTheWay.size() == 1 ? " is" : " are") +
                                               " not a regular file; nothing was written");
-    if (!report.skipped.empty() && !request.skipExisting)
-        throw TableFilesPresent(report.skipped, false, FileListText(report.skipped) + where +
-                                                    (report.skipped.size() == 1 ? " exists" : " exist") +
+    if (!plan.skipped.empty() && !request.skipExisting)
+        throw TableFilesPresent(plan.skipped, false, FileListText(plan.skipped) + where +
+                                                    (plan.skipped.size() == 1 ? " exists" : " exist") +
                                                     " already; nothing was written");
 
-    std::uint64_t coefficientBytes = 0;
-    std::int64_t groups = 0;
     std::vector<std::uint64_t> sizes;
-    for (const PlannedFile& file : toWrite) {
-        sizes.push_back(file.bytes);
-        if (file.coefficients) coefficientBytes += file.bytes;
-        groups += GroupCount(request.N, file.n);
-    }
-    if (!toWrite.empty()) {
+    for (const SetFile& file : plan.toWrite) sizes.push_back(file.bytes);
+    if (!plan.toWrite.empty()) {
         const platform::SpaceCheck space = platform::CheckFreeSpace(sizes, FreeSpaceOfFolder(request.folder));
         if (!space.Fits()) throw NotEnoughSpace(request.folder, space.needed, space.available);
+    }
+    return plan;
+}
+
+WriteReport WriteTables(const WriteRequest& request, const RunControl& control) {
+    WritePlan plan = PlanWrite(request);
+    WriteReport report;
+    report.skipped = std::move(plan.skipped);
+    const std::vector<SetFile>& toWrite = plan.toWrite;
+    std::uint64_t coefficientBytes = 0;
+    std::int64_t groups = 0;
+    for (const SetFile& file : toWrite) {
+        if (file.coefficients) coefficientBytes += file.bytes;
+        groups += GroupCount(request.N, file.n);
     }
 
     // The order in which the files start: the largest first, so that no
@@ -120,7 +128,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
     // the kinds stay mixed by size, which keeps the progress estimate (it
     // counts groups) from racing ahead on position files.
     const bool positionsFirst = request.arithmetic == Arithmetic::Recursion;
-    const auto startWeight = [&](const PlannedFile& file) {
+    const auto startWeight = [&](const SetFile& file) {
         return file.coefficients || !positionsFirst ? file.bytes : coefficientBytes + file.bytes;
     };
 
@@ -133,12 +141,13 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         detail::Task task;
         task.weight = startWeight(toWrite[i]);
         task.run = [&, i](detail::RunState& s, unsigned threads) -> detail::PublishingStep {
-            const PlannedFile& planned = toWrite[i];
+            const SetFile& planned = toWrite[i];
+            const fs::path path = request.folder / planned.name;
             detail::FinishedFile finished =
-                !planned.coefficients ? detail::WritePositionFileOf(request.N, planned.n, planned.path, s)
+                !planned.coefficients ? detail::WritePositionFileOf(request.N, planned.n, path, s)
                 : request.arithmetic == Arithmetic::Recursion
-                    ? detail::WriteRecursionCoefficientFile(request.N, planned.n, planned.path, s)
-                    : detail::WriteCorrectlyRoundedCoefficientFile(request.N, planned.n, planned.path, s, threads);
+                    ? detail::WriteRecursionCoefficientFile(request.N, planned.n, path, s)
+                    : detail::WriteCorrectlyRoundedCoefficientFile(request.N, planned.n, path, s, threads);
             if (!finished) return {};
             finished->file().Complete();
             return [&, i, file = std::shared_ptr<detail::TableFile>(std::move(finished))] {
@@ -180,7 +189,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
 
     for (std::size_t i = 0; i < toWrite.size(); ++i) {
         if (published[i])
-            report.written.push_back(toWrite[i].path);
+            report.written.push_back(request.folder / toWrite[i].name);
         else
             report.stopped = true;
     }

@@ -10,6 +10,7 @@
 #include <gaunt/evaluator/correctly_rounded.h>
 #include <gaunt/platform/free_space.h>
 #include <gaunt/tableset/table_set.h>
+#include <gaunt/tableset/set_plan.h>
 #include "table_files.h"
 
 namespace {
@@ -146,6 +147,62 @@ TEST_F(TableCommands, PresentFilesAreKeptAndSkippingResumes) {
     EXPECT_EQ(ReadFile(dir.path() / CoefficientName(3, 2)), (std::vector<unsigned char>{1, 2, 3}))
         << "a present file is never touched";
     EXPECT_EQ(RunCli(In({"coefficients", "3", "2", "--skip-existing"})).status, 0);
+}
+
+// --shard K/M: malformed or out of range, or given to a command that
+// writes no set, it is refused as a wrong command line, naming the value
+// and the rule.
+TEST_F(TableCommands, AWrongShardIsRefusedWithTheRule) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string malformed = "is not of the form K/M: shard K of M, two whole numbers with 1 <= K <= M";
+    const std::string range = "is out of range: shard K of M needs 1 <= K <= M";
+    const Case cases[] = {
+        {{"all", "4", "--shard", "3/2"}, "gaunt-tables all: --shard = 3/2 " + range},
+        {{"verify", "4", "--shard", "0/2"}, "gaunt-tables verify: --shard = 0/2 " + range},
+        {{"all", "4", "--shard", "-1/3"}, "--shard = -1/3 " + range},
+        {{"all", "4", "--shard", "1/0"}, "--shard = 1/0 " + range},
+        {{"all", "4", "--shard", "2"}, "--shard = '2' " + malformed},
+        {{"all", "4", "--shard", "1/2/3"}, "--shard = '1/2/3' " + malformed},
+        {{"all", "4", "--shard", "a/b"}, "--shard = 'a/b' " + malformed},
+        {{"all", "4", "--shard", "/2"}, "--shard = '/2' " + malformed},
+        {{"positions", "4", "--shard", "1/2"}, "--shard does not apply to the command positions"},
+        {{"coefficients", "4", "1", "--shard", "1/2"}, "--shard does not apply to the command coefficients"},
+    };
+    for (const Case& c : cases) {
+        const CliResult run = RunCli(In(c.args));
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    }
+    EXPECT_TRUE(Listing().empty());
+}
+
+// Shards written one after the other into one folder make the set; verify
+// of a shard checks and counts its own files, verify of the whole the set.
+TEST_F(TableCommands, ShardsMakeTheSetAndVerifyShardByShard) {
+    for (const char* shard : {"2/3", "3/3", "1/3"}) {
+        const CliResult run = RunCli(In({"all", "6", "--exact", "--shard", shard}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const CliResult again = RunCli(In({"all", "6", "--exact", "--shard", shard}));
+        EXPECT_EQ(again.status, 1) << "a shard's own files present refuse it";
+        const CliResult check = RunCli(In({"verify", "6", "--exact", "--shard", shard}));
+        EXPECT_EQ(check.status, 0) << check.err;
+        const auto K = shard[0] - '0';
+        const std::size_t files = gaunt::tableset::ShardFiles(6, {K, 3}).size();
+        EXPECT_TRUE(Contains(check.out, std::string("verify N = 6 shard ") + shard + " in " + dir.path().string() +
+                                            ": " + std::to_string(files) + " files, no defect"))
+            << check.out;
+    }
+    const CliResult whole = RunCli(In({"verify", "6", "--exact"}));
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_TRUE(Contains(whole.out, ": 12 files, no defect")) << whole.out;
+    gaunt::cli::ScratchDir one;
+    ASSERT_EQ(RunCli({"all", "6", "--exact", "--dir", one.path().string()}).status, 0);
+    for (const std::string& name : one.Entries())
+        EXPECT_EQ(ReadFile(dir.path() / name), ReadFile(one.path() / name)) << name;
+    EXPECT_EQ(Listing(), one.Entries());
 }
 
 TEST_F(TableCommands, ProgressOnATerminalOnly) {

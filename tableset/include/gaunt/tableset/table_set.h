@@ -23,6 +23,9 @@ namespace gaunt::tableset {
 
 enum class Arithmetic { Recursion, CorrectlyRounded };
 
+// The kinds of file a request names.
+enum class FileKinds { CoefficientFiles, PositionFiles, Both };
+
 constexpr std::int32_t MaxRecursionN = 20;
 constexpr std::int32_t MaxTableN = correctly_rounded::MaxTableN;
 

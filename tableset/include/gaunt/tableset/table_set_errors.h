@@ -27,6 +27,18 @@ private:
     std::int64_t value_, lowest_, highest_;
 };
 
+// A shard K/M of a set outside 1 <= K <= M.
+class ShardOutOfRange : public std::out_of_range {
+public:
+    ShardOutOfRange(std::int64_t index, std::int64_t count, const std::string& what)
+        : std::out_of_range(what), index_(index), count_(count) {}
+    std::int64_t index() const noexcept { return index_; }
+    std::int64_t count() const noexcept { return count_; }
+
+private:
+    std::int64_t index_, count_;
+};
+
 // The folder of the set does not exist, or is no folder.
 class FolderUnusable : public std::runtime_error {
 public:

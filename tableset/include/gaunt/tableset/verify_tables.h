@@ -17,9 +17,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <gaunt/tableset/set_plan.h>
 #include <gaunt/tableset/table_set.h>
 
 namespace gaunt::tableset {
@@ -28,6 +30,12 @@ struct VerifyRequest {
     std::int32_t N = 0;
     std::filesystem::path folder = ".";
     Arithmetic arithmetic = Arithmetic::Recursion;
+    // The files to check, as a write request names them: the tables of one
+    // n or of every n, of one kind or both, and of those only the files of
+    // shard K of M of the set (set_plan.h).
+    std::optional<std::int32_t> n = std::nullopt;
+    FileKinds files = FileKinds::Both;
+    std::optional<Shard> shard = std::nullopt;
 };
 
 struct CoefficientIndices {
@@ -50,6 +58,7 @@ struct AccuracyFigures {
 
 struct TableCheck {
     std::int32_t n = 0;
+    // Empty for a file the request leaves out.
     std::filesystem::path coefficientFile;
     std::filesystem::path positionFile;
     std::vector<std::string> defects;  // one sentence each, naming the file; empty when sound
@@ -60,14 +69,19 @@ struct TableCheck {
 };
 
 struct VerifyReport {
-    std::vector<TableCheck> tables;  // n = 1 .. N, those checked before a stop
+    std::vector<TableCheck> tables;  // n = 1 .. N of the request, those checked before a stop
     bool stopped = false;
     std::size_t DefectCount() const;
+    std::size_t FileCount() const;  // files checked
 };
 
-// Throws OrderOutOfRange and FolderUnusable before checking anything.
-// `onTable` is told of each table in the order n = 1 .. N as soon as it and
-// every table before it are checked, on the caller's thread.
+// Throws what VerifyTables throws before checking anything, and checks
+// nothing: for a driver that shares the files among processes.
+void CheckVerifyRequest(const VerifyRequest& request);
+
+// Throws OrderOutOfRange, ShardOutOfRange and FolderUnusable before checking
+// anything. `onTable` is told of each table in the order n = 1 .. N as soon
+// as it and every table before it are checked, on the caller's thread.
 VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& control = {},
                           const std::function<void(const TableCheck&)>& onTable = {});
 

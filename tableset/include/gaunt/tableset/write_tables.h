@@ -16,11 +16,10 @@
 #include <optional>
 #include <vector>
 
+#include <gaunt/tableset/set_plan.h>
 #include <gaunt/tableset/table_set.h>
 
 namespace gaunt::tableset {
-
-enum class FileKinds { CoefficientFiles, PositionFiles, Both };
 
 struct WriteRequest {
     std::int32_t N = 0;
@@ -34,6 +33,10 @@ struct WriteRequest {
     // interrupted before resumes where it stopped, since every file present
     // under its final name is complete.
     bool skipExisting = false;
+    // Only those of the files named above that belong to shard K of M of
+    // the whole set (set_plan.h): every check, the free space included,
+    // then concerns these files alone.
+    std::optional<Shard> shard;
 };
 
 struct WriteReport {
@@ -41,6 +44,15 @@ struct WriteReport {
     std::vector<std::filesystem::path> skipped;  // present already
     bool stopped = false;                        // a stop request ended the run before every file was written
 };
+
+// The files a request would write, once it has passed every check above;
+// throws what WriteTables throws before writing (ShardOutOfRange too), and
+// writes nothing. For a driver that shares the files among processes.
+struct WritePlan {
+    std::vector<SetFile> toWrite;                // in the order n = 1 .. N, coefficient file first
+    std::vector<std::filesystem::path> skipped;  // present already
+};
+WritePlan PlanWrite(const WriteRequest& request);
 
 // Throws the errors above before writing, and TableFileFailed when a file
 // cannot be written (the files finished before it stay). A file counts as

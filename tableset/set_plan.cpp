@@ -1,0 +1,50 @@
+#include <gaunt/tableset/set_plan.h>
+
+#include <algorithm>
+
+#include <gaunt/kernel/coefficient_file_name.h>
+#include <gaunt/positions/position_layout.h>
+#include <gaunt/tableset/table_set_errors.h>
+
+namespace gaunt::tableset {
+
+std::vector<SetFile> HandOutOrder(std::int32_t N) {
+    std::vector<SetFile> files;
+    for (std::int32_t n = 1; n <= N; ++n) {
+        files.push_back({n, true, CoefficientFileBytes(N, n), kernel::CoefficientFileName(N, n)});
+        files.push_back({n, false, PositionFileBytes(N, n), positions::PositionFileName(N, n)});
+    }
+    std::sort(files.begin(), files.end(), [](const SetFile& a, const SetFile& b) {
+        return a.bytes != b.bytes ? a.bytes > b.bytes : a.name < b.name;
+    });
+    return files;
+}
+
+void CheckShard(const Shard& shard) {
+    if (shard.index < 1 || shard.count < 1 || shard.index > shard.count)
+        throw ShardOutOfRange(shard.index, shard.count,
+                              "shard " + std::to_string(shard.index) + "/" + std::to_string(shard.count) +
+                                  " is out of range: shard K of M needs 1 <= K <= M (a set is split into M "
+                                  "shards, numbered 1 .. M)");
+}
+
+std::vector<SetFile> ShardFiles(std::int32_t N, const Shard& shard) {
+    CheckShard(shard);
+    const std::vector<SetFile> files = HandOutOrder(N);
+    // Shards beyond the number of files stay empty (every file is larger
+    // than nothing, so each of the first files opens a shard of its own):
+    // only that many are tallied, whatever M is.
+    const std::size_t tallied = static_cast<std::size_t>(std::min<std::int64_t>(shard.count, std::ssize(files)));
+    std::vector<std::uint64_t> load(tallied, 0);
+    std::vector<SetFile> mine;
+    for (const SetFile& file : files) {
+        // The first lightest: the lowest number among equally light shards.
+        const std::size_t lightest =
+            static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+        load[lightest] += file.bytes;
+        if (static_cast<std::int64_t>(lightest) + 1 == shard.index) mine.push_back(file);
+    }
+    return mine;
+}
+
+}  // namespace gaunt::tableset

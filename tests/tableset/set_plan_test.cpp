@@ -1,0 +1,211 @@
+// Sharing a set among processes: the shard rule splits every set into
+// shards that cover each file exactly once with balanced bytes, and shards
+// written apart, in any order, make the set of one run byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+
+#include "expect_refusal.h"
+#include <gaunt/tableset/set_plan.h>
+#include "table_files.h"
+#include <gaunt/tableset/table_set_errors.h>
+#include <gaunt/tableset/verify_tables.h>
+#include <gaunt/tableset/write_tables.h>
+
+namespace {
+
+using namespace cli_test;
+namespace tableset = gaunt::tableset;
+using gaunt::tableset::Arithmetic;
+using gaunt::tableset::SetFile;
+using gaunt::tableset::Shard;
+using gaunt::tableset::ShardFiles;
+
+std::vector<std::string> NamesOf(const std::vector<SetFile>& files) {
+    std::vector<std::string> names;
+    for (const SetFile& file : files) names.push_back(file.name);
+    return names;
+}
+
+std::uint64_t BytesOf(const std::vector<SetFile>& files) {
+    return std::accumulate(files.begin(), files.end(), std::uint64_t{0},
+                           [](std::uint64_t sum, const SetFile& file) { return sum + file.bytes; });
+}
+
+TEST(ShardPlan, HandOutIsLargestFirstWithTiesByName) {
+    for (const int N : {1, 7, 20, 214}) {
+        const std::vector<SetFile> files = tableset::HandOutOrder(N);
+        ASSERT_EQ(files.size(), 2u * N);
+        for (std::size_t i = 1; i < files.size(); ++i) {
+            const SetFile& a = files[i - 1];
+            const SetFile& b = files[i];
+            EXPECT_TRUE(a.bytes > b.bytes || (a.bytes == b.bytes && a.name < b.name))
+                << N << ": " << a.name << " before " << b.name;
+        }
+        for (const SetFile& file : files)
+            EXPECT_EQ(file.bytes, file.coefficients ? tableset::CoefficientFileBytes(N, file.n)
+                                                    : tableset::PositionFileBytes(N, file.n));
+    }
+}
+
+// Every file in exactly one shard, whatever M (more shards than files
+// included), and the shards as even as the rule promises: the heaviest is
+// heavier than the lightest by at most its own smallest file, which it took
+// while it was the lightest.
+TEST(ShardPlan, ShardsCoverTheSetOnceAndBalanceItsBytes) {
+    for (const int N : {3, 20, 150}) {
+        const std::vector<SetFile> set = tableset::HandOutOrder(N);
+        // Every shard of a large N takes the whole plan: a few M suffice there.
+        const std::vector<std::int64_t> counts =
+            N <= 20 ? std::vector<std::int64_t>{1, 2, 3, 7, 2 * N, 2 * N + 5} : std::vector<std::int64_t>{2, 7, 16};
+        for (const std::int64_t M : counts) {
+            SCOPED_TRACE("N = " + std::to_string(N) + ", M = " + std::to_string(M));
+            std::map<std::string, int> owners;
+            std::uint64_t heaviest = 0, lightest = UINT64_MAX, heaviestSmallestFile = 0;
+            for (std::int64_t K = 1; K <= M; ++K) {
+                const std::vector<SetFile> shard = ShardFiles(N, {K, M});
+                for (const SetFile& file : shard) ++owners[file.name];
+                const std::uint64_t bytes = BytesOf(shard);
+                lightest = std::min(lightest, bytes);
+                if (bytes > heaviest) {
+                    heaviest = bytes;
+                    heaviestSmallestFile = shard.back().bytes;  // hand-out order: the last is the smallest
+                }
+            }
+            EXPECT_EQ(owners.size(), set.size());
+            for (const auto& [name, count] : owners) EXPECT_EQ(count, 1) << name;
+            EXPECT_LE(heaviest - lightest, heaviestSmallestFile);
+        }
+    }
+}
+
+// The rule itself, pinned: shards made by different builds or machines
+// must fit together, so the rule can never change unnoticed.
+TEST(ShardPlan, TheRuleIsFixed) {
+    const std::vector<std::vector<std::string>> expected = {
+        {"Vorlane_4_4.dat", "Tessaly_4_2.dat"},
+        {"Vorlane_4_3.dat", "Tessaly_4_3.dat", "Tessaly_4_1.dat"},
+        {"Tessaly_4_4.dat", "Vorlane_4_2.dat", "Vorlane_4_1.dat"},
+    };
+    for (std::int64_t K = 1; K <= 3; ++K)
+        EXPECT_EQ(NamesOf(ShardFiles(4, {K, 3})), expected[static_cast<std::size_t>(K - 1)]) << K;
+}
+
+TEST(ShardPlan, AShardOutsideOneToMIsRefused) {
+    for (const Shard shard : {Shard{0, 2}, Shard{3, 2}, Shard{-1, 3}, Shard{1, 0}, Shard{0, 0}}) {
+        const std::string typed = std::to_string(shard.index) + "/" + std::to_string(shard.count);
+        ExpectRefusal<tableset::ShardOutOfRange>([&] { ShardFiles(5, shard); },
+                                                 {"shard " + typed + " is out of range", "1 <= K <= M"});
+        tableset::WriteRequest request;
+        request.N = 5;
+        request.shard = shard;
+        request.folder = "/nonexistent-folder-of-no-test";
+        ExpectRefusal<tableset::ShardOutOfRange>([&] { tableset::WriteTables(request); }, {typed});
+    }
+}
+
+tableset::WriteRequest Request(int N, Arithmetic arithmetic, const fs::path& folder,
+                               std::optional<Shard> shard = std::nullopt) {
+    tableset::WriteRequest request;
+    request.N = N;
+    request.arithmetic = arithmetic;
+    request.folder = folder;
+    request.shard = shard;
+    return request;
+}
+
+void ExpectSameSet(const gaunt::cli::ScratchDir& assembled, const gaunt::cli::ScratchDir& whole) {
+    EXPECT_EQ(assembled.Entries(), whole.Entries());
+    for (const std::string& name : whole.Entries())
+        EXPECT_TRUE(ReadFile(assembled.path() / name) == ReadFile(whole.path() / name)) << name;
+}
+
+// All M shards, last first, each run on its own into one folder: neither
+// the files of the other shards present nor their absence matters to a
+// shard, and the folder ends up holding the one-run set.
+TEST(ShardedSets, AllShardsInAnyOrderMakeTheSetOfOneRun) {
+    const int N = 7;
+    for (const Arithmetic arithmetic : {Arithmetic::Recursion, Arithmetic::CorrectlyRounded}) {
+        gaunt::cli::ScratchDir whole;
+        tableset::WriteTables(Request(N, arithmetic, whole.path()));
+        for (const std::int64_t M : {1, 2, 3, 5, 14, 20}) {
+            SCOPED_TRACE("M = " + std::to_string(M) + (arithmetic == Arithmetic::Recursion ? "" : ", correctly rounded"));
+            gaunt::cli::ScratchDir assembled;
+            std::size_t written = 0;
+            for (std::int64_t K = M; K >= 1; --K) {
+                tableset::RunControl twoThreads;
+                twoThreads.threads = 2;
+                const tableset::WriteReport report =
+                    tableset::WriteTables(Request(N, arithmetic, assembled.path(), Shard{K, M}), twoThreads);
+                EXPECT_EQ(report.written.size(), ShardFiles(N, {K, M}).size());
+                EXPECT_TRUE(report.skipped.empty());
+                written += report.written.size();
+            }
+            EXPECT_EQ(written, 2u * N);
+            ExpectSameSet(assembled, whole);
+        }
+    }
+}
+
+// A shard's checks concern its own files: those present refuse or are
+// skipped, and the free space is compared with the shard's bytes alone.
+TEST(ShardedSets, AShardsChecksConcernItsOwnFiles) {
+    gaunt::cli::ScratchDir dir;
+    const Shard first{1, 2};
+    tableset::WriteTables(Request(6, Arithmetic::Recursion, dir.path(), first));
+    const std::size_t mine = ShardFiles(6, first).size();
+    ExpectRefusal<tableset::TableFilesPresent>(
+        [&] { tableset::WriteTables(Request(6, Arithmetic::Recursion, dir.path(), first)); },
+        {"exist already; nothing was written"},
+        [&](const tableset::TableFilesPresent& e) { EXPECT_EQ(e.files().size(), mine); });
+    tableset::WriteRequest resume = Request(6, Arithmetic::Recursion, dir.path(), first);
+    resume.skipExisting = true;
+    const tableset::WriteReport again = tableset::WriteTables(resume);
+    EXPECT_EQ(again.skipped.size(), mine);
+    EXPECT_TRUE(again.written.empty());
+
+    // A third of N = 214 correctly rounded is still far beyond this disk.
+    const Shard third{2, 3};
+    const std::uint64_t shardBytes = BytesOf(ShardFiles(214, third));
+    ExpectRefusal<tableset::NotEnoughSpace>(
+        [&] { tableset::WriteTables(Request(214, Arithmetic::CorrectlyRounded, dir.path(), third)); },
+        {"the files need " + std::to_string(shardBytes) + " bytes"},
+        [&](const tableset::NotEnoughSpace& e) { EXPECT_EQ(e.needed(), shardBytes); });
+    EXPECT_EQ(dir.Entries().size(), mine);
+}
+
+// A shard's check reads its own files only; the checks of all shards cover
+// the set, and a damaged file is found by the shard that holds it.
+TEST(ShardedSets, VerifyingAShardChecksItsFilesOnly) {
+    const int N = 5;
+    const Shard first{1, 2}, second{2, 2};
+    gaunt::cli::ScratchDir dir;
+    tableset::WriteTables(Request(N, Arithmetic::CorrectlyRounded, dir.path(), first));
+    const auto verify = [&](std::optional<Shard> shard) {
+        tableset::VerifyRequest request{N, dir.path(), Arithmetic::CorrectlyRounded};
+        request.shard = shard;
+        return tableset::VerifyTables(request);
+    };
+    const tableset::VerifyReport own = verify(first);
+    EXPECT_EQ(own.DefectCount(), 0u);
+    EXPECT_EQ(own.FileCount(), ShardFiles(N, first).size());
+    // The other shard's files are missing: each one a defect.
+    EXPECT_EQ(verify(second).DefectCount(), ShardFiles(N, second).size());
+
+    tableset::WriteTables(Request(N, Arithmetic::CorrectlyRounded, dir.path(), second));
+    const SetFile damaged = ShardFiles(N, second).front();
+    std::vector<unsigned char> bytes = ReadFile(dir.path() / damaged.name);
+    bytes[bytes.size() / 2] ^= 1;
+    fs::remove(dir.path() / damaged.name);
+    WriteFile(dir.path() / damaged.name, bytes);
+    EXPECT_EQ(verify(first).DefectCount(), 0u);
+    const tableset::VerifyReport found = verify(second);
+    ASSERT_EQ(found.DefectCount(), 1u);
+    const tableset::VerifyReport whole = verify(std::nullopt);
+    EXPECT_EQ(whole.FileCount(), 2u * N);
+    EXPECT_EQ(whole.DefectCount(), 1u);
+}
+
+}  // namespace
