@@ -38,6 +38,9 @@ public:
         int in = -1;   // standard input (default: /dev/null)
         int out = -1;  // standard output (default: /dev/null)
         std::optional<rlim_t> fileSizeLimit;
+        // Signals the child starts with ignored, as nohup or a shell's
+        // background job hands them on.
+        std::vector<int> ignored;
     };
 
     Child(const std::vector<std::string>& args, const Options& options) : errFile_(errDir_.path() / "err") {
@@ -56,6 +59,7 @@ public:
             const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        for (const int signal : options.ignored) ::signal(signal, SIG_IGN);
         std::vector<char*> argv{const_cast<char*>(GAUNT_TABLES_PROGRAM)};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
@@ -186,6 +190,82 @@ TEST(Process, ABatchAnswersAtOnceAndStopsOnHangup) {
     EXPECT_EQ(child.Wait().status, 128 + SIGHUP);
     close(input[1]);
     close(output[0]);
+}
+
+// Under nohup (SIGHUP ignored) or as a script's background job (SIGINT
+// ignored) the signals ignored at start stay ignored: the batch answers on
+// after both arrive, while SIGTERM still stops it and names itself.
+TEST(Process, SignalsIgnoredAtStartStayIgnored) {
+    int input[2], output[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    const Child child({"coefficient", "--batch"}, {.in = input[0], .out = output[1], .ignored = {SIGHUP, SIGINT}});
+    close(input[0]);
+    close(output[1]);
+    const auto ask = [&](const std::string& line) {
+        EXPECT_EQ(write(input[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        char answer[64] = {};
+        const ssize_t got = read(output[0], answer, sizeof answer - 1);
+        return std::string(answer, got > 0 ? static_cast<std::size_t>(got) : 0);
+    };
+    EXPECT_EQ(ask("0 1 0 1 0\n"), "a(0,1,0,1,0) = 3.3333333333333333334e-01\n");
+    child.Signal(SIGHUP);
+    child.Signal(SIGINT);
+    EXPECT_EQ(ask("0 1 0 1 2\n"), "a(0,1,0,1,2) = 6.666666666666666667e-01\n") << "the batch went on";
+    child.Signal(SIGTERM);
+    const Finished run = child.Wait();
+    EXPECT_EQ(run.status, 128 + SIGTERM);
+    EXPECT_EQ(run.err, "gaunt-tables coefficient: stopped by SIGTERM after line 2\n");
+    close(input[1]);
+    close(output[0]);
+}
+
+// A table run under nohup goes on to the end when the terminal hangs up.
+TEST(Process, ARunUnderNohupOutlivesAHangup) {
+    gaunt_cli::ScratchDir dir;
+    const Child child({"all", "20", "--threads", "1", "--dir", dir.path()}, {.ignored = {SIGHUP, SIGINT}});
+    ASSERT_TRUE(AppearsSoon(dir.path() / positions::PositionFileName(20, 20))) << "the first file of the run";
+    child.Signal(SIGHUP);
+    child.Signal(SIGINT);
+    const Finished run = child.Wait();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(RunToEnd({"verify", "20", "--dir", dir.path()}).status, 0);
+}
+
+// Standard output that fails while a batch reads on (a full device, or a
+// closed pipe whose SIGPIPE is ignored): the batch ends with that failure
+// alone. The input is longer than one 64 KiB block of input, so that a line
+// stands cut at the block's end when the write fails; it is valid and never
+// reported.
+TEST(Process, AFailedWriteEndsABatchWithThatFailureAlone) {
+    gaunt_cli::ScratchDir dir;
+    {
+        std::ofstream lines(dir.path() / "lines");
+        for (int i = 0; i < 20000; ++i) lines << "0 1 0 1 0\n";
+    }
+    struct Case {
+        const char* output;
+        std::string reason;
+    };
+    for (const Case& c : {Case{"/dev/full", "No space left on device"}, Case{"a closed pipe", "Broken pipe"}}) {
+        SCOPED_TRACE(c.output);
+        const int in = open((dir.path() / "lines").c_str(), O_RDONLY);
+        int out = -1;
+        if (c.reason == "Broken pipe") {
+            int output[2];
+            ASSERT_EQ(pipe(output), 0);
+            close(output[0]);
+            out = output[1];
+        } else {
+            out = open(c.output, O_WRONLY);
+        }
+        const Finished run = RunToEnd({"coefficient", "--batch"}, {.in = in, .out = out, .ignored = {SIGPIPE}});
+        close(in);
+        close(out);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "gaunt-tables: standard output could not be written: " + c.reason + "\n");
+    }
 }
 
 // A reader that goes away (`| head -1`): the batch ends with 128 + SIGPIPE
