@@ -37,10 +37,10 @@ public:
     struct Options {
         int in = -1;   // standard input (default: /dev/null)
         int out = -1;  // standard output (default: /dev/null)
-        std::optional<rlim_t> fileSizeLimit;
+        std::optional<rlim_t> fileSizeLimit = {};
         // Signals the child starts with ignored, as nohup or a shell's
         // background job hands them on.
-        std::vector<int> ignored;
+        std::vector<int> ignored = {};
     };
 
     Child(const std::vector<std::string>& args, const Options& options) : errFile_(errDir_.path() / "err") {
