@@ -1,9 +1,5 @@
 #include "request_checks.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "table_set_errors.h"
@@ -37,17 +33,6 @@ void CheckOrders(std::int32_t N, std::optional<std::int32_t> n, Arithmetic arith
         throw OrderOutOfRange("n", *n, 1, N,
                               RangeText("n", *n) + "the tables of N = " + std::to_string(N) + " have 1 <= n <= " +
                                   std::to_string(N));
-}
-
-void CheckFolder(const std::filesystem::path& folder) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) {
-        const int error = errno;
-        if (error == ENOENT) throw FolderUnusable(folder, "does not exist");
-        if (error == ENOTDIR) throw FolderUnusable(folder, "does not exist (a part of its path is not a folder)");
-        throw FolderUnusable(folder, std::string("cannot be used: ") + std::strerror(error));
-    }
-    if (!S_ISDIR(info.st_mode)) throw FolderUnusable(folder, "is not a folder");
 }
 
 }  // namespace tableset::detail

@@ -1,8 +1,8 @@
 #pragma once
-// The checks every request of a set passes before any work: orders within
-// what the arithmetic allows, and a folder that is one.
+// The check every request of a set passes before any work: orders within
+// what the arithmetic allows (the folder is checked as it is opened,
+// set_folder.h).
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 
 #include "table_set.h"
@@ -14,8 +14,5 @@ enum class OrderUse { CoefficientTables, PositionFiles };
 // Throws OrderOutOfRange for N outside 1 .. MaxN (MaxTableN for position
 // files alone) and for n outside 1 .. N.
 void CheckOrders(std::int32_t N, std::optional<std::int32_t> n, Arithmetic arithmetic, OrderUse use);
-
-// Throws FolderUnusable when `folder` does not exist or is not a folder.
-void CheckFolder(const std::filesystem::path& folder);
 
 }  // namespace tableset::detail

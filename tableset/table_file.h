@@ -10,14 +10,15 @@
 
 #include "exclusive_file.h"
 #include "record_file.h"
+#include "set_folder.h"
 
 namespace tableset::detail {
 
 class TableFile final : public RecordSink {
 public:
-    // Throws TableFileFailed when the file cannot be created (its name is
-    // taken, the folder refuses it).
-    explicit TableFile(std::filesystem::path path);
+    // The file `name` in the run's folder. Throws TableFileFailed when it
+    // cannot be created (its name is taken, the folder refuses it).
+    TableFile(const SetFolder& folder, const std::string& name);
 
     ExclusiveFile& file() noexcept { return *file_; }
 

@@ -8,6 +8,7 @@
 #include "position_layout.h"
 #include "reference_values.h"
 #include "request_checks.h"
+#include "set_folder.h"
 
 namespace tableset {
 
@@ -26,7 +27,8 @@ VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& contro
                           const std::function<void(const TableCheck&)>& onTable) {
     const std::int32_t N = request.N;
     detail::CheckOrders(N, std::nullopt, request.arithmetic, detail::OrderUse::CoefficientTables);
-    detail::CheckFolder(request.folder);
+    // Opened once: every file is read from the folder opened here.
+    const detail::SetFolder folder(request.folder);
 
     const bool recursion = request.arithmetic == Arithmetic::Recursion;
     std::vector<TableCheck> checks(static_cast<std::size_t>(N));
@@ -63,13 +65,13 @@ VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& contro
         task.weight = CoefficientRecordCount(N, n);
         task.run = [&, n](detail::RunState& state, unsigned) -> detail::PublishingStep {
             TableCheck& mine = checks[static_cast<std::size_t>(n - 1)];
-            detail::CheckPositionFile(N, n, mine);
+            detail::CheckPositionFile(folder, N, n, mine);
             // The recursion's files are measured against the evaluator's
             // values; correctly rounded files, which come from the
             // evaluator, are held to the independent exact reference.
             const bool done =
-                recursion ? detail::CheckRecursionCoefficientFile(N, n, mine, state, references->ValuesOf(n))
-                          : detail::CheckCorrectlyRoundedCoefficientFile(N, n, mine, state,
+                recursion ? detail::CheckRecursionCoefficientFile(folder, N, n, mine, state, references->ValuesOf(n))
+                          : detail::CheckCorrectlyRoundedCoefficientFile(folder, N, n, mine, state,
                                                                          detail::IndependentExactValues(N, n));
             if (done) state.FileDone();
             complete[static_cast<std::size_t>(n - 1)] = done;

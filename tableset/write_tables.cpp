@@ -1,19 +1,18 @@
 #include "write_tables.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <system_error>
+#include <optional>
 
 #include "coefficient_file_name.h"
 #include "exclusive_file.h"
 #include "file_writers.h"
-#include "free_space.h"
 #include "parallel_run.h"
 #include "position_layout.h"
+#include "present_files.h"
 #include "request_checks.h"
+#include "set_folder.h"
 #include "table_set_errors.h"
 
 namespace tableset {
@@ -22,7 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct PlannedFile {
-    fs::path path;
+    std::string name;
+    fs::path path;  // as reports and messages give it
     std::int32_t n;
     bool coefficients;  // a coefficient file, else a position file
     std::uint64_t bytes;
@@ -32,27 +32,20 @@ std::vector<PlannedFile> PlanFiles(const WriteRequest& request) {
     std::vector<PlannedFile> planned;
     const std::int32_t first = request.n.value_or(1);
     const std::int32_t last = request.n.value_or(request.N);
+    const auto plan = [&](std::string name, std::int32_t n, bool coefficients, std::uint64_t bytes) {
+        fs::path path = request.folder / name;
+        planned.push_back({std::move(name), std::move(path), n, coefficients, bytes});
+    };
     for (std::int32_t n = first; n <= last; ++n) {
         if (request.files != FileKinds::PositionFiles)
-            planned.push_back({request.folder / CoefficientFileName(request.N, n), n, true,
-                               CoefficientFileBytes(request.N, n)});
+            plan(CoefficientFileName(request.N, n), n, true, CoefficientFileBytes(request.N, n));
         if (request.files != FileKinds::CoefficientFiles)
-            planned.push_back({request.folder / positions::PositionFileName(request.N, n), n, false,
-                               PositionFileBytes(request.N, n)});
+            plan(positions::PositionFileName(request.N, n), n, false, PositionFileBytes(request.N, n));
     }
     return planned;
 }
 
-enum class Presence { Absent, RegularFile, Other };
-
-Presence PresenceOf(const fs::path& file) {
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) != 0) return Presence::Absent;
-    // A link to a table file counts as the file; anything else of the name
-    // is in the way.
-    if (S_ISLNK(info.st_mode) && ::stat(file.c_str(), &info) != 0) return Presence::Other;
-    return S_ISREG(info.st_mode) ? Presence::RegularFile : Presence::Other;
-}
+using Presence = detail::SetFolder::Presence;
 
 std::string FileListText(const std::vector<fs::path>& files) {
     std::string text = files.front().filename().string();
@@ -61,12 +54,28 @@ std::string FileListText(const std::vector<fs::path>& files) {
     return text;
 }
 
-std::uint64_t AvailableBytesOf(const fs::path& folder) {
-    try {
-        return AvailableBytes(folder);
-    } catch (const fs::filesystem_error& e) {
-        throw FolderUnusable(folder, std::string("cannot tell its free space: ") + e.code().message());
+// Every file present that a resume would keep must be of the set the run
+// writes; the first that is not is named with what it holds.
+void CheckPresentFiles(const detail::SetFolder& folder, const std::vector<PlannedFile>& present,
+                       const WriteRequest& request) {
+    std::optional<detail::Unfit> first;
+    const PlannedFile* firstFile = nullptr;
+    std::size_t others = 0;
+    for (const PlannedFile& file : present) {
+        std::optional<detail::Unfit> unfit =
+            detail::UnfitPresentFile(folder, file.name, request.N, file.n, file.coefficients, request.arithmetic);
+        if (!unfit) continue;
+        if (first) {
+            ++others;
+            continue;
+        }
+        first = std::move(unfit);
+        firstFile = &file;
     }
+    if (!first) return;
+    std::string what = firstFile->name + " in " + request.folder.string() + " " + first->text;
+    if (others > 0) what += "; " + std::to_string(others) + " more " + (others == 1 ? "file present does" : "files present do") + " not fit either";
+    throw PresentFileUnfit(firstFile->path, first->holds, what + "; nothing was written");
 }
 
 }  // namespace
@@ -75,15 +84,21 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
     const bool coefficients = request.files != FileKinds::PositionFiles;
     detail::CheckOrders(request.N, request.n, request.arithmetic,
                         coefficients ? detail::OrderUse::CoefficientTables : detail::OrderUse::PositionFiles);
-    detail::CheckFolder(request.folder);
+    // The folder is opened once: every file of the run is looked for, read,
+    // created and named in the folder opened here, whatever becomes of its
+    // path meanwhile.
+    const detail::SetFolder folder(request.folder);
 
     WriteReport report;
-    std::vector<PlannedFile> toWrite;
+    std::vector<PlannedFile> toWrite, present;
     std::vector<fs::path> inTheWay;
     for (PlannedFile& file : PlanFiles(request)) {
-        switch (PresenceOf(file.path)) {
+        switch (folder.PresenceOf(file.name)) {
             case Presence::Absent: toWrite.push_back(std::move(file)); break;
-            case Presence::RegularFile: report.skipped.push_back(file.path); break;
+            case Presence::RegularFile:
+                report.skipped.push_back(file.path);
+                present.push_back(std::move(file));
+                break;
             case Presence::Other: inTheWay.push_back(file.path); break;
         }
     }
@@ -96,6 +111,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         throw TableFilesPresent(report.skipped, false, FileListText(report.skipped) + where +
                                                     (report.skipped.size() == 1 ? " exists" : " exist") +
                                                     " already; nothing was written");
+    CheckPresentFiles(folder, present, request);
 
     std::uint64_t needed = 0, coefficientBytes = 0;
     std::int64_t groups = 0;
@@ -105,7 +121,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         groups += GroupCount(request.N, file.n);
     }
     if (!toWrite.empty()) {
-        const std::uint64_t available = AvailableBytesOf(request.folder);
+        const std::uint64_t available = folder.AvailableBytes();
         if (needed > available) throw NotEnoughSpace(request.folder, needed, available);
     }
 
@@ -134,10 +150,11 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         task.run = [&, i](detail::RunState& s, unsigned threads) -> detail::PublishingStep {
             const PlannedFile& planned = toWrite[i];
             detail::FinishedFile finished =
-                !planned.coefficients ? detail::WritePositionFileOf(request.N, planned.n, planned.path, s)
+                !planned.coefficients ? detail::WritePositionFileOf(request.N, planned.n, folder, planned.name, s)
                 : request.arithmetic == Arithmetic::Recursion
-                    ? detail::WriteRecursionCoefficientFile(request.N, planned.n, planned.path, s)
-                    : detail::WriteCorrectlyRoundedCoefficientFile(request.N, planned.n, planned.path, s, threads);
+                    ? detail::WriteRecursionCoefficientFile(request.N, planned.n, folder, planned.name, s)
+                    : detail::WriteCorrectlyRoundedCoefficientFile(request.N, planned.n, folder, planned.name, s,
+                                                                   threads);
             if (!finished) return {};
             finished->file().Complete();
             return [&, i, file = std::shared_ptr<detail::TableFile>(std::move(finished))] {
@@ -160,7 +177,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         // the run reports.
         if (anyPublished()) {
             try {
-                FlushFolder(request.folder.string());
+                folder.Flush();
             } catch (const EInOutError&) {
             }
         }
@@ -168,7 +185,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
     }
     if (anyPublished()) {
         try {
-            FlushFolder(request.folder.string());
+            folder.Flush();
         } catch (const EInOutError& e) {
             throw FolderUnusable(request.folder,
                                  std::string("could not be flushed to disk; the files written are complete, but their "

@@ -144,6 +144,69 @@ TEST(Process, StopSignalsEndARunAndItResumes) {
     }
 }
 
+// A set interrupted in one arithmetic and resumed in the other would mix
+// them: the resume stops before writing anything, naming a file and what
+// it holds, and the resume in the set's own arithmetic completes it.
+TEST(Process, AnInterruptedSetResumesOnlyInItsOwnArithmetic) {
+    struct Case {
+        const char* first;           // the interrupted run's arithmetic option, or none
+        std::string holds, resumeBy;  // what a resume in the other arithmetic is told
+    };
+    for (const Case& c : {Case{"--exact", "holds correctly rounded values; this run writes the window's recursion values;",
+                               "nothing was written (--exact writes correctly rounded ones)\n"},
+                          Case{"", "holds the window's recursion values; this run writes correctly rounded values;",
+                               "nothing was written (without --exact the run writes the recursion's)\n"}}) {
+        const std::string first = c.first;
+        const std::string second = first.empty() ? "--exact" : "";
+        SCOPED_TRACE(first.empty() ? "interrupted by the recursion" : "interrupted correctly rounded");
+        gaunt_cli::ScratchDir dir;
+        const auto run = [&](const std::string& arithmetic, bool skip) {
+            std::vector<std::string> args{"all", "20", "--threads", "1", "--dir", dir.path()};
+            if (!arithmetic.empty()) args.push_back(arithmetic);
+            if (skip) args.push_back("--skip-existing");
+            return args;
+        };
+        {
+            const Child child(run(first, false), {});
+            ASSERT_TRUE(AppearsSoon(dir.path() / CoefficientName(20, 20))) << "a coefficient file of the run";
+            child.Signal(SIGINT);
+            child.Wait();
+        }
+        const std::vector<std::string> interrupted = dir.Entries();
+        const Finished mixed = RunToEnd(run(second, true));
+        EXPECT_EQ(mixed.status, 1);
+        EXPECT_TRUE(Contains(mixed.err, "gaunt-tables all: Vorlane_20_")) << mixed.err;
+        EXPECT_TRUE(Contains(mixed.err, c.holds)) << mixed.err;
+        EXPECT_TRUE(Contains(mixed.err, c.resumeBy)) << mixed.err;
+        EXPECT_EQ(dir.Entries(), interrupted) << "the resume wrote files";
+
+        EXPECT_EQ(RunToEnd(run(first, true)).status, 0);
+        std::vector<std::string> verify{"verify", "20", "--dir", dir.path()};
+        if (!first.empty()) verify.push_back(first);
+        const Finished check = RunToEnd(verify);
+        EXPECT_EQ(check.status, 0) << check.err;
+    }
+}
+
+// --dir replaced by a symbolic link to another folder while a run writes:
+// the run goes on in the folder it opened, and the set stays whole there.
+TEST(Process, AFolderSwappedByALinkKeepsTheSetWhole) {
+    gaunt_cli::ScratchDir dir;
+    const fs::path first = dir.path() / "first", second = dir.path() / "second", link = dir.path() / "tables";
+    fs::create_directory(first);
+    fs::create_directory(second);
+    fs::create_directory_symlink(first, link);
+    const Child child({"all", "20", "--threads", "1", "--dir", link}, {});
+    ASSERT_TRUE(AppearsSoon(first / positions::PositionFileName(20, 20))) << "the first file of the run";
+    // Put in place at once, as `ln -sfn` does.
+    fs::create_directory_symlink(second, dir.path() / "swap");
+    fs::rename(dir.path() / "swap", link);
+    const Finished run = child.Wait();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_empty(second)) << "files went into the folder the link names later";
+    EXPECT_EQ(RunToEnd({"verify", "20", "--dir", first}).status, 0);
+}
+
 // Killed outright: no file is left incomplete under its name, nothing
 // blocks the next run, and the set then checks out.
 TEST(Process, AKilledRunLeavesNoPartialFile) {
