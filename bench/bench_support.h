@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "extended_record.h"
-#include "record_file.h"
+#include <gaunt/kernel/extended_record.h>
+#include <gaunt/kernel/record_file.h>
+
+using gaunt::kernel::kExtendedRecordSize;
+using gaunt::kernel::RecordSink;
 
 namespace benchsupport {
 

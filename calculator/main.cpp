@@ -1,7 +1,10 @@
 // Vorlane: the Gaunt coefficient calculator.
-#include "handler_guard.h"
+#include <gaunt/platform/handler_guard.h>
 #include "main_window.h"
-#include "message_service.h"
+#include <gaunt/platform/message_service.h>
+
+using gaunt::platform::GuardedApplication;
+using gaunt::platform::DefaultMessageService;
 
 int main(int argc, char** argv)
 {

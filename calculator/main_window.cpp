@@ -10,15 +10,28 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include "Gaunt_recursive.h"
-#include "auto_select_edit.h"
-#include "correctly_rounded.h"
-#include "float_format.h"
-#include "handler_guard.h"
-#include "message_pump.h"
-#include "message_service.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
+#include <gaunt/platform/auto_select_edit.h>
+#include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/platform/float_format.h>
+#include <gaunt/platform/handler_guard.h>
+#include <gaunt/platform/message_pump.h>
+#include <gaunt/platform/message_service.h>
 #include "table_request.h"
-#include "two_position_slider.h"
+#include <gaunt/platform/two_position_slider.h>
+
+using gaunt::kernel::GauntByRecursion;
+using gaunt::kernel::FlagLowered;
+using gaunt::kernel::FlagRaised;
+using gaunt::kernel::TableRunHost;
+using gaunt::kernel::WriteCoefficientFile;
+using gaunt::platform::AutoSelectEdit;
+using gaunt::platform::FormatExponent;
+using gaunt::platform::MessageService;
+using gaunt::platform::RunGuarded;
+using gaunt::platform::WaitWithMessages;
+using gaunt::platform::MessagePump;
+using gaunt::platform::TwoPositionSlider;
 
 std::int32_t StopRequest = FlagLowered;
 std::int32_t RunAborted = FlagLowered;
@@ -364,8 +377,8 @@ void TForm1::SingleModeRequest()
     // evaluator's degrees the recursion returns only where the expansion has
     // no such term (its factorials overflow from degree 878 on), and there
     // its +0 is exact.
-    const bool beyondEvaluator = i.n > correctly_rounded::MaxDegree || i.nu > correctly_rounded::MaxDegree;
-    const long double x = beyondEvaluator ? recursion : correctly_rounded::Coefficient(i.m, i.n, i.mu, i.nu, i.p);
+    const bool beyondEvaluator = i.n > gaunt::correctly_rounded::MaxDegree || i.nu > gaunt::correctly_rounded::MaxDegree;
+    const long double x = beyondEvaluator ? recursion : gaunt::correctly_rounded::Coefficient(i.m, i.n, i.mu, i.nu, i.p);
     QString text = QString::fromStdString(FormatExponent(x, '.'));
     text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     ResultValue->setText(text);

@@ -9,12 +9,19 @@
 #include <QWidget>
 #include <cstdint>
 
+namespace gaunt::platform {
 class AutoSelectEdit;
 class MessageService;
+class TwoPositionSlider;
+}  // namespace gaunt::platform
 class QFrame;
 class QLabel;
 class QPushButton;
-class TwoPositionSlider;
+
+// The window's own names for its widgets and messages.
+using gaunt::platform::AutoSelectEdit;
+using gaunt::platform::MessageService;
+using gaunt::platform::TwoPositionSlider;
 
 // The run flags shared with the table generator (FlagLowered / FlagRaised).
 // StopRequest: lowered by every Start, raised by Reset and Close, read by the

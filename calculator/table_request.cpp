@@ -2,8 +2,11 @@
 
 #include <optional>
 
-#include "coefficient_file_name.h"
-#include "str_to_int.h"
+#include <gaunt/kernel/coefficient_file_name.h>
+#include <gaunt/platform/str_to_int.h>
+
+using gaunt::kernel::CoefficientFileName;
+using gaunt::platform::TryStrToInt;
 
 namespace {
 

@@ -5,7 +5,7 @@
 // command-line front end uses the same checks to refuse the same input with
 // the same words.
 //
-// Numbers are read with TryStrToInt (platform/str_to_int.h), one field at a
+// Numbers are read with TryStrToInt (gaunt/platform/str_to_int.h), one field at a
 // time in the order below; only the first failing test speaks.
 #include <cstdint>
 #include <string>

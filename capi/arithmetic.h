@@ -4,7 +4,7 @@
 
 #include "call_guard.h"
 
-namespace gaunt_capi {
+namespace gaunt::capi {
 
 enum class Arithmetic { CorrectlyRounded, Recursion };
 
@@ -15,4 +15,4 @@ inline Arithmetic ArithmeticOf(int code) {
                                               " is neither GAUNT_CORRECTLY_ROUNDED (0) nor GAUNT_RECURSION (1)");
 }
 
-}  // namespace gaunt_capi
+}  // namespace gaunt::capi

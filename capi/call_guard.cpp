@@ -6,15 +6,15 @@
 #include <new>
 #include <stdexcept>
 
-#include "Gaunt_recursive.h"
-#include "coefficient_table.h"
-#include "correctly_rounded.h"
-#include "exclusive_file.h"
-#include "floating_point_error.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
+#include <gaunt/kernel/coefficient_table.h>
+#include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/platform/exclusive_file.h>
+#include <gaunt/kernel/floating_point_error.h>
 #include "gaunt_tables_reader.hpp"
-#include "table_set_errors.h"
+#include <gaunt/tableset/table_set_errors.h>
 
-namespace gaunt_capi {
+namespace gaunt::capi {
 namespace {
 
 // Each thread sees the message of its own last failure only.
@@ -40,11 +40,11 @@ int StatusOfCurrentException() noexcept {
         return Fail(GAUNT_OUT_OF_MEMORY, "out of memory");
     } catch (const correctly_rounded::DegreeTooLarge& e) {
         return Fail(GAUNT_DEGREE_TOO_LARGE, e.what());
-    } catch (const KernelRangeError& e) {
+    } catch (const kernel::KernelRangeError& e) {
         return Fail(GAUNT_DEGREE_TOO_LARGE, e.what());
-    } catch (const FloatingPointError& e) {
+    } catch (const kernel::FloatingPointError& e) {
         return Fail(GAUNT_ARITHMETIC_FAULT, e.what());
-    } catch (const AccuracyTestFailed& e) {
+    } catch (const kernel::AccuracyTestFailed& e) {
         return Fail(GAUNT_ARITHMETIC_FAULT, e.what());
     } catch (const tableset::OrderOutOfRange& e) {
         // An N above what the arithmetic makes is too large an order; any
@@ -61,7 +61,7 @@ int StatusOfCurrentException() noexcept {
         return Fail(GAUNT_IO_ERROR, e.what());
     } catch (const gaunt_tables::TableFileError& e) {
         return Fail(GAUNT_IO_ERROR, e.what());
-    } catch (const EInOutError& e) {
+    } catch (const platform::EInOutError& e) {
         return Fail(GAUNT_IO_ERROR, e.what());
     } catch (const std::filesystem::filesystem_error& e) {
         return Fail(GAUNT_IO_ERROR, e.what());
@@ -78,11 +78,11 @@ int StatusOfCurrentException() noexcept {
     }
 }
 
-}  // namespace gaunt_capi
+}  // namespace gaunt::capi
 
 extern "C" {
 
-const char* gaunt_last_error(void) { return gaunt_capi::lastError.c_str(); }
+const char* gaunt_last_error(void) { return gaunt::capi::lastError.c_str(); }
 
 const char* gaunt_status_text(int status) {
     switch (status) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "gaunt_tables.h"
+#include <gaunt_tables/gaunt_tables.h>
 
-namespace gaunt_capi {
+namespace gaunt::capi {
 
 // A refusal of the C layer itself (a null pointer, a small buffer), with the
 // status it stands for.
@@ -56,4 +56,4 @@ inline void RequireCapacity(std::size_t capacity, std::size_t needed, const char
                                                   " has " + std::to_string(needed));
 }
 
-}  // namespace gaunt_capi
+}  // namespace gaunt::capi

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "Gaunt_recursive.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
 #include "arithmetic.h"
 #include "call_guard.h"
-#include "coefficient_table.h"
-#include "correctly_rounded.h"
+#include <gaunt/kernel/coefficient_table.h>
+#include <gaunt/evaluator/correctly_rounded.h>
 #include "extended_values.h"
-#include "floating_point_error.h"
+#include <gaunt/kernel/floating_point_error.h>
 
-namespace gaunt_capi {
+namespace gaunt::capi {
 namespace {
 
 static_assert(GAUNT_MAX_DEGREE == correctly_rounded::MaxDegree);
@@ -22,14 +22,14 @@ static_assert(GAUNT_MAX_DEGREE == correctly_rounded::MaxDegree);
 // the table groups (the tables may add one zero record beyond it).
 std::size_t FamilyLength(int m, int n, int mu, int nu) {
     correctly_rounded::CheckIndices(m, n, mu, nu);
-    return static_cast<std::size_t>(BoundsOfGroup(m, n, mu, nu).K) + 1;
+    return static_cast<std::size_t>(kernel::BoundsOfGroup(m, n, mu, nu).K) + 1;
 }
 
 // The window's value, its arithmetic faults named with the coefficient.
 long double ByRecursion(int m, int n, int mu, int nu, int p) {
     try {
-        return GauntByRecursion(m, n, mu, nu, p);
-    } catch (const FloatingPointError& e) {
+        return kernel::GauntByRecursion(m, n, mu, nu, p);
+    } catch (const kernel::FloatingPointError& e) {
         throw Refusal(GAUNT_ARITHMETIC_FAULT, "a(" + std::to_string(m) + "," + std::to_string(n) + "," +
                                                   std::to_string(mu) + "," + std::to_string(nu) + "," +
                                                   std::to_string(p) + ") by the recursion: " + e.what());
@@ -37,9 +37,9 @@ long double ByRecursion(int m, int n, int mu, int nu, int p) {
 }
 
 }  // namespace
-}  // namespace gaunt_capi
+}  // namespace gaunt::capi
 
-using namespace gaunt_capi;
+using namespace gaunt::capi;
 
 extern "C" {
 
@@ -48,9 +48,9 @@ int gaunt_coefficient(int m, int n, int mu, int nu, int p, int arithmetic, long 
         RequirePointer(value, "value");
         long double a = 0.0L;
         if (ArithmeticOf(arithmetic) == Arithmetic::CorrectlyRounded) {
-            a = correctly_rounded::Coefficient(m, n, mu, nu, p);
+            a = gaunt::correctly_rounded::Coefficient(m, n, mu, nu, p);
         } else {
-            correctly_rounded::CheckIndices(m, n, mu, nu);
+            gaunt::correctly_rounded::CheckIndices(m, n, mu, nu);
             a = ByRecursion(m, n, mu, nu, p);
         }
         StoreValue(a, value);
@@ -73,7 +73,7 @@ int gaunt_family(int m, int n, int mu, int nu, int arithmetic, long double* valu
         const std::size_t count = FamilyLength(m, n, mu, nu);
         RequireCapacity(capacity, count, "the family");
         if (kind == Arithmetic::CorrectlyRounded) {
-            const std::vector<long double> family = correctly_rounded::Family(m, n, mu, nu);
+            const std::vector<long double> family = gaunt::correctly_rounded::Family(m, n, mu, nu);
             for (std::size_t q = 0; q < count; ++q) StoreValue(family[q], values + q);
         } else {
             // Each degree as the window computes it alone.

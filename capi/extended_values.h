@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "extended_record.h"
+#include <gaunt/kernel/extended_record.h>
 
-namespace gaunt_capi {
+namespace gaunt::capi {
 
 static_assert(sizeof(long double) == 16, "the C API hands out x87 extended reals in 16-byte slots");
 
@@ -28,9 +28,9 @@ inline void StoreRecord(const unsigned char* record, long double* slot) {
 }
 
 inline void StoreValue(long double value, long double* slot) {
-    unsigned char record[kExtendedRecordSize];
-    EncodeExtended(value, record);
+    unsigned char record[kernel::kExtendedRecordSize];
+    kernel::EncodeExtended(value, record);
     StoreRecord(record, slot);
 }
 
-}  // namespace gaunt_capi
+}  // namespace gaunt::capi

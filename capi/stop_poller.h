@@ -4,9 +4,9 @@
 // rarely enough that a callback which takes a lock (Python's) costs nothing.
 #include <chrono>
 
-#include "gaunt_tables.h"
+#include <gaunt_tables/gaunt_tables.h>
 
-namespace gaunt_capi {
+namespace gaunt::capi {
 
 class StopPoller {
 public:
@@ -39,4 +39,4 @@ private:
     bool stopped_ = false;
 };
 
-}  // namespace gaunt_capi
+}  // namespace gaunt::capi

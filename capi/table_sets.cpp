@@ -15,19 +15,19 @@
 
 #include "arithmetic.h"
 #include "call_guard.h"
-#include "coefficient_file_name.h"
+#include <gaunt/kernel/coefficient_file_name.h>
 #include "extended_values.h"
 #include "gaunt_tables_reader.hpp"
-#include "position_layout.h"
-#include "table_set.h"
-#include "write_tables.h"
+#include <gaunt/positions/position_layout.h>
+#include <gaunt/tableset/table_set.h>
+#include <gaunt/tableset/write_tables.h>
 
 namespace fs = std::filesystem;
 using gaunt_tables::TableReader;
 
 static_assert(GAUNT_MAX_TABLE_N == TableReader::MaxN);
-static_assert(GAUNT_MAX_TABLE_N == tableset::MaxTableN);
-static_assert(GAUNT_MAX_RECURSION_TABLE_N == tableset::MaxRecursionN);
+static_assert(GAUNT_MAX_TABLE_N == gaunt::tableset::MaxTableN);
+static_assert(GAUNT_MAX_RECURSION_TABLE_N == gaunt::tableset::MaxRecursionN);
 
 struct gaunt_table_set {
     gaunt_table_set(fs::path folderOfSet, int order)
@@ -41,7 +41,7 @@ struct gaunt_table_set {
     std::vector<std::atomic<const TableReader*>> published;  // the same, for look-ups without the lock
 };
 
-namespace gaunt_capi {
+namespace gaunt::capi {
 namespace {
 
 std::string SetName(const gaunt_table_set& set) {
@@ -67,14 +67,14 @@ void CheckFolder(const fs::path& folder) {
 void CheckFilesPresent(const fs::path& folder, int N) {
     std::vector<fs::path> missing;
     for (int n = 1; n <= N; ++n)
-        for (const std::string& name : {CoefficientFileName(N, n), positions::PositionFileName(N, n)}) {
+        for (const std::string& name : {kernel::CoefficientFileName(N, n), positions::PositionFileName(N, n)}) {
             std::error_code error;
             if (!fs::is_regular_file(folder / name, error)) missing.push_back(folder / name);
         }
     if (missing.empty()) return;
     const std::string set = "the table set of N = " + std::to_string(N);
     if (missing.size() == static_cast<std::size_t>(2 * N))
-        throw Refusal(GAUNT_IO_ERROR, folder.string() + " holds no file of " + set + " (" + CoefficientFileName(N, 1) +
+        throw Refusal(GAUNT_IO_ERROR, folder.string() + " holds no file of " + set + " (" + kernel::CoefficientFileName(N, 1) +
                                           " ... " + positions::PositionFileName(N, N) + ")");
     throw Refusal(GAUNT_IO_ERROR, missing.front().string() + ": no such file; " + set + " in " + folder.string() +
                                       " lacks " + std::to_string(missing.size()) + " of its " +
@@ -101,7 +101,7 @@ const TableReader& ReaderOf(gaunt_table_set& set, int n, Describe describe) {
     if (const TableReader* reader = slot.load(std::memory_order_acquire)) return *reader;
     const std::lock_guard<std::mutex> lock(set.reading);
     if (const TableReader* reader = slot.load(std::memory_order_relaxed)) return *reader;
-    auto reader = std::make_unique<TableReader>(set.N, n, set.folder / CoefficientFileName(set.N, n),
+    auto reader = std::make_unique<TableReader>(set.N, n, set.folder / kernel::CoefficientFileName(set.N, n),
                                                 set.folder / positions::PositionFileName(set.N, n));
     slot.store(reader.get(), std::memory_order_release);
     return *(set.readers[static_cast<std::size_t>(n - 1)] = std::move(reader));
@@ -115,7 +115,7 @@ const TableReader& ReaderOf(gaunt_table_set& set, int n, Describe describe) {
 // touches no more memory than the caller's arrays.
 void ReadRecordsInto(const fs::path& file, int N, int n, std::size_t records, long double* values) {
     auto* bytes = reinterpret_cast<unsigned char*>(values);
-    const std::uint64_t expected = std::uint64_t{records} * kExtendedRecordSize;
+    const std::uint64_t expected = std::uint64_t{records} * kernel::kExtendedRecordSize;
     gaunt_tables::ReadWholeFileInto(file, [&](std::uintmax_t size) -> void* {
         if (size != expected)
             throw gaunt_tables::TableFileError(file, "has " + std::to_string(size) +
@@ -124,27 +124,27 @@ void ReadRecordsInto(const fs::path& file, int N, int n, std::size_t records, lo
                                                          std::to_string(expected));
         return bytes;
     });
-    for (std::size_t k = records; k-- > 0;) StoreRecord(bytes + k * kExtendedRecordSize, values + k);
+    for (std::size_t k = records; k-- > 0;) StoreRecord(bytes + k * kernel::kExtendedRecordSize, values + k);
 }
 
 }  // namespace
-}  // namespace gaunt_capi
+}  // namespace gaunt::capi
 
-using namespace gaunt_capi;
+using namespace gaunt::capi;
 
 extern "C" {
 
 int gaunt_write_tables(int N, const char* folder, int arithmetic, gaunt_stop_callback stop, void* stop_data) {
     return Guarded([&] {
-        tableset::WriteRequest request;
+        gaunt::tableset::WriteRequest request;
         request.folder = RequirePointer(folder, "folder");
         request.N = N;
-        request.files = tableset::FileKinds::Both;
-        request.arithmetic = ArithmeticOf(arithmetic) == Arithmetic::Recursion ? tableset::Arithmetic::Recursion
-                                                                               : tableset::Arithmetic::CorrectlyRounded;
-        tableset::RunControl control;
+        request.files = gaunt::tableset::FileKinds::Both;
+        request.arithmetic = ArithmeticOf(arithmetic) == Arithmetic::Recursion ? gaunt::tableset::Arithmetic::Recursion
+                                                                               : gaunt::tableset::Arithmetic::CorrectlyRounded;
+        gaunt::tableset::RunControl control;
         if (stop != nullptr) control.stopRequested = [stop, stop_data] { return stop(stop_data) != 0; };
-        const tableset::WriteReport report = tableset::WriteTables(request, control);
+        const gaunt::tableset::WriteReport report = gaunt::tableset::WriteTables(request, control);
         if (report.stopped)
             throw Refusal(GAUNT_INTERRUPTED, "writing the table set of N = " + std::to_string(N) + " into " +
                                                  request.folder.string() + " was stopped on request; the " +
@@ -181,7 +181,7 @@ int gaunt_tables_length(gaunt_table_set* set, int n, size_t* records) {
         RequirePointer(records, "records");
         gaunt_table_set& tables = *RequirePointer(set, "set");
         CheckSplit(tables, n, SplitText(n));
-        *records = static_cast<std::size_t>(tableset::CoefficientRecordCount(tables.N, n));
+        *records = static_cast<std::size_t>(gaunt::tableset::CoefficientRecordCount(tables.N, n));
     });
 }
 
@@ -190,9 +190,9 @@ int gaunt_tables_records(gaunt_table_set* set, int n, long double* values, size_
         RequirePointer(values, "values");
         gaunt_table_set& tables = *RequirePointer(set, "set");
         CheckSplit(tables, n, SplitText(n));
-        const std::size_t records = static_cast<std::size_t>(tableset::CoefficientRecordCount(tables.N, n));
+        const std::size_t records = static_cast<std::size_t>(gaunt::tableset::CoefficientRecordCount(tables.N, n));
         RequireCapacity(capacity, records, "the coefficient file");
-        ReadRecordsInto(tables.folder / CoefficientFileName(tables.N, n), tables.N, n, records, values);
+        ReadRecordsInto(tables.folder / gaunt::kernel::CoefficientFileName(tables.N, n), tables.N, n, records, values);
     });
 }
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "Gaunt_recursive.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
 #include "arithmetic.h"
 #include "call_guard.h"
-#include "coefficient_table.h"
-#include "correctly_rounded.h"
+#include <gaunt/kernel/coefficient_table.h>
+#include <gaunt/evaluator/correctly_rounded.h>
 #include "extended_values.h"
-#include "record_file.h"
+#include <gaunt/kernel/record_file.h>
 #include "stop_poller.h"
 
-namespace gaunt_capi {
+namespace gaunt::capi {
 namespace {
 
 static_assert(GAUNT_MAX_TABLE_N == correctly_rounded::MaxTableN);
@@ -35,16 +35,16 @@ std::size_t TableLength(int N, int n) {
 }
 
 // The generator's records, taken into the caller's long doubles as they come.
-class CallerMemorySink final : public RecordSink {
+class CallerMemorySink final : public kernel::RecordSink {
 public:
     CallerMemorySink(long double* values, std::size_t capacity) : values_(values), capacity_(capacity) {}
 
     void Write(const unsigned char* bytes, std::size_t count) override {
-        const std::size_t records = count / kExtendedRecordSize;
-        if (count % kExtendedRecordSize != 0 || records > capacity_ - written_)
+        const std::size_t records = count / kernel::kExtendedRecordSize;
+        if (count % kernel::kExtendedRecordSize != 0 || records > capacity_ - written_)
             throw Refusal(GAUNT_INTERNAL_ERROR, "the table generator gave more records than the table has");
         for (std::size_t i = 0; i < records; ++i)
-            StoreRecord(bytes + i * kExtendedRecordSize, values_ + written_ + i);
+            StoreRecord(bytes + i * kernel::kExtendedRecordSize, values_ + written_ + i);
         written_ += records;
     }
     void Close() override {}
@@ -69,7 +69,7 @@ void CheckTableOrder(Arithmetic kind, int N, int n) {
 void RecursionTable(int N, int n, long double* values, std::size_t records, StopPoller& poller) {
     CallerMemorySink sink(values, records);
     const auto stop = [&poller] { return poller.StopRequested(); };
-    if (GenerateCoefficientRecords(N, n, sink, stop) == TableRunEnd::Stopped) ThrowStopped(N, n);
+    if (kernel::GenerateCoefficientRecords(N, n, sink, stop) == kernel::TableRunEnd::Stopped) ThrowStopped(N, n);
 }
 
 void CorrectlyRoundedTable(int N, int n, long double* values, StopPoller& poller) {
@@ -91,9 +91,9 @@ void CorrectlyRoundedTable(int N, int n, long double* values, StopPoller& poller
 }
 
 }  // namespace
-}  // namespace gaunt_capi
+}  // namespace gaunt::capi
 
-using namespace gaunt_capi;
+using namespace gaunt::capi;
 
 extern "C" {
 
@@ -128,7 +128,7 @@ int gaunt_table_indices(int N, int n, gaunt_record_index* indices, size_t capaci
         for (int m = -n; m <= n; ++m)
             for (int nu = 1; nu <= N; ++nu)
                 for (int mu = -nu; mu <= nu; ++mu) {
-                    const int Q = BoundsOfGroup(m, n, mu, nu).Q;
+                    const int Q = gaunt::kernel::BoundsOfGroup(m, n, mu, nu).Q;
                     for (int q = 0; q <= Q; ++q) indices[k++] = gaunt_record_index{m, nu, mu, n + nu - 2 * q};
                 }
     });

@@ -12,7 +12,7 @@
 #include "commands.h"
 #include "stop_signals.h"
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 namespace {
 
@@ -236,4 +236,4 @@ int CoefficientCommand(const CommandLine& line, const CommandStreams& io) {
     return ExitOk;
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

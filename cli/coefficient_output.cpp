@@ -4,13 +4,13 @@
 #include <charconv>
 
 #include "command_support.h"
-#include "exact_gaunt.h"
-#include "extended_text.h"
-#include "float_format.h"
+#include <gaunt/exact/exact_gaunt.h>
+#include <gaunt/tableset/extended_text.h>
+#include <gaunt/platform/float_format.h>
 #include "number_text.h"
-#include "rational_rounding.h"
+#include <gaunt/exact/rational_rounding.h>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 namespace {
 
@@ -58,11 +58,11 @@ struct ExactFigures {
 };
 
 ExactFigures ExactFiguresOf(const Indices& at, long double value) {
-    mpq_class exact = ExactGaunt(at.m, at.n, at.mu, at.nu, at.p);
-    const mpq_class difference = abs(ExactRational(value) - exact);
+    mpq_class exact = exact::ExactGaunt(at.m, at.n, at.mu, at.nu, at.p);
+    const mpq_class difference = abs(exact::ExactRational(value) - exact);
     const bool relative = exact != 0;
     const mpq_class deviation = relative ? mpq_class(difference / abs(exact)) : difference;
-    return {std::move(exact), ShortFloat(RoundToLongDouble(deviation)), relative};
+    return {std::move(exact), ShortFloat(exact::RoundToLongDouble(deviation)), relative};
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ void ResultWriter::Append(const Indices& at, long double value, std::string& out
         case OutputFormat::Text:
             AppendIndices(out, at, TextIndices, ") = ");
             if (!batch_) {
-                out += FormatExponent(value, '.');
+                out += platform::FormatExponent(value, '.');
                 out += "\nextended value:     ";
             }
             AppendValue(out, value);
@@ -124,4 +124,4 @@ void ResultWriter::Append(const Indices& at, long double value, std::string& out
     }
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -8,7 +8,7 @@
 
 #include "coefficient_values.h"
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 enum class OutputFormat { Text, Csv, Json };
 
@@ -30,4 +30,4 @@ private:
     bool batch_;
 };
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -2,9 +2,9 @@
 // The value the coefficient command prints: the correctly rounded one by
 // default, or the calculator window's recursion value; and the limits of
 // the indices each of them (and the exact reference of --exact) accepts.
-#include "verify_tables.h"
+#include <gaunt/tableset/verify_tables.h>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 // a(m,n,mu,nu,p)'s indices, as the table-set library's reports name them.
 using Indices = tableset::CoefficientIndices;
@@ -19,4 +19,4 @@ long double CorrectlyRoundedValue(const Indices& at);
 // The window's recursion value; throws its faults (overflow, range).
 long double RecursionValue(const Indices& at);
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 namespace {
 
@@ -131,4 +131,4 @@ std::string OutOfRange(const std::string& name, std::string_view typed, const st
     return name + " = " + std::string(typed) + " is out of range: " + rule;
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 // A wrong command line; the message names the word at fault, and
 // command() the command it was given to (empty before any).
@@ -65,4 +65,4 @@ WholeNumber ReadWholeNumber(const std::string& name, const std::string& text);
 // "N = 25 is out of range: <rule>", with the number as it was typed.
 std::string OutOfRange(const std::string& name, std::string_view typed, const std::string& rule);
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdio>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 std::string Escaped(std::string_view text) {
     std::string escaped;
@@ -84,4 +84,4 @@ TableRun::TableRun(const CommandStreams& io, unsigned threads, std::string what)
     control_.progress = [this](const tableset::Progress& p) { progress_.Show(p); };
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -9,10 +9,10 @@
 #include "command_line.h"
 #include "gaunt_tables_cli.h"
 #include "progress_line.h"
-#include "table_set.h"
-#include "table_set_errors.h"
+#include <gaunt/tableset/table_set.h>
+#include <gaunt/tableset/table_set_errors.h>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 // Control characters as \n, \t, \r or \xHH, so that an echoed name or value
 // can neither break a message's line nor reach the terminal as a command.
@@ -64,4 +64,4 @@ private:
     tableset::RunControl control_;
 };
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -3,11 +3,11 @@
 #include "command_line.h"
 #include "gaunt_tables_cli.h"
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 int CoefficientCommand(const CommandLine& line, const CommandStreams& io);
 // coefficients, positions and all.
 int WriteCommand(const CommandLine& line, const CommandStreams& io);
 int VerifyCommand(const CommandLine& line, const CommandStreams& io);
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

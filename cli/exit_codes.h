@@ -1,6 +1,6 @@
 #pragma once
 // Exit status of gaunt-tables, as its help states them.
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 constexpr int ExitOk = 0;       // done; verify: no defect found
 constexpr int ExitFailure = 1;  // failed or refused; a defect; a bad line of a batch; output not written
@@ -8,4 +8,4 @@ constexpr int ExitUsage = 2;    // the command line itself is wrong: an unknown 
 // A run stopped by a signal exits with 128 + the signal's number.
 constexpr int ExitSignalBase = 128;
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 FdOutputBuffer::FdOutputBuffer(int fd, std::size_t bufferBytes) : fd_(fd), buffer_(bufferBytes) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
@@ -75,4 +75,4 @@ FdInputBuffer::int_type FdInputBuffer::underflow() {
     }
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

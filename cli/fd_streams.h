@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 class FdOutputBuffer : public std::streambuf {
 public:
@@ -48,4 +48,4 @@ private:
     std::vector<char> buffer_;
 };
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

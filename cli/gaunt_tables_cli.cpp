@@ -7,7 +7,7 @@
 #include "gaunt_tables_version.h"
 #include "help_texts.h"
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 namespace {
 
@@ -67,4 +67,4 @@ int RunGauntTables(const std::vector<std::string>& args, const CommandStreams& i
     return status;
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

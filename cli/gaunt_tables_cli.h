@@ -10,7 +10,7 @@
 
 #include "exit_codes.h"
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 struct CommandStreams {
     std::istream& in;
@@ -29,4 +29,4 @@ struct CommandStreams {
 // reports a failed write. Returns the exit status (exit_codes.h).
 int RunGauntTables(const std::vector<std::string>& args, const CommandStreams& io);
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -4,7 +4,7 @@
 // the option, and ends with the exit statuses.
 #include "help_texts.h"
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 #define GAUNT_EXIT_STATUS                                                            \
     "Exit status:\n"                                                                 \
@@ -174,4 +174,4 @@ const char* const VerifyHelp =
     "  -h, --help    show this help\n"
     "\n" GAUNT_NUMBERS "\n" GAUNT_EXIT_STATUS;
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

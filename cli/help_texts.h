@@ -1,6 +1,6 @@
 #pragma once
 // The help texts of gaunt-tables: the program's overview and one per command.
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 extern const char* const ProgramHelp;
 extern const char* const CoefficientHelp;
@@ -9,4 +9,4 @@ extern const char* const PositionsHelp;
 extern const char* const AllHelp;
 extern const char* const VerifyHelp;
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

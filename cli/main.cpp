@@ -8,20 +8,20 @@
 #include "stop_signals.h"
 
 int main(int argc, char** argv) {
-    gaunt_cli::InstallStopSignals();
-    gaunt_cli::FdInputBuffer inBuffer(STDIN_FILENO, [] { return gaunt_cli::StopSignal() != 0; });
-    gaunt_cli::FdOutputBuffer outBuffer(STDOUT_FILENO);
-    gaunt_cli::FdOutputBuffer errBuffer(STDERR_FILENO, 1 << 12);
+    gaunt::cli::InstallStopSignals();
+    gaunt::cli::FdInputBuffer inBuffer(STDIN_FILENO, [] { return gaunt::cli::StopSignal() != 0; });
+    gaunt::cli::FdOutputBuffer outBuffer(STDOUT_FILENO);
+    gaunt::cli::FdOutputBuffer errBuffer(STDERR_FILENO, 1 << 12);
     std::istream in(&inBuffer);
     std::ostream out(&outBuffer);
     std::ostream err(&errBuffer);
     err << std::unitbuf;  // messages appear as they are written
 
-    const gaunt_cli::CommandStreams io{in,
+    const gaunt::cli::CommandStreams io{in,
                                        out,
                                        err,
                                        isatty(STDERR_FILENO) != 0,
                                        [&] { return outBuffer.FailureText(); },
-                                       [] { return gaunt_cli::StopSignal(); }};
-    return gaunt_cli::RunGauntTables(std::vector<std::string>(argv + 1, argv + argc), io);
+                                       [] { return gaunt::cli::StopSignal(); }};
+    return gaunt::cli::RunGauntTables(std::vector<std::string>(argv + 1, argv + argc), io);
 }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 std::string DecimalText(const mpq_class& value, int digits) {
     if (value == 0) return "0";
@@ -56,4 +56,4 @@ std::string DecimalText(const mpq_class& value, int digits) {
     }
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -4,10 +4,10 @@
 
 #include <gmpxx.h>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 // An exact rational in decimal exponent notation with `digits` significant
 // digits, correctly rounded; "0" for zero.
 std::string DecimalText(const mpq_class& value, int digits);
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

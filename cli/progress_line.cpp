@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 namespace {
 
@@ -44,4 +44,4 @@ void ProgressLine::Show(const tableset::Progress& progress) {
     drawn_ = true;
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

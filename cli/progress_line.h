@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "table_set.h"
+#include <gaunt/tableset/table_set.h>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 class ProgressLine {
 public:
@@ -27,4 +27,4 @@ private:
     bool drawn_ = false;
 };
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <initializer_list>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 namespace {
 
@@ -57,4 +57,4 @@ const char* SignalName(int signal) {
     }
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

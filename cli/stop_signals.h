@@ -11,7 +11,7 @@
 // SIGXFSZ (a file size limit, `ulimit -f`) is ignored instead: the write
 // that passes the limit then fails with "File too large", and the run ends
 // through its ordinary failure path with that reason.
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 void InstallStopSignals();
 
@@ -21,4 +21,4 @@ int StopSignal();
 // "SIGINT", "SIGHUP", ...: the name a message gives the signal.
 const char* SignalName(int signal);
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -3,9 +3,9 @@
 #include "command_support.h"
 #include "commands.h"
 #include "stop_signals.h"
-#include "write_tables.h"
+#include <gaunt/tableset/write_tables.h>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 namespace {
 
@@ -79,4 +79,4 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
     return ExitOk;
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -3,9 +3,9 @@
 #include "command_support.h"
 #include "commands.h"
 #include "stop_signals.h"
-#include "verify_tables.h"
+#include <gaunt/tableset/verify_tables.h>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 namespace {
 
@@ -73,4 +73,4 @@ int VerifyCommand(const CommandLine& line, const CommandStreams& io) {
     return ExitFailure;
 }
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

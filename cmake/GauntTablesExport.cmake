@@ -1,19 +1,20 @@
 # Puts a library of this build into the installed CMake package GauntTables
 # and into gaunt-tables.pc:
 #
-#   gaunt_export_library(<target> NAME <exported name> HEADERS <public headers>...)
+#   gaunt_export_library(<target> NAME <exported name> HEADERS <public headers>...
+#                        [HEADER_DESTINATION <folder under include/>])
 #
-# The library becomes GauntTables::<exported name>; its headers land in
-# <prefix>/include/gaunt_tables/, where users write
-# #include <gaunt_tables/<header>>. (The headers include each other with
-# quotes, which works in the installed folder as it does in the tree.)
+# The library becomes GauntTables::<exported name>; its C++ headers land in
+# <prefix>/include/gaunt/<exported name>/, where users write
+# #include <gaunt/<exported name>/<header>> as the tree's code does. The C
+# header, the release header and the Fortran module keep their folder
+# include/gaunt_tables/ (HEADER_DESTINATION gaunt_tables).
 # Libraries that compute coefficients are also linked by the umbrella target
 # GauntTables::gaunt; pass UMBRELLA for those. Export a library after the
 # libraries it links (the pkg-config link line is built in reverse order).
-set(GAUNT_HEADER_DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaunt_tables)
 
 function(gaunt_export_library target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "UMBRELLA" "NAME" "HEADERS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "UMBRELLA" "NAME;HEADER_DESTINATION" "HEADERS")
   if(NOT TARGET ${target})
     message(FATAL_ERROR "gaunt_export_library: no target ${target} in this build")
   endif()
@@ -37,8 +38,12 @@ function(gaunt_export_library target)
   install(TARGETS ${target} EXPORT GauntTablesTargets COMPONENT development
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  if(NOT arg_HEADER_DESTINATION)
+    set(arg_HEADER_DESTINATION gaunt/${arg_NAME})
+  endif()
   if(arg_HEADERS)
-    install(FILES ${arg_HEADERS} DESTINATION ${GAUNT_HEADER_DESTINATION} COMPONENT development)
+    install(FILES ${arg_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${arg_HEADER_DESTINATION}
+            COMPONENT development)
   endif()
 
   get_target_property(type ${target} TYPE)

@@ -1,6 +1,6 @@
 // The public entry points: index checks, single coefficients, families and
 // the coefficient tables in file order.
-#include "correctly_rounded.h"
+#include <gaunt/evaluator/correctly_rounded.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 
 #include "family_evaluator.h"
 
-namespace correctly_rounded {
+namespace gaunt::correctly_rounded {
 
 namespace {
 
@@ -142,4 +142,4 @@ std::vector<long double> Table(int N, int n) {
     return records;
 }
 
-}  // namespace correctly_rounded
+}  // namespace gaunt::correctly_rounded

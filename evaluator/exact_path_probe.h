@@ -4,7 +4,7 @@
 // that sends every value down the exact path.
 #include <cstdint>
 
-namespace correctly_rounded::probe {
+namespace gaunt::correctly_rounded::probe {
 
 // Values rounded by exact rational arithmetic since the program started
 // (exact zeros are not counted: the exact Racah sum detects them directly).
@@ -20,4 +20,4 @@ public:
     ForceExactPath& operator=(const ForceExactPath&) = delete;
 };
 
-}  // namespace correctly_rounded::probe
+}  // namespace gaunt::correctly_rounded::probe

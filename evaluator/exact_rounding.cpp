@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-namespace correctly_rounded::detail {
+namespace gaunt::correctly_rounded::detail {
 
 static_assert(LDBL_MANT_DIG == 64, "the extended type must have a 64-bit significand");
 
@@ -44,4 +44,4 @@ long double RoundFractionToExtended(const mpz_class& num, const mpz_class& den, 
     return negative ? -magnitude : magnitude;
 }
 
-}  // namespace correctly_rounded::detail
+}  // namespace gaunt::correctly_rounded::detail

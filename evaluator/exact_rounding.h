@@ -4,7 +4,7 @@
 // decide, and its path for results outside the normal extended range.
 #include <gmpxx.h>
 
-namespace correctly_rounded::detail {
+namespace gaunt::correctly_rounded::detail {
 
 // (negative ? -1 : 1) * num/den, num > 0, den > 0, correctly rounded. Results
 // below the normal range are rounded to the subnormal grid (down to +-0);
@@ -12,4 +12,4 @@ namespace correctly_rounded::detail {
 // finite extended value.
 long double RoundFractionToExtended(const mpz_class& num, const mpz_class& den, bool negative);
 
-}  // namespace correctly_rounded::detail
+}  // namespace gaunt::correctly_rounded::detail

@@ -2,7 +2,7 @@
 
 #include <gmpxx.h>
 
-namespace correctly_rounded::detail {
+namespace gaunt::correctly_rounded::detail {
 
 namespace {
 
@@ -71,4 +71,4 @@ const FactorTables& FactorTables::For(int maxDegree) {
     return full;
 }
 
-}  // namespace correctly_rounded::detail
+}  // namespace gaunt::correctly_rounded::detail

@@ -4,10 +4,10 @@
 // an exact x satisfies x (1 - 2^-127) < v <= x.
 #include <vector>
 
-#include "correctly_rounded.h"
+#include <gaunt/evaluator/correctly_rounded.h>
 #include "wide_real.h"
 
-namespace correctly_rounded::detail {
+namespace gaunt::correctly_rounded::detail {
 
 class FactorTables {
 public:
@@ -34,4 +34,4 @@ private:
     std::vector<WideReal> factorial_, reciprocal_, doubleOverSingle_, singleOverOddDouble_;
 };
 
-}  // namespace correctly_rounded::detail
+}  // namespace gaunt::correctly_rounded::detail

@@ -47,7 +47,7 @@
 // if L > 2^63, |a| is above it and below the midpoint after H + 1 (at least
 // 2^63 units further, also across a power of two, where the spacing only
 // grows), so it rounds to H + 1. Otherwise the exact path decides.
-namespace correctly_rounded::detail {
+namespace gaunt::correctly_rounded::detail {
 
 namespace {
 
@@ -189,13 +189,13 @@ long double FamilyEvaluator::Evaluate(int m, int n, int mu, int nu, int q, const
     return RoundFractionToExtended(num, den, negative);
 }
 
-}  // namespace correctly_rounded::detail
+}  // namespace gaunt::correctly_rounded::detail
 
-namespace correctly_rounded::probe {
+namespace gaunt::correctly_rounded::probe {
 
 std::uint64_t ExactPathCount() { return detail::exactPathCount.load(); }
 
 ForceExactPath::ForceExactPath() { detail::forcedExactPath.fetch_add(1); }
 ForceExactPath::~ForceExactPath() { detail::forcedExactPath.fetch_sub(1); }
 
-}  // namespace correctly_rounded::probe
+}  // namespace gaunt::correctly_rounded::probe

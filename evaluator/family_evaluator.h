@@ -8,7 +8,7 @@
 #include "factor_tables.h"
 #include "racah_sum.h"
 
-namespace correctly_rounded::detail {
+namespace gaunt::correctly_rounded::detail {
 
 class FamilyEvaluator {
 public:
@@ -47,4 +47,4 @@ private:
     std::vector<DegreeFactors> cachedDegrees_;
 };
 
-}  // namespace correctly_rounded::detail
+}  // namespace gaunt::correctly_rounded::detail

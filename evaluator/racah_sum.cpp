@@ -2,7 +2,7 @@
 
 #include <bit>
 
-namespace correctly_rounded::detail {
+namespace gaunt::correctly_rounded::detail {
 
 // Steps j = k+r-1 .. k taken together. With Z_j the sum from j on and
 // B_j = prod_{i=j..kmax-1} v_i, the step Z_j = v_j B_(j+1) - u_j Z_(j+1),
@@ -163,4 +163,4 @@ mpz_class RacahSum::ExactMagnitude() const {
     return value;
 }
 
-}  // namespace correctly_rounded::detail
+}  // namespace gaunt::correctly_rounded::detail

@@ -19,7 +19,7 @@
 
 #include "wide_real.h"
 
-namespace correctly_rounded::detail {
+namespace gaunt::correctly_rounded::detail {
 
 struct RacahRange {
     int ga, de, ep, al, be;
@@ -52,4 +52,4 @@ private:
     std::size_t limbs_ = 0;
 };
 
-}  // namespace correctly_rounded::detail
+}  // namespace gaunt::correctly_rounded::detail

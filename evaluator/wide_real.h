@@ -6,7 +6,7 @@
 // margin with which the rounding to extended is decided.
 #include <cstdint>
 
-namespace correctly_rounded::detail {
+namespace gaunt::correctly_rounded::detail {
 
 using UInt128 = unsigned __int128;
 
@@ -59,4 +59,4 @@ inline WideReal Multiply(const WideReal& a, const WideReal& b) {
     return {(static_cast<UInt128>(high) << 64) | low, a.exponent + b.exponent + 128 - shift};
 }
 
-}  // namespace correctly_rounded::detail
+}  // namespace gaunt::correctly_rounded::detail

@@ -4,12 +4,14 @@
 // stopping on request), and on a stop or a failure removes what it wrote.
 // The recursion itself lives in recursion_steps.h, the single coefficient in
 // single_coefficient.cpp and the generator in table_generator.cpp.
-#include "Gaunt_recursive.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
 
-#include "coefficient_table.h"
-#include "exclusive_file.h"
-#include "file_exists_error.h"
-#include "record_file.h"
+#include <gaunt/kernel/coefficient_table.h>
+#include <gaunt/platform/exclusive_file.h>
+#include <gaunt/kernel/file_exists_error.h>
+#include <gaunt/kernel/record_file.h>
+
+namespace gaunt::kernel {
 
 namespace {
 
@@ -38,7 +40,7 @@ void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileN
         // process is still writing counts as existing, although its name
         // appears only when it is complete: a second Start for the same table,
         // nested inside the first run's message pump, must find it.
-        if (FileNameTaken(fileName)) throw EFileExistsError(FileExistsText());
+        if (platform::FileNameTaken(fileName)) throw EFileExistsError(FileExistsText());
     } catch (const EFileExistsError& e) {
         if (host.showMessage) host.showMessage(e.what());
         return;
@@ -76,3 +78,5 @@ void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileN
                           const TableRunHost& host) {
     WriteCoefficientFile(N, n, fileName, host, TableRunOptions{});
 }
+
+}  // namespace gaunt::kernel

@@ -1,10 +1,12 @@
-#include "factorial.h"
+#include <gaunt/kernel/factorial.h>
 
 #include <cmath>
 #include <cstring>
 
 #include "factorial_series.h"
 #include "fp_guard.h"
+
+namespace gaunt::kernel {
 
 namespace {
 
@@ -64,3 +66,5 @@ long double Factorial(std::int32_t k) { return FactorialSeries(k); }
 long double RisingFactorial(std::int32_t a, std::int32_t k) {
     return RisingFactorialSeries(std::int64_t{a}, std::int64_t{k});
 }
+
+}  // namespace gaunt::kernel

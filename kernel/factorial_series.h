@@ -5,5 +5,9 @@
 // RisingFactorial.
 #include <cstdint>
 
+namespace gaunt::kernel {
+
 long double FactorialSeries(std::int64_t k);
 long double RisingFactorialSeries(std::int64_t a, std::int64_t k);
+
+}  // namespace gaunt::kernel

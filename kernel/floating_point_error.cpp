@@ -1,6 +1,8 @@
-#include "floating_point_error.h"
+#include <gaunt/kernel/floating_point_error.h>
 
 #include "fp_guard.h"
+
+namespace gaunt::kernel {
 
 namespace {
 
@@ -26,3 +28,5 @@ void RaiseFault(int flags) {
 }
 
 }  // namespace fpguard
+
+}  // namespace gaunt::kernel

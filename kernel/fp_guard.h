@@ -16,7 +16,9 @@
 #include <cfenv>
 #include <cstdint>
 
-#include "floating_point_error.h"
+#include <gaunt/kernel/floating_point_error.h>
+
+namespace gaunt::kernel {
 
 namespace fpguard {
 
@@ -114,3 +116,5 @@ private:
 };
 
 }  // namespace fpguard
+
+}  // namespace gaunt::kernel

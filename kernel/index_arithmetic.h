@@ -6,6 +6,8 @@
 // 32-bit products; a product beyond 64 bits is refused instead of wrapped.
 #include <cstdint>
 
+namespace gaunt::kernel {
+
 namespace recursion {
 
 using Wide = std::int64_t;
@@ -39,3 +41,5 @@ inline long double Sign(Wide k) { return (k % 2 == 0) ? 1.0L : -1.0L; }
 inline Wide Abs(Wide v) { return v < 0 ? -v : v; }
 
 }  // namespace recursion
+
+}  // namespace gaunt::kernel

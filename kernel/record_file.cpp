@@ -1,6 +1,8 @@
-#include "record_file.h"
+#include <gaunt/kernel/record_file.h>
 
-#include "extended_record.h"
+#include <gaunt/kernel/extended_record.h>
+
+namespace gaunt::kernel {
 
 namespace {
 
@@ -13,7 +15,7 @@ public:
     void Discard() noexcept override { file_.Discard(); }
 
 private:
-    ExclusiveFile file_;
+    platform::ExclusiveFile file_;
 };
 
 }  // namespace
@@ -44,3 +46,5 @@ void RecordWriter::Flush() {
     used_ = 0;
     sink_.Write(buffer_.data(), count);
 }
+
+}  // namespace gaunt::kernel

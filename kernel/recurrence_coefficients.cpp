@@ -1,8 +1,10 @@
 // The two recurrence coefficients of the Gaunt recursion, AlphaCoef and
 // ACoef (their formulas are in recursion_steps.h), and the refusal of index
 // products that leave 64 bits.
-#include "Gaunt_recursive.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
 #include "recursion_steps.h"
+
+namespace gaunt::kernel {
 
 namespace recursion {
 
@@ -18,3 +20,5 @@ double AlphaCoef(std::int32_t n, std::int32_t nu, std::int32_t p) { return recur
 double ACoef(std::int32_t m, std::int32_t n, std::int32_t mu, std::int32_t nu, std::int32_t p) {
     return recursion::ACoefOf(m, n, mu, nu, p);
 }
+
+}  // namespace gaunt::kernel

@@ -16,9 +16,11 @@
 // Whichever source is used, the values are the same, and so are the bits.
 #include <cstddef>
 
-#include "extended_record.h"
+#include <gaunt/kernel/extended_record.h>
 #include "factorial_series.h"
 #include "index_arithmetic.h"
+
+namespace gaunt::kernel {
 
 namespace recursion {
 
@@ -231,3 +233,5 @@ long double ClosedFormLast(const Family& f, const Coefficients& c, Wide K, Wide 
 }
 
 }  // namespace recursion
+
+}  // namespace gaunt::kernel

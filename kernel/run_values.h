@@ -11,6 +11,8 @@
 #include "factorial_series.h"
 #include "index_arithmetic.h"
 
+namespace gaunt::kernel {
+
 namespace recursion {
 
 // Factorials of one table run, each evaluated on first use. RF(a, k) is the
@@ -92,3 +94,5 @@ private:
 };
 
 }  // namespace recursion
+
+}  // namespace gaunt::kernel

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "Gaunt_recursive.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
 #include "fp_guard.h"
 #include "recursion_steps.h"
+
+namespace gaunt::kernel {
 
 using namespace recursion;
 
@@ -32,3 +34,5 @@ long double GauntByRecursion(std::int32_t m, std::int32_t n, std::int32_t mu, st
                       [&scope](long double value) { return scope.Checked(value); });
     return a[q];
 }
+
+}  // namespace gaunt::kernel

@@ -7,6 +7,8 @@
 
 #include "recursion_steps.h"
 
+namespace gaunt::kernel {
+
 using namespace recursion;
 
 namespace {
@@ -91,3 +93,5 @@ long double TableArithmetic::Group(std::int32_t m, std::int32_t nu, std::int32_t
                                    long double* values) {
     return GroupInto(m, nu, mu, b, ValueArray{values});
 }
+
+}  // namespace gaunt::kernel

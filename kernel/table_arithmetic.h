@@ -8,8 +8,10 @@
 // records; the floor benchmark runs the same arithmetic without any test.
 #include <cstdint>
 
-#include "coefficient_table.h"
+#include <gaunt/kernel/coefficient_table.h>
 #include "run_values.h"
+
+namespace gaunt::kernel {
 
 class TableArithmetic {
 public:
@@ -38,3 +40,5 @@ private:
     recursion::RunAlphas alphas_;
     recursion::RunOrderQuotients orderQuotients_;
 };
+
+}  // namespace gaunt::kernel

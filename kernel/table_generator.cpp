@@ -11,10 +11,12 @@
 #include <cstring>
 #include <cstdlib>
 
-#include "coefficient_table.h"
+#include <gaunt/kernel/coefficient_table.h>
 #include "fp_guard.h"
-#include "record_file.h"
+#include <gaunt/kernel/record_file.h>
 #include "table_arithmetic.h"
+
+namespace gaunt::kernel {
 
 AccuracyTestFailed::AccuracyTestFailed(int m, int n, int mu, int nu, int p, long double eps)
     : std::runtime_error([&] {
@@ -80,3 +82,5 @@ TableRunEnd GenerateCoefficientRecords(std::int32_t N, std::int32_t n, RecordSin
     writer.Flush();
     return TableRunEnd::Complete;
 }
+
+}  // namespace gaunt::kernel

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+namespace gaunt::platform {
+
 QString ApplicationTitleFromPath(const QString& programPath)
 {
     QString name = QFileInfo(programPath).fileName();
@@ -19,3 +21,5 @@ QString ApplicationTitle()
         path = QCoreApplication::arguments().constFirst();
     return ApplicationTitleFromPath(path);
 }
+
+}  // namespace gaunt::platform

@@ -5,7 +5,11 @@
 // "Vorlane").
 #include <QString>
 
+namespace gaunt::platform {
+
 QString ApplicationTitleFromPath(const QString& programPath);
 
 // The title of the running program (needs the application object).
 QString ApplicationTitle();
+
+}  // namespace gaunt::platform

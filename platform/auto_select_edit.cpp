@@ -1,6 +1,8 @@
-#include "auto_select_edit.h"
+#include <gaunt/platform/auto_select_edit.h>
 
 #include <QFocusEvent>
+
+namespace gaunt::platform {
 
 void AutoSelectEdit::focusInEvent(QFocusEvent* event)
 {
@@ -8,3 +10,5 @@ void AutoSelectEdit::focusInEvent(QFocusEvent* event)
     if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason)
         selectAll();
 }
+
+}  // namespace gaunt::platform

@@ -5,4 +5,8 @@
 // "Stop!" and "Done." stay as they are.
 #include <string>
 
+namespace gaunt::platform {
+
 std::string ErrorDisplayText(std::string message);
+
+}  // namespace gaunt::platform

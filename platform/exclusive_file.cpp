@@ -1,4 +1,4 @@
-#include "exclusive_file.h"
+#include <gaunt/platform/exclusive_file.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "exclusive_file_testing.h"
+
+namespace gaunt::platform {
 
 namespace {
 
@@ -358,3 +360,5 @@ void FlushFolder(int folderFd, const std::string& folder) {
     if (const int error = flags < 0 ? errno : FlushFolderEntries(folderFd))
         throw EInOutError("Could not flush the folder " + folder + ": " + std::strerror(error));
 }
+
+}  // namespace gaunt::platform

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace gaunt::platform {
+
 namespace exclusive_file_testing {
 
 enum class Moment {
@@ -24,3 +26,5 @@ void SetObserver(std::function<void(Moment, const std::string& path)> observer);
 void ForceHiddenTemporaryName(bool on);
 
 }  // namespace exclusive_file_testing
+
+}  // namespace gaunt::platform

@@ -1,9 +1,11 @@
-#include "float_format.h"
+#include <gaunt/platform/float_format.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+
+namespace gaunt::platform {
 
 std::string FormatExponent(long double value, char decimalSeparator)
 {
@@ -31,3 +33,5 @@ std::string FormatExponent(long double value, char decimalSeparator)
     result += digits;
     return result;
 }
+
+}  // namespace gaunt::platform

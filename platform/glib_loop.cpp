@@ -4,6 +4,8 @@
 
 #include <climits>
 
+namespace gaunt::platform {
+
 namespace {
 
 // GLib's GPollFD is struct pollfd on Unix, and its G_IO_* bits are poll's.
@@ -42,3 +44,5 @@ bool GlibLoopPicture(std::vector<pollfd>& fds, int& timeoutMs, int capacity) {
     timeoutMs = timeout;
     return true;
 }
+
+}  // namespace gaunt::platform

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace gaunt::platform {
+
 // True when GLib is present in the process.
 bool GlibLoopAvailable();
 
@@ -15,3 +17,5 @@ bool GlibLoopAvailable();
 // from the last round of the default main context. False when GLib is
 // absent or the context polls more descriptors than `capacity`.
 bool GlibLoopPicture(std::vector<pollfd>& fds, int& timeoutMs, int capacity = 64);
+
+}  // namespace gaunt::platform

@@ -1,8 +1,10 @@
-#include "handler_guard.h"
+#include <gaunt/platform/handler_guard.h>
 
 #include <exception>
 
-#include "message_service.h"
+#include <gaunt/platform/message_service.h>
+
+namespace gaunt::platform {
 
 void RunGuarded(MessageService& messages, const std::function<void()>& handler) noexcept
 {
@@ -30,3 +32,5 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
     RunGuarded(DefaultMessageService(), [&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }
+
+}  // namespace gaunt::platform

@@ -1,4 +1,4 @@
-#include "message_pump.h"
+#include <gaunt/platform/message_pump.h>
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -10,6 +10,8 @@
 #include "glib_loop.h"
 #include "tick_wait.h"
 #include "wake_watch.h"
+
+namespace gaunt::platform {
 
 void ProcessMessages()
 {
@@ -131,3 +133,5 @@ void MessagePump::Round()
     if (timeoutMs > 1) timerWindow = start + std::chrono::milliseconds(timeoutMs - 1);
     watch.Watch(picture_, timerWindow);
 }
+
+}  // namespace gaunt::platform

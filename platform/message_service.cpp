@@ -1,4 +1,4 @@
-#include "message_service.h"
+#include <gaunt/platform/message_service.h>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -6,6 +6,8 @@
 
 #include "app_title.h"
 #include "error_text.h"
+
+namespace gaunt::platform {
 
 namespace {
 
@@ -77,3 +79,5 @@ void RecordingMessageService::Record(Kind kind, const QString& text)
     entries.append(Entry{kind, text});
     if (onShow) onShow(entries.constLast());
 }
+
+}  // namespace gaunt::platform

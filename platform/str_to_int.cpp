@@ -1,6 +1,8 @@
-#include "str_to_int.h"
+#include <gaunt/platform/str_to_int.h>
 
 #include <cstddef>
+
+namespace gaunt::platform {
 
 namespace {
 
@@ -56,3 +58,5 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text)
     if (rest.starts_with("0x") || rest.starts_with("0X")) return ReadHex(rest.substr(2), negative);
     return ReadDecimal(rest, negative);
 }
+
+}  // namespace gaunt::platform

@@ -2,9 +2,13 @@
 
 #include <chrono>
 
+namespace gaunt::platform {
+
 std::uint32_t TickCount32()
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
 }
+
+}  // namespace gaunt::platform

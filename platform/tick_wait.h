@@ -2,6 +2,8 @@
 // The millisecond tick counter and the test that ends a short wait.
 #include <cstdint>
 
+namespace gaunt::platform {
+
 // Milliseconds of a monotonic clock, kept to 32 bits: the counter wraps
 // around after about 49.7 days, and every user of it must allow for that.
 std::uint32_t TickCount32();
@@ -13,3 +15,5 @@ constexpr bool TicksElapsed(std::uint32_t start, std::uint32_t now, std::int32_t
 {
     return static_cast<std::int32_t>(now - start) >= ms;
 }
+
+}  // namespace gaunt::platform

@@ -1,9 +1,11 @@
-#include "two_position_slider.h"
+#include <gaunt/platform/two_position_slider.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
+
+namespace gaunt::platform {
 
 namespace {
 constexpr int kKnobWidth = 24;
@@ -112,3 +114,5 @@ void TwoPositionSlider::keyPressEvent(QKeyEvent* event)
     }
     emit changed();
 }
+
+}  // namespace gaunt::platform

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <system_error>
 
+namespace gaunt::platform {
+
 WakeWatch::WakeWatch() {
     control_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (control_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
@@ -82,3 +84,5 @@ void WakeWatch::Run() {
         acknowledgements_.wait(seen, std::memory_order_acquire);
     }
 }
+
+}  // namespace gaunt::platform

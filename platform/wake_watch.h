@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace gaunt::platform {
+
 class WakeWatch {
 public:
     using Clock = std::chrono::steady_clock;
@@ -50,3 +52,5 @@ private:
     std::atomic<unsigned> acknowledgements_{0};
     std::thread thread_;
 };
+
+}  // namespace gaunt::platform

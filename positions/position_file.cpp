@@ -1,10 +1,10 @@
-#include "position_file.h"
+#include <gaunt/positions/position_file.h>
 
 #include <vector>
 
-#include "position_layout.h"
+#include <gaunt/positions/position_layout.h>
 
-namespace positions {
+namespace gaunt::positions {
 
 namespace {
 
@@ -56,7 +56,7 @@ namespace {
 
 // The records of the file for N and n, for callers that have made sure
 // its slot numbers fit (counting them walks every group once more).
-bool WriteRecords(std::int32_t N, std::int32_t n, ExclusiveFile& file, const StopRequest& stopRequested) {
+bool WriteRecords(std::int32_t N, std::int32_t n, platform::ExclusiveFile& file, const StopRequest& stopRequested) {
     const auto stopped = [&] { return stopRequested && stopRequested(); };
 
     const std::size_t groupBytes = 4 * (static_cast<std::size_t>(n) + 1);
@@ -82,7 +82,7 @@ bool WriteRecords(std::int32_t N, std::int32_t n, ExclusiveFile& file, const Sto
 }
 
 bool WriteFile(std::int32_t N, std::int32_t n, const std::filesystem::path& path, const StopRequest& stopRequested) {
-    ExclusiveFile file(path.string());  // dropped on a stop, a failure or an exception
+    platform::ExclusiveFile file(path.string());  // dropped on a stop, a failure or an exception
     if (!WriteRecords(N, n, file, stopRequested)) return false;
     file.Close();
     return true;
@@ -90,7 +90,7 @@ bool WriteFile(std::int32_t N, std::int32_t n, const std::filesystem::path& path
 
 }  // namespace
 
-bool WritePositionRecords(std::int32_t N, std::int32_t n, ExclusiveFile& file, const StopRequest& stopRequested) {
+bool WritePositionRecords(std::int32_t N, std::int32_t n, platform::ExclusiveFile& file, const StopRequest& stopRequested) {
     if (!SlotsFit(N, n)) throw EWiscombeNumberTooLarge(WiscombeNumberTooLargeMessage(N));
     return WriteRecords(N, n, file, stopRequested);
 }
@@ -117,4 +117,4 @@ void WritePositionFiles(std::int32_t N, const std::filesystem::path& dir) {
     }
 }
 
-}  // namespace positions
+}  // namespace gaunt::positions

@@ -1,8 +1,8 @@
-#include "position_layout.h"
+#include <gaunt/positions/position_layout.h>
 
 #include <algorithm>
 
-namespace positions {
+namespace gaunt::positions {
 
 std::string PositionFileName(std::int32_t N, std::int32_t n) {
     return "Tessaly_" + std::to_string(N) + "_" + std::to_string(n) + ".dat";
@@ -58,4 +58,4 @@ bool SlotsFit(std::int32_t N, std::int32_t n) {
     return SlotCount(N, n, MaxSlotCount) <= MaxSlotCount;
 }
 
-}  // namespace positions
+}  // namespace gaunt::positions

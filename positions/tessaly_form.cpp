@@ -7,12 +7,19 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "free_space.h"
-#include "handler_guard.h"
-#include "message_pump.h"
-#include "message_service.h"
-#include "position_file.h"
-#include "str_to_int.h"
+#include <gaunt/platform/free_space.h>
+#include <gaunt/platform/handler_guard.h>
+#include <gaunt/platform/message_pump.h>
+#include <gaunt/platform/message_service.h>
+#include <gaunt/positions/position_file.h>
+#include <gaunt/platform/str_to_int.h>
+
+using gaunt::platform::AvailableBytes;
+using gaunt::platform::MessageService;
+using gaunt::platform::RunGuarded;
+using gaunt::platform::ProcessMessages;
+using gaunt::platform::DefaultMessageService;
+using gaunt::platform::TryStrToInt;
 
 namespace {
 
@@ -135,8 +142,8 @@ void TForm1::Run() {
     try {
         // Like the 32-bit refusal: before anything is written, rather than
         // filling the disk and stopping at the file that no longer fits.
-        positions::CheckPositionRun(N, [this] { return freeSpace_(std::filesystem::path(".")); });
-        positions::WritePositionFiles(N);
+        gaunt::positions::CheckPositionRun(N, [this] { return freeSpace_(std::filesystem::path(".")); });
+        gaunt::positions::WritePositionFiles(N);
     } catch (...) {
         // The run stopped (existing file, refused N, not enough space or a
         // failed write, whose file never got its name): the user may try

@@ -7,10 +7,14 @@
 #include <filesystem>
 #include <functional>
 
+namespace gaunt::platform {
 class MessageService;
+}  // namespace gaunt::platform
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+using gaunt::platform::MessageService;
 
 class TForm1 : public QWidget {
     Q_OBJECT

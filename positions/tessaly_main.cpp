@@ -1,6 +1,8 @@
 // Tessaly: one window that writes the position files.
-#include "handler_guard.h"
+#include <gaunt/platform/handler_guard.h>
 #include "tessaly_form.h"
+
+using gaunt::platform::GuardedApplication;
 
 int main(int argc, char** argv) {
     GuardedApplication application(argc, argv);

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 namespace {
 
@@ -103,4 +103,4 @@ bool CheckedFile::Refill() {
     return true;
 }
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

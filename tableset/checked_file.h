@@ -15,7 +15,7 @@
 #include "mapped_memory.h"
 #include "set_folder.h"
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 class CheckedFile {
 public:
@@ -59,4 +59,4 @@ private:
     bool wrongSize_ = false;
 };
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

@@ -10,14 +10,14 @@
 #include <mutex>
 #include <thread>
 
-#include "exclusive_file.h"
-#include "extended_record.h"
+#include <gaunt/platform/exclusive_file.h>
+#include <gaunt/kernel/extended_record.h>
 #include "file_writers.h"
-#include "record_file.h"
-#include "table_set.h"
-#include "table_set_errors.h"
+#include <gaunt/kernel/record_file.h>
+#include <gaunt/tableset/table_set.h>
+#include <gaunt/tableset/table_set_errors.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr std::int64_t ChunkRecords = 1 << 15;
 
 class ChunkedRun {
 public:
-    ChunkedRun(std::int32_t N, std::int32_t n, RecordSink& sink, RunState& state, const GroupValues& values)
+    ChunkedRun(std::int32_t N, std::int32_t n, kernel::RecordSink& sink, RunState& state, const GroupValues& values)
         : groups_(GroupCount(N, n)), sink_(sink), state_(state), values_(values) {
         groupsPerChunk_ = std::max<std::int64_t>(1, ChunkRecords / (std::int64_t{n} + 1));
         chunks_ = (groups_ + groupsPerChunk_ - 1) / groupsPerChunk_;
@@ -47,9 +47,9 @@ public:
             try {
                 values.clear();
                 values_(first, count, values);
-                bytes.resize(values.size() * kExtendedRecordSize);
+                bytes.resize(values.size() * kernel::kExtendedRecordSize);
                 for (std::size_t i = 0; i < values.size(); ++i)
-                    EncodeExtended(values[i], bytes.data() + i * kExtendedRecordSize);
+                    kernel::EncodeExtended(values[i], bytes.data() + i * kernel::kExtendedRecordSize);
             } catch (...) {
                 return Fail(std::current_exception());
             }
@@ -89,7 +89,7 @@ private:
     std::int64_t groups_;
     std::int64_t groupsPerChunk_ = 1;
     std::int64_t chunks_ = 0;
-    RecordSink& sink_;
+    kernel::RecordSink& sink_;
     RunState& state_;
     const GroupValues& values_;
 
@@ -117,7 +117,7 @@ FinishedFile WriteCoefficientFileInChunks(std::int32_t N, std::int32_t n, const 
     if (const std::exception_ptr failure = run.failure()) {
         try {
             std::rethrow_exception(failure);
-        } catch (const EInOutError& e) {
+        } catch (const platform::EInOutError& e) {
             throw TableFileFailed(file, e.what());
         } catch (const std::exception& e) {
             throw TableFileFailed(file, file.string() + ": computing the coefficients failed: " + e.what());
@@ -127,4 +127,4 @@ FinishedFile WriteCoefficientFileInChunks(std::int32_t N, std::int32_t n, const 
     return out;
 }
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

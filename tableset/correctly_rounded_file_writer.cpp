@@ -1,9 +1,9 @@
 // Correctly rounded coefficient files: the evaluator's table groups,
 // computed on several cores and written in file order.
-#include "correctly_rounded.h"
+#include <gaunt/evaluator/correctly_rounded.h>
 #include "file_writers.h"
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 FinishedFile WriteCorrectlyRoundedCoefficientFile(std::int32_t N, std::int32_t n, const SetFolder& folder,
                                                   const std::string& name, RunState& state, unsigned threads) {
@@ -13,4 +13,4 @@ FinishedFile WriteCorrectlyRoundedCoefficientFile(std::int32_t N, std::int32_t n
     return WriteCoefficientFileInChunks(N, n, folder, name, state, threads, values);
 }
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

@@ -1,4 +1,4 @@
-#include "extended_text.h"
+#include <gaunt/tableset/extended_text.h>
 
 #include <gmpxx.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "rational_rounding.h"
+#include <gaunt/exact/rational_rounding.h>
 
-namespace tableset {
+namespace gaunt::tableset {
 namespace {
 
 using u64 = std::uint64_t;
@@ -103,15 +103,15 @@ std::size_t ExactText(long double value, char* out) {
     const Fields x = Split(value);
     if (const std::size_t length = SpecialText(x, out)) return length;
     const long double magnitude = std::fabs(value);
-    const mpq_class v = ExactRational(magnitude);
-    const mpq_class below = ExactRational(std::nextafter(magnitude, 0.0L));
+    const mpq_class v = exact::ExactRational(magnitude);
+    const mpq_class below = exact::ExactRational(std::nextafter(magnitude, 0.0L));
     const long double next = std::nextafter(magnitude, HUGE_VALL);
     // Every decimal strictly between the midpoints to the neighbours reads
     // back as the value; one on a midpoint does when the significand is
     // even (ties to even). Beyond the largest value, the upper gap is as
     // wide as the lower one: from there on strtold gives infinity.
     const mpq_class low = (below + v) / 2;
-    const mpq_class high = std::isinf(next) ? mpq_class(v + (v - below) / 2) : mpq_class((v + ExactRational(next)) / 2);
+    const mpq_class high = std::isinf(next) ? mpq_class(v + (v - below) / 2) : mpq_class((v + exact::ExactRational(next)) / 2);
     const bool inclusive = (x.significand & 1) == 0;
 
     // The first decimal exponent t with 10^t <= high.
@@ -346,4 +346,4 @@ std::string ShortestTextExact(long double value) {
     return std::string(text, ExactText(value, text));
 }
 
-}  // namespace tableset
+}  // namespace gaunt::tableset

@@ -5,15 +5,15 @@
 #include <string>
 
 #include "checked_file.h"
-#include "coefficient_table.h"
-#include "extended_record.h"
-#include "extended_text.h"
+#include <gaunt/kernel/coefficient_table.h>
+#include <gaunt/kernel/extended_record.h>
+#include <gaunt/tableset/extended_text.h>
 #include "first_group.h"
 #include "gaunt_tables_reader.hpp"
 #include "group_walk.h"
-#include "record_file.h"
+#include <gaunt/kernel/record_file.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 namespace {
 
@@ -41,7 +41,7 @@ public:
               const unsigned char* expected) {
         if (count_++ >= ListedDifferences) return;
         listed_ += "; record " + std::to_string(record) + " " + IndicesText(at) + " holds " +
-                   ShortestText(DecodeExtended(found)) + ", should hold " + ShortestText(DecodeExtended(expected));
+                   ShortestText(kernel::DecodeExtended(found)) + ", should hold " + ShortestText(kernel::DecodeExtended(expected));
     }
     // "1 record not as the generator writes it", "2 records not ... them",
     // and what the file's first group holds.
@@ -63,12 +63,12 @@ private:
 class FileContent {
 public:
     FileContent(std::int32_t N, std::int32_t n)
-        : N_(N), n_(n), firstGroup_(FirstGroupRecords(N, n) * kExtendedRecordSize) {}
+        : N_(N), n_(n), firstGroup_(FirstGroupRecords(N, n) * kernel::kExtendedRecordSize) {}
 
     void See(std::int64_t record, const unsigned char* found) {
-        const auto at = static_cast<std::size_t>(record) * kExtendedRecordSize;
-        if (at < firstGroup_.size()) std::memcpy(firstGroup_.data() + at, found, kExtendedRecordSize);
-        if (allZero_) allZero_ = std::memcmp(found, Zero, kExtendedRecordSize) == 0;
+        const auto at = static_cast<std::size_t>(record) * kernel::kExtendedRecordSize;
+        if (at < firstGroup_.size()) std::memcpy(firstGroup_.data() + at, found, kernel::kExtendedRecordSize);
+        if (allZero_) allZero_ = std::memcmp(found, Zero, kernel::kExtendedRecordSize) == 0;
     }
 
     // A zeroed file is one defect of its own, named for what it is.
@@ -82,7 +82,7 @@ public:
     std::string FirstGroupText() const { return ContentText(FirstGroupOf(N_, n_, firstGroup_.data())); }
 
 private:
-    static constexpr unsigned char Zero[kExtendedRecordSize] = {};
+    static constexpr unsigned char Zero[kernel::kExtendedRecordSize] = {};
     std::int32_t N_, n_;
     std::vector<unsigned char> firstGroup_;
     bool allZero_ = true;
@@ -92,7 +92,7 @@ private:
 // generator's threshold.
 class Accuracy {
 public:
-    explicit Accuracy(AccuracyFigures& figures) : figures_(figures), threshold_(AccuracyThreshold()) {}
+    explicit Accuracy(AccuracyFigures& figures) : figures_(figures), threshold_(kernel::AccuracyThreshold()) {}
 
     // The record's indices are asked of `walk` only for the records that
     // the figures name.
@@ -132,7 +132,7 @@ private:
 
 // The generator's records arrive here in file order and are compared, one
 // by one, with the file's and measured against the exact values.
-class ComparingSink final : public RecordSink {
+class ComparingSink final : public kernel::RecordSink {
 public:
     // Raised through the generator when the file cannot be read further.
     struct ReadFailed {};
@@ -142,13 +142,13 @@ public:
         : file_(file), exact_(exact), walk_(N, n), accuracy_(figures), content_(N, n) {}
 
     void Write(const unsigned char* bytes, std::size_t count) override {
-        for (const unsigned char* expected = bytes; expected < bytes + count; expected += kExtendedRecordSize) {
+        for (const unsigned char* expected = bytes; expected < bytes + count; expected += kernel::kExtendedRecordSize) {
             const unsigned char* found = file_.Next();
             if (found == nullptr) throw ReadFailed{};
             content_.See(record_, found);
-            if (std::memcmp(found, expected, kExtendedRecordSize) != 0)
+            if (std::memcmp(found, expected, kernel::kExtendedRecordSize) != 0)
                 differences_.Note(record_, IndicesOf(walk_), found, expected);
-            accuracy_.Measure(DecodeExtended(found), exact_[record_], walk_);
+            accuracy_.Measure(kernel::DecodeExtended(found), exact_[record_], walk_);
             walk_.Next();
             ++record_;
         }
@@ -172,8 +172,8 @@ private:
 
 CheckedFile OpenCoefficientFile(const SetFolder& folder, std::int32_t N, std::int32_t n, const TableCheck& check) {
     const std::uint64_t bytes = CoefficientFileBytes(N, n);
-    return CheckedFile(folder, check.coefficientFile.filename().string(), bytes, kExtendedRecordSize,
-                       SizeRule(N, n, bytes, kExtendedRecordSize));
+    return CheckedFile(folder, check.coefficientFile.filename().string(), bytes, kernel::kExtendedRecordSize,
+                       SizeRule(N, n, bytes, kernel::kExtendedRecordSize));
 }
 
 // A coefficient file that cannot be checked record by record is one defect,
@@ -226,7 +226,7 @@ bool CheckRecursionCoefficientFile(const SetFolder& folder, std::int32_t N, std:
     ComparingSink sink(N, n, file, exact, check.accuracy);
     GroupTally tally(state);
     try {
-        if (GenerateCoefficientRecords(N, n, sink, [&] { return tally.StopBeforeGroup(); }) == TableRunEnd::Stopped)
+        if (kernel::GenerateCoefficientRecords(N, n, sink, [&] { return tally.StopBeforeGroup(); }) == kernel::TableRunEnd::Stopped)
             return false;
     } catch (const ComparingSink::ReadFailed&) {
         check.defects.push_back(*file.defect());
@@ -257,9 +257,9 @@ bool CheckCorrectlyRoundedCoefficientFile(const SetFolder& folder, std::int32_t 
             return true;
         }
         content.See(record, found);
-        unsigned char expected[kExtendedRecordSize];
-        EncodeExtended(values.Next(), expected);
-        if (std::memcmp(found, expected, kExtendedRecordSize) != 0)
+        unsigned char expected[kernel::kExtendedRecordSize];
+        kernel::EncodeExtended(values.Next(), expected);
+        if (std::memcmp(found, expected, kernel::kExtendedRecordSize) != 0)
             differences.Note(record, IndicesOf(walk), found, expected);
     }
     if (content.ReportedAsZeroed(check)) return true;
@@ -267,4 +267,4 @@ bool CheckCorrectlyRoundedCoefficientFile(const SetFolder& folder, std::int32_t 
     return true;
 }
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

@@ -10,9 +10,9 @@
 #include "parallel_run.h"
 #include "reference_values.h"
 #include "set_folder.h"
-#include "verify_tables.h"
+#include <gaunt/tableset/verify_tables.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 // Every position record equals the one the position layout gives.
 void CheckPositionFile(const SetFolder& folder, std::int32_t N, std::int32_t n, TableCheck& check);
@@ -29,4 +29,4 @@ bool CheckRecursionCoefficientFile(const SetFolder& folder, std::int32_t N, std:
 bool CheckCorrectlyRoundedCoefficientFile(const SetFolder& folder, std::int32_t N, std::int32_t n, TableCheck& check,
                                           RunState& state, const GroupValues& exact);
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

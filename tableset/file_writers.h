@@ -15,7 +15,7 @@
 #include "set_folder.h"
 #include "table_file.h"
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 // The coefficient file of N and n by the calculator window's recursion, bit
 // for bit the file its table mode writes.
@@ -44,4 +44,4 @@ FinishedFile WriteCoefficientFileInChunks(std::int32_t N, std::int32_t n, const 
 FinishedFile WritePositionFileOf(std::int32_t N, std::int32_t n, const SetFolder& folder, const std::string& name,
                                  RunState& state);
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

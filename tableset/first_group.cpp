@@ -3,17 +3,17 @@
 #include <cstring>
 #include <vector>
 
-#include "coefficient_table.h"
-#include "correctly_rounded.h"
-#include "extended_record.h"
-#include "position_layout.h"
+#include <gaunt/kernel/coefficient_table.h>
+#include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/kernel/extended_record.h>
+#include <gaunt/positions/position_layout.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 namespace {
 
 // Collects the generator's bytes.
-class Collected final : public RecordSink {
+class Collected final : public kernel::RecordSink {
 public:
     void Write(const unsigned char* bytes, std::size_t count) override { bytes_.insert(bytes_.end(), bytes, bytes + count); }
     void Close() override {}
@@ -34,21 +34,22 @@ bool SameRecords(const unsigned char* records, const std::vector<unsigned char>&
 std::vector<unsigned char> RecursionFirstGroup(std::int32_t N, std::int32_t n, std::size_t records) {
     Collected collected;
     try {
-        GenerateCoefficientRecords(N, n, collected, [&] { return !collected.bytes().empty(); });
+        kernel::GenerateCoefficientRecords(N, n, collected, [&] { return !collected.bytes().empty(); });
     } catch (const std::exception&) {
         return {};
     }
     std::vector<unsigned char> bytes = collected.bytes();
-    if (bytes.size() < records * kExtendedRecordSize) return {};
-    bytes.resize(records * kExtendedRecordSize);
+    if (bytes.size() < records * kernel::kExtendedRecordSize) return {};
+    bytes.resize(records * kernel::kExtendedRecordSize);
     return bytes;
 }
 
 std::vector<unsigned char> CorrectlyRoundedFirstGroup(std::int32_t N, std::int32_t n) {
     std::vector<long double> values;
     correctly_rounded::TableGroups(N, n, 0, 1, values);
-    std::vector<unsigned char> bytes(values.size() * kExtendedRecordSize);
-    for (std::size_t i = 0; i < values.size(); ++i) EncodeExtended(values[i], bytes.data() + i * kExtendedRecordSize);
+    std::vector<unsigned char> bytes(values.size() * kernel::kExtendedRecordSize);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        kernel::EncodeExtended(values[i], bytes.data() + i * kernel::kExtendedRecordSize);
     return bytes;
 }
 
@@ -70,7 +71,7 @@ FirstGroup FirstGroupOf(std::int32_t N, std::int32_t n, const unsigned char* rec
     if (isRecursion && isCorrectlyRounded) return FirstGroup::BothArithmetics;
     if (isRecursion) return FirstGroup::Recursion;
     if (isCorrectlyRounded) return FirstGroup::CorrectlyRounded;
-    for (std::size_t i = 0; i < count * kExtendedRecordSize; ++i)
+    for (std::size_t i = 0; i < count * kernel::kExtendedRecordSize; ++i)
         if (records[i] != 0) return FirstGroup::OtherValues;
     return FirstGroup::Zeros;
 }
@@ -101,4 +102,4 @@ std::string ArithmeticText(Arithmetic arithmetic) {
     return arithmetic == Arithmetic::Recursion ? "the window's recursion values" : "correctly rounded values";
 }
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

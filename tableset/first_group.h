@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
-#include "table_set.h"
+#include <gaunt/tableset/table_set.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 enum class FirstGroup {
     Recursion,         // the calculator window's recursion values
@@ -42,4 +42,4 @@ std::string ContentText(FirstGroup content);
 // set of `arithmetic` holds.
 std::string ArithmeticText(Arithmetic arithmetic);
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

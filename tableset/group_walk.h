@@ -7,9 +7,9 @@
 // record number.
 #include <cstdint>
 
-#include "position_layout.h"
+#include <gaunt/positions/position_layout.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 class GroupWalk {
 public:
@@ -78,4 +78,4 @@ private:
     std::int32_t q_ = 0;
 };
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

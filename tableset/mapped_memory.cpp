@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 namespace {
 
@@ -60,4 +60,4 @@ void MappedMemory::Release() noexcept {
     size_ = 0;
 }
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

@@ -6,7 +6,7 @@
 // Contents start as zeros, as of any fresh mapping.
 #include <cstddef>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 class MappedMemory {
 public:
@@ -30,4 +30,4 @@ private:
     std::size_t size_ = 0;
 };
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

@@ -9,7 +9,7 @@
 #include <numeric>
 #include <thread>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 Progress RunState::Snapshot() const noexcept {
     Progress progress;
@@ -166,4 +166,4 @@ bool RunTasks(std::vector<Task>& tasks, RunState& state, const RunControl& contr
     return state.Stopping();
 }
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

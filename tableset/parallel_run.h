@@ -16,9 +16,9 @@
 #include <functional>
 #include <vector>
 
-#include "table_set.h"
+#include <gaunt/tableset/table_set.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 // What the workers of one run share: the stop flag and the tally of work.
 class RunState {
@@ -104,4 +104,4 @@ unsigned ThreadCount(const RunControl& control);
 bool RunTasks(std::vector<Task>& tasks, RunState& state, const RunControl& control,
               const std::function<void(std::size_t)>& onFinished = {});
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include "extended_record.h"
+#include <gaunt/kernel/extended_record.h>
 #include "first_group.h"
 #include "gaunt_tables_reader.hpp"
 #include "group_walk.h"
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 namespace {
 
@@ -105,11 +105,11 @@ std::optional<Unfit> UnfitPresentFile(const SetFolder& folder, const std::string
                                            " file for " + TableText(N, n) + " has " + std::to_string(expected)};
 
     std::vector<unsigned char> bytes(
-        coefficients ? FirstGroupRecords(N, n) * kExtendedRecordSize
+        coefficients ? FirstGroupRecords(N, n) * kernel::kExtendedRecordSize
                      : static_cast<std::size_t>(std::min<std::uint64_t>(expected / 4, PositionRecordsCompared)) * 4);
     if (const int error = ReadStart(file.fd(), bytes))
         return Unfit{Holds::Unreadable, std::string("cannot be read: ") + std::strerror(error)};
     return coefficients ? UnfitCoefficients(bytes, N, n, arithmetic) : UnfitPositions(bytes, N, n);
 }
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

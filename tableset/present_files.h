@@ -10,10 +10,10 @@
 #include <string>
 
 #include "set_folder.h"
-#include "table_set.h"
-#include "table_set_errors.h"
+#include <gaunt/tableset/table_set.h>
+#include <gaunt/tableset/table_set_errors.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 struct Unfit {
     PresentFileUnfit::Holds holds;
@@ -27,4 +27,4 @@ struct Unfit {
 std::optional<Unfit> UnfitPresentFile(const SetFolder& folder, const std::string& name, std::int32_t N, std::int32_t n,
                                       bool coefficients, Arithmetic arithmetic);
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

@@ -4,12 +4,12 @@
 // window's one warning.
 #include <exception>
 
-#include "coefficient_table.h"
-#include "exclusive_file.h"
+#include <gaunt/kernel/coefficient_table.h>
+#include <gaunt/platform/exclusive_file.h>
 #include "file_writers.h"
-#include "table_set_errors.h"
+#include <gaunt/tableset/table_set_errors.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 FinishedFile WriteRecursionCoefficientFile(std::int32_t N, std::int32_t n, const SetFolder& folder,
                                            const std::string& name, RunState& state) {
@@ -17,9 +17,9 @@ FinishedFile WriteRecursionCoefficientFile(std::int32_t N, std::int32_t n, const
     auto out = std::make_unique<TableFile>(folder, name);
     GroupTally tally(state);
     try {
-        if (GenerateCoefficientRecords(N, n, *out, [&] { return tally.StopBeforeGroup(); }) == TableRunEnd::Stopped)
+        if (kernel::GenerateCoefficientRecords(N, n, *out, [&] { return tally.StopBeforeGroup(); }) == kernel::TableRunEnd::Stopped)
             return nullptr;
-    } catch (const EInOutError& e) {
+    } catch (const platform::EInOutError& e) {
         throw TableFileFailed(file, e.what());
     } catch (const std::exception& e) {
         throw TableFileFailed(file, file.string() + ": the recursion failed: " + e.what());
@@ -27,4 +27,4 @@ FinishedFile WriteRecursionCoefficientFile(std::int32_t N, std::int32_t n, const
     return out;
 }
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

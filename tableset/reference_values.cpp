@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "correctly_rounded.h"
-#include "exact_gaunt.h"
+#include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/exact/exact_gaunt.h>
 #include "group_walk.h"
-#include "position_layout.h"
-#include "table_set.h"
+#include <gaunt/positions/position_layout.h>
+#include <gaunt/tableset/table_set.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 GroupValues IndependentExactValues(std::int32_t N, std::int32_t n) {
     return [N, n](std::int64_t firstGroup, std::int64_t count, std::vector<long double>& out) {
         GroupWalk walk = GroupWalk::At(N, n, firstGroup);
         for (std::int64_t g = 0; g < count; ++g, walk.Next()) {
-            const std::vector<long double> values = ExactGauntGroupRounded(walk.m(), n, walk.mu(), walk.nu(), walk.Q());
+            const std::vector<long double> values = exact::ExactGauntGroupRounded(walk.m(), n, walk.mu(), walk.nu(), walk.Q());
             out.insert(out.end(), values.begin(), values.end());
         }
     };
@@ -95,4 +95,4 @@ void ValueStream::Refill() {
     at_ = 0;
 }
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

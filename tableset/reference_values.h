@@ -8,10 +8,10 @@
 #include "mapped_memory.h"
 #include "parallel_run.h"
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 // The exact coefficients of the table (N, n), each rounded to the nearest
-// extended value, from the independent exact reference of kernel/exact
+// extended value, from the independent exact reference of exact/
 // (Racah sums in rational arithmetic): it shares no arithmetic with the
 // recursion or with the correctly rounded evaluator, so it can judge both.
 GroupValues IndependentExactValues(std::int32_t N, std::int32_t n);
@@ -71,4 +71,4 @@ private:
     std::size_t at_ = 0;
 };
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

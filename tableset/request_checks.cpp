@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "table_set_errors.h"
+#include <gaunt/tableset/table_set_errors.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 namespace {
 
@@ -35,4 +35,4 @@ void CheckOrders(std::int32_t N, std::optional<std::int32_t> n, Arithmetic arith
                                   std::to_string(N));
 }
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

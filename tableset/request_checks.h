@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "table_set.h"
+#include <gaunt/tableset/table_set.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 enum class OrderUse { CoefficientTables, PositionFiles };
 
@@ -15,4 +15,4 @@ enum class OrderUse { CoefficientTables, PositionFiles };
 // files alone) and for n outside 1 .. N.
 void CheckOrders(std::int32_t N, std::optional<std::int32_t> n, Arithmetic arithmetic, OrderUse use);
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

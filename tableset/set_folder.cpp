@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "exclusive_file.h"
-#include "table_set_errors.h"
+#include <gaunt/platform/exclusive_file.h>
+#include <gaunt/tableset/table_set_errors.h>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 namespace {
 
@@ -59,6 +59,6 @@ std::uint64_t SetFolder::AvailableBytes() const {
     return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
-void SetFolder::Flush() const { FlushFolder(fd_, path_.string()); }
+void SetFolder::Flush() const { platform::FlushFolder(fd_, path_.string()); }
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

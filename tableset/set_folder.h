@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
 class SetFolder {
 public:
@@ -42,4 +42,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

@@ -8,23 +8,24 @@
 #include <filesystem>
 #include <memory>
 
-#include "exclusive_file.h"
-#include "record_file.h"
+#include <gaunt/platform/exclusive_file.h>
+#include <gaunt/kernel/record_file.h>
+
 #include "set_folder.h"
 
-namespace tableset::detail {
+namespace gaunt::tableset::detail {
 
-class TableFile final : public RecordSink {
+class TableFile final : public kernel::RecordSink {
 public:
     // The file `name` in the run's folder. Throws TableFileFailed when it
     // cannot be created (its name is taken, the folder refuses it).
     TableFile(const SetFolder& folder, const std::string& name);
 
-    ExclusiveFile& file() noexcept { return *file_; }
+    platform::ExclusiveFile& file() noexcept { return *file_; }
 
     // The record sink's side: writes throw EInOutError; Close publishes.
     void Write(const unsigned char* bytes, std::size_t count) override { file_->Write(bytes, count); }
-    void Close() override { file_->Close(FolderFlush::ByCaller); }
+    void Close() override { file_->Close(platform::FolderFlush::ByCaller); }
     void Discard() noexcept override { file_->Discard(); }
 
     // Flushes the complete file to disk and gives it its final name; the
@@ -34,10 +35,10 @@ public:
 
 private:
     std::filesystem::path path_;
-    std::unique_ptr<ExclusiveFile> file_;
+    std::unique_ptr<platform::ExclusiveFile> file_;
 };
 
 // A file written completely, or nothing when its writer was stopped.
 using FinishedFile = std::unique_ptr<TableFile>;
 
-}  // namespace tableset::detail
+}  // namespace gaunt::tableset::detail

@@ -1,8 +1,8 @@
-#include "table_set_errors.h"
+#include <gaunt/tableset/table_set_errors.h>
 
 #include <cstdio>
 
-namespace tableset {
+namespace gaunt::tableset {
 
 OrderOutOfRange::OrderOutOfRange(std::string name, std::int64_t value, std::int64_t lowest, std::int64_t highest,
                                  const std::string& what)
@@ -42,4 +42,4 @@ std::string ByteCountText(std::uint64_t bytes) {
     return text + shortText;
 }
 
-}  // namespace tableset
+}  // namespace gaunt::tableset

@@ -1,10 +1,10 @@
 // Sizes of the files of a set, known before anything is computed: a run
 // compares their sum with the free space of its folder before it writes.
-#include "correctly_rounded.h"
-#include "position_layout.h"
-#include "table_set.h"
+#include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/positions/position_layout.h>
+#include <gaunt/tableset/table_set.h>
 
-namespace tableset {
+namespace gaunt::tableset {
 
 std::int32_t MaxN(Arithmetic arithmetic) {
     return arithmetic == Arithmetic::Recursion ? MaxRecursionN : MaxTableN;
@@ -27,4 +27,4 @@ std::uint64_t PositionFileBytes(std::int32_t N, std::int32_t n) {
     return 4 * static_cast<std::uint64_t>(positions::RecordCount(N, n));
 }
 
-}  // namespace tableset
+}  // namespace gaunt::tableset

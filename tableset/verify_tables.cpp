@@ -1,16 +1,16 @@
-#include "verify_tables.h"
+#include <gaunt/tableset/verify_tables.h>
 
 #include <optional>
 
-#include "coefficient_file_name.h"
+#include <gaunt/kernel/coefficient_file_name.h>
 #include "file_checks.h"
 #include "parallel_run.h"
-#include "position_layout.h"
+#include <gaunt/positions/position_layout.h>
 #include "reference_values.h"
 #include "request_checks.h"
 #include "set_folder.h"
 
-namespace tableset {
+namespace gaunt::tableset {
 
 std::string IndicesText(const CoefficientIndices& at) {
     return "a(" + std::to_string(at.m) + "," + std::to_string(at.n) + "," + std::to_string(at.mu) + "," +
@@ -59,7 +59,7 @@ VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& contro
     for (std::int32_t n = 1; n <= N; ++n) {
         TableCheck& check = checks[static_cast<std::size_t>(n - 1)];
         check.n = n;
-        check.coefficientFile = request.folder / CoefficientFileName(N, n);
+        check.coefficientFile = request.folder / kernel::CoefficientFileName(N, n);
         check.positionFile = request.folder / positions::PositionFileName(N, n);
         detail::Task task;
         task.weight = CoefficientRecordCount(N, n);
@@ -95,4 +95,4 @@ VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& contro
     return report;
 }
 
-}  // namespace tableset
+}  // namespace gaunt::tableset

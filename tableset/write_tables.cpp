@@ -1,21 +1,21 @@
-#include "write_tables.h"
+#include <gaunt/tableset/write_tables.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
-#include "coefficient_file_name.h"
-#include "exclusive_file.h"
+#include <gaunt/kernel/coefficient_file_name.h>
+#include <gaunt/platform/exclusive_file.h>
 #include "file_writers.h"
 #include "parallel_run.h"
-#include "position_layout.h"
+#include <gaunt/positions/position_layout.h>
 #include "present_files.h"
 #include "request_checks.h"
 #include "set_folder.h"
-#include "table_set_errors.h"
+#include <gaunt/tableset/table_set_errors.h>
 
-namespace tableset {
+namespace gaunt::tableset {
 namespace {
 
 namespace fs = std::filesystem;
@@ -38,7 +38,7 @@ std::vector<PlannedFile> PlanFiles(const WriteRequest& request) {
     };
     for (std::int32_t n = first; n <= last; ++n) {
         if (request.files != FileKinds::PositionFiles)
-            plan(CoefficientFileName(request.N, n), n, true, CoefficientFileBytes(request.N, n));
+            plan(kernel::CoefficientFileName(request.N, n), n, true, CoefficientFileBytes(request.N, n));
         if (request.files != FileKinds::CoefficientFiles)
             plan(positions::PositionFileName(request.N, n), n, false, PositionFileBytes(request.N, n));
     }
@@ -74,7 +74,9 @@ void CheckPresentFiles(const detail::SetFolder& folder, const std::vector<Planne
     }
     if (!first) return;
     std::string what = firstFile->name + " in " + request.folder.string() + " " + first->text;
-    if (others > 0) what += "; " + std::to_string(others) + " more " + (others == 1 ? "file present does" : "files present do") + " not fit either";
+    if (others > 0)
+        what += "; " + std::to_string(others) + (others == 1 ? " more file present does" : " more files present do") +
+                " not fit either";
     throw PresentFileUnfit(firstFile->path, first->holds, what + "; nothing was written");
 }
 
@@ -178,7 +180,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         if (anyPublished()) {
             try {
                 folder.Flush();
-            } catch (const EInOutError&) {
+            } catch (const platform::EInOutError&) {
             }
         }
         throw;
@@ -186,7 +188,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
     if (anyPublished()) {
         try {
             folder.Flush();
-        } catch (const EInOutError& e) {
+        } catch (const platform::EInOutError& e) {
             throw FolderUnusable(request.folder,
                                  std::string("could not be flushed to disk; the files written are complete, but their "
                                              "names may not survive a power loss: ") +
@@ -203,4 +205,4 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
     return report;
 }
 
-}  // namespace tableset
+}  // namespace gaunt::tableset

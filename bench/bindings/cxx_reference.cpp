@@ -27,13 +27,19 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "coefficient_file_name.h"
-#include "coefficient_table.h"
-#include "correctly_rounded.h"
-#include "extended_record.h"
-#include "gaunt_tables.h"
+#include <gaunt/kernel/coefficient_file_name.h>
+#include <gaunt/kernel/coefficient_table.h>
+#include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/kernel/extended_record.h>
+#include <gaunt_tables/gaunt_tables.h>
 #include "gaunt_tables_reader.hpp"
-#include "position_layout.h"
+#include <gaunt/positions/position_layout.h>
+
+using gaunt::kernel::CoefficientFileName;
+using gaunt::kernel::TableRunEnd;
+using gaunt::kernel::GenerateCoefficientRecords;
+using gaunt::kernel::kExtendedRecordSize;
+using gaunt::kernel::EncodeExtended;
 
 namespace {
 
@@ -67,7 +73,7 @@ std::uint64_t Load(const fs::path& folder, int N) {
     std::uint64_t sum = 0;
     for (int n = 1; n <= N; ++n) {
         readers.push_back(std::make_unique<gaunt_tables::TableReader>(
-            N, n, folder / CoefficientFileName(N, n), folder / positions::PositionFileName(N, n)));
+            N, n, folder / CoefficientFileName(N, n), folder / gaunt::positions::PositionFileName(N, n)));
         sum += WordSum((*readers.back())(n, n, N, N, n + N));
     }
     return sum;
@@ -109,7 +115,7 @@ std::uint64_t WordSum(const SetValues& values) {
 }
 
 benchsupport::MemorySink Table(int N, int n) {
-    benchsupport::MemorySink sink(static_cast<std::size_t>(correctly_rounded::TableRecordCount(N, n)));
+    benchsupport::MemorySink sink(static_cast<std::size_t>(gaunt::correctly_rounded::TableRecordCount(N, n)));
     if (GenerateCoefficientRecords(N, n, sink, {}) != TableRunEnd::Complete)
         throw std::runtime_error("the table run did not complete");
     return sink;

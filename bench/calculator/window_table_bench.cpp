@@ -22,12 +22,19 @@
 #include <ctime>
 #include <vector>
 
-#include "Gaunt_recursive.h"
-#include "auto_select_edit.h"
-#include "handler_guard.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
+#include <gaunt/platform/auto_select_edit.h>
+#include <gaunt/platform/handler_guard.h>
 #include "main_window.h"
-#include "message_service.h"
-#include "two_position_slider.h"
+#include <gaunt/platform/message_service.h>
+#include <gaunt/platform/two_position_slider.h>
+
+using gaunt::kernel::FlagLowered;
+using gaunt::kernel::FlagRaised;
+using gaunt::kernel::TableRunHost;
+using gaunt::kernel::WriteCoefficientFile;
+using gaunt::platform::GuardedApplication;
+using gaunt::platform::RecordingMessageService;
 
 namespace {
 

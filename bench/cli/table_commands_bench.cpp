@@ -14,7 +14,7 @@ namespace {
 void RunOrFail(benchmark::State& state, const std::vector<std::string>& args) {
     std::istringstream in;
     std::ostringstream out, err;
-    if (gaunt_cli::RunGauntTables(args, {in, out, err}) != gaunt_cli::ExitOk) state.SkipWithError(err.str().c_str());
+    if (gaunt::cli::RunGauntTables(args, {in, out, err}) != gaunt::cli::ExitOk) state.SkipWithError(err.str().c_str());
 }
 
 template <typename Write>
@@ -22,7 +22,7 @@ void InFreshFolder(benchmark::State& state, Write write) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            gaunt_cli::ScratchDir dir;
+            gaunt::cli::ScratchDir dir;
             state.ResumeTiming();
             write(dir.path().string());
             state.PauseTiming();
@@ -39,7 +39,7 @@ void BM_All20(benchmark::State& state) {
 BENCHMARK(BM_All20)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Verify20(benchmark::State& state) {
-    gaunt_cli::ScratchDir dir;
+    gaunt::cli::ScratchDir dir;
     RunOrFail(state, {"all", "20", "--dir", dir.path().string()});
     const std::string threads = std::to_string(state.range(0));
     for (auto _ : state) RunOrFail(state, {"verify", "20", "--threads", threads, "--dir", dir.path().string()});

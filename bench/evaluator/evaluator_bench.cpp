@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "coefficient_table.h"
-#include "correctly_rounded.h"
+#include <gaunt/kernel/coefficient_table.h>
+#include <gaunt/evaluator/correctly_rounded.h>
 #include "exact_path_probe.h"
+
+using gaunt::kernel::TableRunEnd;
+using gaunt::kernel::GenerateCoefficientRecords;
 
 namespace {
 
-namespace cr = correctly_rounded;
+namespace cr = gaunt::correctly_rounded;
 
 void BM_RecursionTable(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));

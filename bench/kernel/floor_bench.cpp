@@ -13,9 +13,14 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "coefficient_table.h"
+#include <gaunt/kernel/coefficient_table.h>
 #include "scratch_dir.h"
 #include "table_arithmetic.h"
+
+using gaunt::kernel::FactorialEvaluation;
+using gaunt::kernel::GroupBounds;
+using gaunt::kernel::BoundsOfGroup;
+using gaunt::kernel::TableArithmetic;
 
 namespace {
 
@@ -73,7 +78,7 @@ void BM_TableArithmeticFloor_N20_n20(benchmark::State& state) {
 BENCHMARK(BM_TableArithmeticFloor_N20_n20)->Unit(benchmark::kMillisecond);
 
 void BM_PlainWriteFloor_N20_n20(benchmark::State& state) {
-    const gaunt_cli::ScratchDir scratch;
+    const gaunt::cli::ScratchDir scratch;
     const std::string file = (scratch.path() / "plain.dat").string();
     const std::vector<unsigned char> bytes(static_cast<std::size_t>(TableRecords()) * 10, 0x5A);
     for (auto _ : state) {
@@ -88,7 +93,7 @@ BENCHMARK(BM_PlainWriteFloor_N20_n20)->Unit(benchmark::kMillisecond);
 
 // Both floors in one: the values into the array, then the plain write.
 void BM_TableFloor_N20_n20(benchmark::State& state) {
-    const gaunt_cli::ScratchDir scratch;
+    const gaunt::cli::ScratchDir scratch;
     const std::string file = (scratch.path() / "plain.dat").string();
     const long records = TableRecords();
     std::vector<long double> values(static_cast<std::size_t>(records));

@@ -16,8 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "extended_record.h"
+#include <gaunt/kernel/extended_record.h>
 #include "gsl_gaunt.h"
+
+using gaunt::kernel::kExtendedRecordSize;
+using gaunt::kernel::EncodeExtended;
 
 namespace {
 

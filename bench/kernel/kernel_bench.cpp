@@ -5,11 +5,20 @@
 #include <string>
 #include <unistd.h>
 
-#include "Gaunt_recursive.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
 #include "bench_support.h"
-#include "coefficient_file_name.h"
-#include "coefficient_table.h"
+#include <gaunt/kernel/coefficient_file_name.h>
+#include <gaunt/kernel/coefficient_table.h>
 #include "scratch_dir.h"
+
+using gaunt::kernel::GauntByRecursion;
+using gaunt::kernel::FlagLowered;
+using gaunt::kernel::FlagRaised;
+using gaunt::kernel::TableRunHost;
+using gaunt::kernel::WriteCoefficientFile;
+using gaunt::kernel::CoefficientFileName;
+using gaunt::kernel::FactorialEvaluation;
+using gaunt::kernel::TableRunOptions;
 
 namespace {
 
@@ -33,7 +42,7 @@ BENCHMARK(BM_GauntByRecursion);
 
 // Writes the tables n = first..last of Wiscombe number N once per iteration.
 void WriteTables(benchmark::State& state, int N, int first, int last, FactorialEvaluation factorials) {
-    const gaunt_cli::ScratchDir scratch;
+    const gaunt::cli::ScratchDir scratch;
     std::int32_t stop = FlagLowered, aborted = FlagLowered;
     const TableRunHost host{[] {}, [&](const std::string&) { aborted = FlagRaised; }, &stop, &aborted};
     TableRunOptions options;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "position_file.h"
-#include "position_layout.h"
+#include <gaunt/positions/position_file.h>
+#include <gaunt/positions/position_layout.h>
 #include "scratch_dir.h"
 
 namespace {
@@ -23,15 +23,15 @@ void ClearDir(const std::filesystem::path& dir) {
 
 std::int64_t TotalBytes() {
     std::int64_t bytes = 0;
-    for (std::int32_t n = 1; n <= WiscombeNumber; ++n) bytes += 4 * positions::RecordCount(WiscombeNumber, n);
+    for (std::int32_t n = 1; n <= WiscombeNumber; ++n) bytes += 4 * gaunt::positions::RecordCount(WiscombeNumber, n);
     return bytes;
 }
 
 void BM_WritePositionFilesN20(benchmark::State& state) {
-    const gaunt_cli::ScratchDir scratch;
+    const gaunt::cli::ScratchDir scratch;
     const std::filesystem::path& dir = scratch.path();
     for (auto _ : state) {
-        positions::WritePositionFiles(WiscombeNumber, dir);
+        gaunt::positions::WritePositionFiles(WiscombeNumber, dir);
         state.PauseTiming();
         ClearDir(dir);
         state.ResumeTiming();
@@ -42,18 +42,18 @@ BENCHMARK(BM_WritePositionFilesN20)->Unit(benchmark::kMillisecond);
 
 // The same twenty file sizes, filled with zeros through stdio's buffer.
 void BM_PlainBufferedWriteSameSizes(benchmark::State& state) {
-    const gaunt_cli::ScratchDir scratch;
+    const gaunt::cli::ScratchDir scratch;
     const std::filesystem::path& dir = scratch.path();
     const std::vector<char> chunk(64 * 1024, 0);
     for (auto _ : state) {
         for (std::int32_t n = 1; n <= WiscombeNumber; ++n) {
-            const auto path = dir / positions::PositionFileName(WiscombeNumber, n);
+            const auto path = dir / gaunt::positions::PositionFileName(WiscombeNumber, n);
             std::FILE* file = std::fopen(path.c_str(), "wbx");
             if (!file) {
                 state.SkipWithError("cannot create file");
                 return;
             }
-            std::int64_t left = 4 * positions::RecordCount(WiscombeNumber, n);
+            std::int64_t left = 4 * gaunt::positions::RecordCount(WiscombeNumber, n);
             while (left > 0) {
                 const auto part = static_cast<std::size_t>(std::min<std::int64_t>(left, chunk.size()));
                 if (std::fwrite(chunk.data(), 1, part, file) != part) {

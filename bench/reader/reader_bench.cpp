@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "gaunt_tables_reader.hpp"
-#include "position_layout.h"
+#include <gaunt/positions/position_layout.h>
 #include "table_files.h"
 
 namespace {
@@ -95,10 +95,10 @@ public:
         for (int n = 1; n <= WiscombeNumber; ++n) cli_test::WriteReferenceTable(WiscombeNumber, n, dir_.path());
     }
     fs::path Coefficients(int n) const { return dir_.path() / cli_test::CoefficientName(WiscombeNumber, n); }
-    fs::path Positions(int n) const { return dir_.path() / positions::PositionFileName(WiscombeNumber, n); }
+    fs::path Positions(int n) const { return dir_.path() / gaunt::positions::PositionFileName(WiscombeNumber, n); }
 
 private:
-    gaunt_cli::ScratchDir dir_;
+    gaunt::cli::ScratchDir dir_;
 };
 
 const TablesOfN20& Tables() {

@@ -2,7 +2,7 @@
 // tables computed in memory.
 #include <cstddef>
 
-#include "gaunt_tables.h"
+#include <gaunt_tables/gaunt_tables.h>
 #include "python_errors.h"
 
 namespace gaunt_python {

@@ -3,7 +3,7 @@
 // hold them). A thin layer over the C API: it turns Python arguments into C
 // ones and C statuses into Python exceptions, and nothing else. Long
 // computations run without the interpreter lock and stop on Ctrl-C.
-#include "gaunt_tables.h"
+#include <gaunt_tables/gaunt_tables.h>
 #include "python_errors.h"
 
 namespace {

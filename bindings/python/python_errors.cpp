@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "gaunt_tables.h"
+#include <gaunt_tables/gaunt_tables.h>
 
 namespace gaunt_python {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "gaunt_tables.h"
+#include <gaunt_tables/gaunt_tables.h>
 #include "python_errors.h"
 
 namespace gaunt_python {

@@ -5,12 +5,16 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "Gaunt_recursive.h"
-#include "auto_select_edit.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
+#include <gaunt/platform/auto_select_edit.h>
 #include "main_window.h"
-#include "message_service.h"
-#include "two_position_slider.h"
+#include <gaunt/platform/message_service.h>
+#include <gaunt/platform/two_position_slider.h>
 #include "window_test_support.h"
+
+using gaunt::kernel::FlagLowered;
+using gaunt::kernel::FlagRaised;
+using gaunt::platform::RecordingMessageService;
 
 class CalculatorCloseTest : public QObject {
     Q_OBJECT

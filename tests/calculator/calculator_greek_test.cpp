@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "auto_select_edit.h"
+#include <gaunt/platform/auto_select_edit.h>
 #include "main_window.h"
-#include "message_service.h"
+#include <gaunt/platform/message_service.h>
 #include "window_test_support.h"
+
+using gaunt::platform::RecordingMessageService;
 
 namespace {
 

@@ -8,14 +8,19 @@
 #include <memory>
 #include <thread>
 
-#include "Gaunt_recursive.h"
-#include "auto_select_edit.h"
-#include "correctly_rounded.h"
-#include "float_format.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
+#include <gaunt/platform/auto_select_edit.h>
+#include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/platform/float_format.h>
 #include "main_window.h"
-#include "message_service.h"
-#include "two_position_slider.h"
+#include <gaunt/platform/message_service.h>
+#include <gaunt/platform/two_position_slider.h>
 #include "window_test_support.h"
+
+using gaunt::kernel::FlagLowered;
+using gaunt::kernel::FlagRaised;
+using gaunt::platform::FormatExponent;
+using gaunt::platform::RecordingMessageService;
 
 namespace {
 
@@ -183,7 +188,7 @@ private slots:
         QTest::newRow("p = n + nu accepted") << QStringList{"2", "2", "1", "1", "3"} << "en_US" << "2.0000000000E-001";
         QTest::newRow("read as 0x0A, +3, $3, -$3, blank 11")
             << QStringList{"0x0A", "+3", "$3", "-$3", " 11"} << "en_US"
-            << QString::fromStdString(FormatExponent(correctly_rounded::Coefficient(3, 10, -3, 3, 11), '.'));
+            << QString::fromStdString(FormatExponent(gaunt::correctly_rounded::Coefficient(3, 10, -3, 3, 11), '.'));
         // 1/(2n+1) for a(0,n,0,n,0), beyond the recursion's 32-bit range.
         QTest::newRow("order 30") << QStringList{"30", "0", "30", "0", "0"} << "en_US" << "1.6393442623E-002";
         // The correctly rounded values; the recursion shows 6.8649603085E-007,

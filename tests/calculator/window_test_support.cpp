@@ -5,11 +5,16 @@
 #include <QFileInfo>
 #include <QtTest>
 
-#include "Gaunt_recursive.h"
-#include "auto_select_edit.h"
-#include "exclusive_file.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
+#include <gaunt/platform/auto_select_edit.h>
+#include <gaunt/platform/exclusive_file.h>
 #include "main_window.h"
-#include "two_position_slider.h"
+#include <gaunt/platform/two_position_slider.h>
+
+using gaunt::kernel::FlagLowered;
+using gaunt::kernel::TableRunHost;
+using gaunt::kernel::WriteCoefficientFile;
+using gaunt::platform::FileNameTaken;
 
 ScratchDirectory::ScratchDirectory() : previous_(QDir::currentPath())
 {

@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "gaunt_tables.h"
+#include <gaunt_tables/gaunt_tables.h>
 
 static int failures = 0;
 

@@ -12,11 +12,16 @@
 #include <thread>
 #include <vector>
 
-#include "Gaunt_recursive.h"
-#include "coefficient_table.h"
-#include "correctly_rounded.h"
-#include "gaunt_tables.h"
-#include "record_file.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
+#include <gaunt/kernel/coefficient_table.h>
+#include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt_tables/gaunt_tables.h>
+#include <gaunt/kernel/record_file.h>
+
+using gaunt::kernel::GauntByRecursion;
+using gaunt::kernel::TableRunEnd;
+using gaunt::kernel::GenerateCoefficientRecords;
+using gaunt::kernel::RecordSink;
 
 namespace {
 
@@ -75,7 +80,7 @@ TEST(CApiCoefficient, KnownValuesByBothArithmetics) {
             EXPECT_NEAR(static_cast<double>(recursion), static_cast<double>(c.value), 1e-12 * std::abs(double(c.value)));
         }
         // Each arithmetic gives its library's value bit for bit.
-        EXPECT_EQ(Slot(exact), Expected(correctly_rounded::Coefficient(c.m, c.n, c.mu, c.nu, c.p)));
+        EXPECT_EQ(Slot(exact), Expected(gaunt::correctly_rounded::Coefficient(c.m, c.n, c.mu, c.nu, c.p)));
         EXPECT_EQ(Slot(recursion), Expected(GauntByRecursion(c.m, c.n, c.mu, c.nu, c.p)));
     }
 }
@@ -86,7 +91,7 @@ TEST(CApiCoefficient, LargestDegree) {
     long double a = 0.0L;
     ASSERT_EQ(gaunt_coefficient(-1000, 1000, -1000, 1000, 2000, GAUNT_CORRECTLY_ROUNDED, &a), GAUNT_SUCCESS);
     EXPECT_NEAR(static_cast<double>(log10l(a)), 600.3113621048, 1e-9);
-    EXPECT_EQ(Slot(a), Expected(correctly_rounded::Coefficient(-1000, 1000, -1000, 1000, 2000)));
+    EXPECT_EQ(Slot(a), Expected(gaunt::correctly_rounded::Coefficient(-1000, 1000, -1000, 1000, 2000)));
 }
 
 // A family holds every degree from the highest down, each the coefficient
@@ -169,7 +174,7 @@ TEST(CApiTable, CorrectlyRoundedTableIsTheEvaluators) {
     ASSERT_EQ(gaunt_table_length(30, 30, &records), GAUNT_SUCCESS);
     std::vector<long double> values = Garbage(records);
     ASSERT_EQ(gaunt_table(30, 30, GAUNT_CORRECTLY_ROUNDED, values.data(), records, nullptr, nullptr), GAUNT_SUCCESS);
-    const std::vector<long double> expected = correctly_rounded::Table(30, 30);
+    const std::vector<long double> expected = gaunt::correctly_rounded::Table(30, 30);
     ASSERT_EQ(records, expected.size());
     for (std::size_t k = 0; k < records; ++k) ASSERT_EQ(Slot(values[k]), Expected(expected[k])) << "record " << k;
 }

@@ -19,7 +19,7 @@ struct CliResult {
 inline CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "", bool terminal = false) {
     std::istringstream in(input);
     std::ostringstream out, err;
-    const int status = gaunt_cli::RunGauntTables(args, {in, out, err, terminal});
+    const int status = gaunt::cli::RunGauntTables(args, {in, out, err, terminal});
     return {status, out.str(), err.str()};
 }
 

@@ -84,7 +84,7 @@ public:
     }
 
 private:
-    gaunt_cli::ScratchDir errDir_;
+    gaunt::cli::ScratchDir errDir_;
     fs::path errFile_;
     pid_t pid_ = -1;
 };
@@ -118,7 +118,7 @@ TEST(Process, AFailedWriteToStandardOutputIsReported) {
 // Under `ulimit -f`, the write that passes the limit fails (SIGXFSZ is
 // ignored), the run says why, and no file remains.
 TEST(Process, AFileSizeLimitFailsTheWriteWithTheSystemsReason) {
-    gaunt_cli::ScratchDir dir;
+    gaunt::cli::ScratchDir dir;
     const Finished run = RunToEnd({"coefficients", "20", "20", "--dir", dir.path()}, {.fileSizeLimit = 100000});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_TRUE(Contains(run.err, "Vorlane_20_20.dat: File too large")) << run.err;
@@ -131,9 +131,9 @@ TEST(Process, AFileSizeLimitFailsTheWriteWithTheSystemsReason) {
 TEST(Process, StopSignalsEndARunAndItResumes) {
     for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
-        gaunt_cli::ScratchDir dir;
+        gaunt::cli::ScratchDir dir;
         const Child child({"all", "20", "--threads", "1", "--dir", dir.path()}, {});
-        ASSERT_TRUE(AppearsSoon(dir.path() / positions::PositionFileName(20, 20))) << "the first file of the run";
+        ASSERT_TRUE(AppearsSoon(dir.path() / gaunt::positions::PositionFileName(20, 20))) << "the first file of the run";
         child.Signal(signal);
         const Finished run = child.Wait();
         EXPECT_EQ(run.status, 128 + signal) << run.err;
@@ -159,7 +159,7 @@ TEST(Process, AnInterruptedSetResumesOnlyInItsOwnArithmetic) {
         const std::string first = c.first;
         const std::string second = first.empty() ? "--exact" : "";
         SCOPED_TRACE(first.empty() ? "interrupted by the recursion" : "interrupted correctly rounded");
-        gaunt_cli::ScratchDir dir;
+        gaunt::cli::ScratchDir dir;
         const auto run = [&](const std::string& arithmetic, bool skip) {
             std::vector<std::string> args{"all", "20", "--threads", "1", "--dir", dir.path()};
             if (!arithmetic.empty()) args.push_back(arithmetic);
@@ -191,13 +191,13 @@ TEST(Process, AnInterruptedSetResumesOnlyInItsOwnArithmetic) {
 // --dir replaced by a symbolic link to another folder while a run writes:
 // the run goes on in the folder it opened, and the set stays whole there.
 TEST(Process, AFolderSwappedByALinkKeepsTheSetWhole) {
-    gaunt_cli::ScratchDir dir;
+    gaunt::cli::ScratchDir dir;
     const fs::path first = dir.path() / "first", second = dir.path() / "second", link = dir.path() / "tables";
     fs::create_directory(first);
     fs::create_directory(second);
     fs::create_directory_symlink(first, link);
     const Child child({"all", "20", "--threads", "1", "--dir", link}, {});
-    ASSERT_TRUE(AppearsSoon(first / positions::PositionFileName(20, 20))) << "the first file of the run";
+    ASSERT_TRUE(AppearsSoon(first / gaunt::positions::PositionFileName(20, 20))) << "the first file of the run";
     // Put in place at once, as `ln -sfn` does.
     fs::create_directory_symlink(second, dir.path() / "swap");
     fs::rename(dir.path() / "swap", link);
@@ -211,7 +211,7 @@ TEST(Process, AFolderSwappedByALinkKeepsTheSetWhole) {
 // blocks the next run, and the set then checks out.
 TEST(Process, AKilledRunLeavesNoPartialFile) {
     for (const auto delay : {0ms, 2ms, 20ms}) {
-        gaunt_cli::ScratchDir dir;
+        gaunt::cli::ScratchDir dir;
         const Child child({"all", "20", "--threads", "2", "--dir", dir.path()}, {});
         std::this_thread::sleep_for(delay);
         child.Signal(SIGKILL);
@@ -225,7 +225,7 @@ TEST(Process, AKilledRunLeavesNoPartialFile) {
 // A sparse coefficient file of 2 GB: refused by its size without being
 // read, so the check ends at once with little memory.
 TEST(Process, VerifyNeverReadsAFileOfTheWrongSize) {
-    gaunt_cli::ScratchDir dir;
+    gaunt::cli::ScratchDir dir;
     ASSERT_EQ(RunToEnd({"all", "3", "--dir", dir.path()}).status, 0);
     fs::resize_file(dir.path() / CoefficientName(3, 2), std::uintmax_t{2} << 30);
     const Finished run = RunToEnd({"verify", "3", "--dir", dir.path()});
@@ -285,9 +285,9 @@ TEST(Process, SignalsIgnoredAtStartStayIgnored) {
 
 // A table run under nohup goes on to the end when the terminal hangs up.
 TEST(Process, ARunUnderNohupOutlivesAHangup) {
-    gaunt_cli::ScratchDir dir;
+    gaunt::cli::ScratchDir dir;
     const Child child({"all", "20", "--threads", "1", "--dir", dir.path()}, {.ignored = {SIGHUP, SIGINT}});
-    ASSERT_TRUE(AppearsSoon(dir.path() / positions::PositionFileName(20, 20))) << "the first file of the run";
+    ASSERT_TRUE(AppearsSoon(dir.path() / gaunt::positions::PositionFileName(20, 20))) << "the first file of the run";
     child.Signal(SIGHUP);
     child.Signal(SIGINT);
     const Finished run = child.Wait();
@@ -302,7 +302,7 @@ TEST(Process, ARunUnderNohupOutlivesAHangup) {
 // stands cut at the block's end when the write fails; it is valid and never
 // reported.
 TEST(Process, AFailedWriteEndsABatchWithThatFailureAlone) {
-    gaunt_cli::ScratchDir dir;
+    gaunt::cli::ScratchDir dir;
     {
         std::ofstream lines(dir.path() / "lines");
         for (int i = 0; i < 20000; ++i) lines << "0 1 0 1 0\n";
@@ -334,7 +334,7 @@ TEST(Process, AFailedWriteEndsABatchWithThatFailureAlone) {
 // A reader that goes away (`| head -1`): the batch ends with 128 + SIGPIPE
 // and says nothing.
 TEST(Process, ABatchWhoseReaderLeavesEndsQuietly) {
-    gaunt_cli::ScratchDir dir;
+    gaunt::cli::ScratchDir dir;
     {
         std::ofstream lines(dir.path() / "lines");
         for (int i = 0; i < 200000; ++i) lines << "0 1 0 1 0\n";

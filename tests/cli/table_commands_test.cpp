@@ -8,7 +8,8 @@
 #include <functional>
 
 #include "cli_run.h"
-#include "correctly_rounded.h"
+#include <gaunt/evaluator/correctly_rounded.h>
+
 #include "exact_tables.h"
 #include "table_files.h"
 
@@ -18,8 +19,8 @@ using namespace cli_test;
 
 class TableCommands : public ::testing::Test {
 protected:
-    gaunt_cli::ScratchDir dir;        // where the command writes
-    gaunt_cli::ScratchDir reference;  // where the writers write directly
+    gaunt::cli::ScratchDir dir;        // where the command writes
+    gaunt::cli::ScratchDir reference;  // where the writers write directly
 
     std::vector<std::string> In(std::vector<std::string> args) const {
         args.push_back("--dir");
@@ -40,7 +41,7 @@ TEST_F(TableCommands, TheFilesAreTheWritersBytesAndTheRunIsQuiet) {
     ASSERT_EQ(all.status, 0) << all.err;
     for (int n = 1; n <= 3; ++n) {
         WriteReferenceTable(3, n, reference.path());
-        for (const std::string& name : {CoefficientName(3, n), positions::PositionFileName(3, n)})
+        for (const std::string& name : {CoefficientName(3, n), gaunt::positions::PositionFileName(3, n)})
             EXPECT_EQ(ReadFile(dir.path() / name), ReadFile(reference.path() / name)) << name;
     }
     const CliResult positionsOnly = RunCli({"positions", "2", "--dir", reference.path().string()});
@@ -155,7 +156,7 @@ TEST_F(TableCommands, AResumeRefusesFilesOfAnotherSet) {
         {{"all", "3", "--skip-existing"}, [](const fs::path& d) { WriteFile(d / CoefficientName(3, 2), {1, 2, 3}); },
          " holds 3 bytes, but the coefficient file for N = 3, n = 2 has 1680; nothing was written\n"},
         {{"positions", "3", "--skip-existing"},
-         [](const fs::path& d) { WriteFile(d / positions::PositionFileName(3, 2), std::vector<unsigned char>(900)); },
+         [](const fs::path& d) { WriteFile(d / gaunt::positions::PositionFileName(3, 2), std::vector<unsigned char>(900)); },
          " holds position records not of the layout of N = 3, n = 2 (record 1 holds 0, should hold -1); nothing was "
          "written\n"},
     };
@@ -185,18 +186,18 @@ TEST_F(TableCommands, ExactFilesHoldTheEvaluatorsValues) {
     const CliResult run = RunCli(In({"all", "4", "--exact"}));
     ASSERT_EQ(run.status, 0) << run.err;
     for (int n = 1; n <= 4; ++n) {
-        EXPECT_EQ(ReadFile(dir.path() / CoefficientName(4, n)), RecordBytes(correctly_rounded::Table(4, n))) << "n = " << n;
+        EXPECT_EQ(ReadFile(dir.path() / CoefficientName(4, n)), RecordBytes(gaunt::correctly_rounded::Table(4, n))) << "n = " << n;
         WriteReferenceTable(4, n, reference.path());
         EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(4, n)), fs::file_size(reference.path() / CoefficientName(4, n)));
-        EXPECT_EQ(ReadFile(dir.path() / positions::PositionFileName(4, n)),
-                  ReadFile(reference.path() / positions::PositionFileName(4, n)));
+        EXPECT_EQ(ReadFile(dir.path() / gaunt::positions::PositionFileName(4, n)),
+                  ReadFile(reference.path() / gaunt::positions::PositionFileName(4, n)));
     }
     EXPECT_EQ(RunCli(In({"verify", "4", "--exact"})).status, 0);
     EXPECT_EQ(RunCli(In({"verify", "4"})).status, 1) << "not the recursion's bits";
     // Beyond the recursion's range, one table alone.
     const CliResult single = RunCli(In({"coefficients", "25", "3", "--exact"}));
     EXPECT_EQ(single.status, 0) << single.err;
-    EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(25, 3)), 10 * positions::SlotCount(25, 3));
+    EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(25, 3)), 10 * gaunt::positions::SlotCount(25, 3));
 }
 
 // A signal that arrived before the first group: nothing is written, and
@@ -204,8 +205,8 @@ TEST_F(TableCommands, ExactFilesHoldTheEvaluatorsValues) {
 TEST_F(TableCommands, AStopBySignalEndsTheRunWithItsStatus) {
     std::istringstream in;
     std::ostringstream out, err;
-    const gaunt_cli::CommandStreams io{in, out, err, false, {}, [] { return SIGINT; }};
-    const int status = gaunt_cli::RunGauntTables(In({"all", "20"}), io);
+    const gaunt::cli::CommandStreams io{in, out, err, false, {}, [] { return SIGINT; }};
+    const int status = gaunt::cli::RunGauntTables(In({"all", "20"}), io);
     EXPECT_EQ(status, 128 + SIGINT);
     EXPECT_TRUE(Contains(err.str(), "gaunt-tables all: stopped by SIGINT; the files in progress were removed, "
                                     "0 finished files stay in "))

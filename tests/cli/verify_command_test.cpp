@@ -13,7 +13,7 @@ using namespace cli_test;
 class Verify : public ::testing::Test {
 protected:
     static constexpr int N = 3;
-    gaunt_cli::ScratchDir dir;
+    gaunt::cli::ScratchDir dir;
 
     void SetUp() override {
         for (int n = 1; n <= N; ++n) WriteReferenceTable(N, n, dir.path());
@@ -41,7 +41,7 @@ TEST_F(Verify, ASoundSetPrintsItsFiguresAndExitsZero) {
 
 TEST_F(Verify, DefectsArePrintedOneALineAndExitOne) {
     fs::resize_file(dir.path() / CoefficientName(N, 2), 1675);
-    fs::remove(dir.path() / positions::PositionFileName(N, 3));
+    fs::remove(dir.path() / gaunt::positions::PositionFileName(N, 3));
     const CliResult run = Run();
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(Contains(run.err, "DEFECT Vorlane_3_2.dat: 1675 bytes, the file for N = 3, n = 2 has 1680 (168 "

@@ -8,7 +8,9 @@
 
 #include <gmpxx.h>
 
-#include "rational_rounding.h"
+#include <gaunt/exact/rational_rounding.h>
+
+using gaunt::exact::RoundToLongDouble;
 
 namespace evaluatortest {
 

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "correctly_rounded.h"
+#include <gaunt/evaluator/correctly_rounded.h>
 #include "evaluator_test_support.h"
 #include "legendre_polynomials.h"
 
@@ -55,7 +55,7 @@ TEST(LegendreExpansion, FamiliesAreTheProjectionsOfTheProduct) {
         {-5, 33, -40, 58}, {60, 60, 60, 60}, {3, 5, -2, 4},  // the last one holds an exact zero
     };
     for (const Case& c : cases) {
-        const std::vector<long double> family = correctly_rounded::Family(c.m, c.n, c.mu, c.nu);
+        const std::vector<long double> family = gaunt::correctly_rounded::Family(c.m, c.n, c.mu, c.nu);
         const std::vector<mpq_class> exact = ProjectedFamily(c.m, c.n, c.mu, c.nu, static_cast<int>(family.size()) - 1);
         for (std::size_t q = 0; q < family.size(); ++q)
             EXPECT_EQ(evaluatortest::Bits(family[q]), evaluatortest::RoundedBits(exact[q]))

@@ -6,15 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include "correctly_rounded.h"
+#include <gaunt/evaluator/correctly_rounded.h>
 #include "evaluator_test_support.h"
-#include "exact_gaunt.h"
+#include <gaunt/exact/exact_gaunt.h>
 #include "exact_path_probe.h"
 #include "expect_refusal.h"
 
+using gaunt::exact::ExactGaunt;
+using gaunt::exact::ExactRational;
+
 namespace {
 
-namespace cr = correctly_rounded;
+namespace cr = gaunt::correctly_rounded;
 using evaluatortest::Bits;
 using evaluatortest::Indices;
 using evaluatortest::RoundedBits;

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "correctly_rounded.h"
+#include <gaunt/evaluator/correctly_rounded.h>
 #include "evaluator_test_support.h"
 #include "exact_tables.h"
 
 namespace {
 
-namespace cr = correctly_rounded;
+namespace cr = gaunt::correctly_rounded;
 
 void ExpectTableEqualsReference(int N, int n) {
     const std::vector<long double> table = cr::Table(N, n);

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "correctly_rounded.h"
+#include <gaunt/evaluator/correctly_rounded.h>
 #include "evaluator_test_support.h"
 #include "expect_refusal.h"
 
 namespace {
 
-namespace cr = correctly_rounded;
+namespace cr = gaunt::correctly_rounded;
 using evaluatortest::Bits;
 using evaluatortest::RoundedBits;
 

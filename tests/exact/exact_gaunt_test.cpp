@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "exact_gaunt.h"
-#include "rational_rounding.h"
+#include <gaunt/exact/exact_gaunt.h>
+#include <gaunt/exact/rational_rounding.h>
+
+using gaunt::exact::ExactGauntMaxDegree;
+using gaunt::exact::ExactGaunt;
+using gaunt::exact::ExactGauntGroup;
+using gaunt::exact::ExactGauntGroupRounded;
+using gaunt::exact::RoundToLongDouble;
 
 namespace {
 

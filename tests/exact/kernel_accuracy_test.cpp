@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Gaunt_recursive.h"
-#include "exact_gaunt.h"
-#include "rational_rounding.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
+#include <gaunt/exact/exact_gaunt.h>
+#include <gaunt/exact/rational_rounding.h>
+
+using gaunt::kernel::GauntByRecursion;
+using gaunt::exact::ExactGaunt;
+using gaunt::exact::RelativeDeviation;
 
 namespace {
 

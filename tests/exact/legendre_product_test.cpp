@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "exact_gaunt.h"
+#include <gaunt/exact/exact_gaunt.h>
 #include "legendre_polynomials.h"
+
+using gaunt::exact::ExactGaunt;
 
 namespace {
 

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "rational_rounding.h"
+#include <gaunt/exact/rational_rounding.h>
+
+using gaunt::exact::RoundToLongDouble;
+using gaunt::exact::ExactRational;
+using gaunt::exact::RelativeDeviation;
 
 namespace {
 

@@ -15,8 +15,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "Gaunt_recursive.h"
-#include "exact_gaunt.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
+#include <gaunt/exact/exact_gaunt.h>
+
+using gaunt::kernel::FlagLowered;
+using gaunt::kernel::TableRunHost;
+using gaunt::kernel::WriteCoefficientFile;
+using gaunt::exact::ExactGauntGroupRounded;
 
 namespace {
 

@@ -10,10 +10,21 @@
 
 #include <gtest/gtest.h>
 
-#include "coefficient_table.h"
+#include <gaunt/kernel/coefficient_table.h>
 #include "killed_writer.h"
 #include "fault_arithmetic.h"
 #include "table_test_support.h"
+
+using gaunt::kernel::FlagLowered;
+using gaunt::kernel::FlagRaised;
+using gaunt::kernel::WriteCoefficientFile;
+using gaunt::kernel::FactorialEvaluation;
+using gaunt::kernel::TableRunOptions;
+using gaunt::kernel::GenerateCoefficientRecords;
+using gaunt::kernel::FloatingPointError;
+using gaunt::kernel::RecordSink;
+using gaunt::kernel::CreateExclusiveFile;
+using gaunt::platform::EInOutError;
 
 namespace {
 

@@ -2,7 +2,9 @@
 // of N and n by it, for every N a table may have.
 #include <gtest/gtest.h>
 
-#include "coefficient_file_name.h"
+#include <gaunt/kernel/coefficient_file_name.h>
+
+using gaunt::kernel::CoefficientFileName;
 
 namespace {
 

@@ -6,9 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include "Gaunt_recursive.h"
-#include "coefficient_table.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
+#include <gaunt/kernel/coefficient_table.h>
 #include "table_test_support.h"
+
+using gaunt::kernel::GauntByRecursion;
+using gaunt::kernel::FlagLowered;
+using gaunt::kernel::WriteCoefficientFile;
+using gaunt::kernel::FactorialEvaluation;
+using gaunt::kernel::TableRunOptions;
+using gaunt::kernel::kExtendedRecordSize;
 
 namespace {
 

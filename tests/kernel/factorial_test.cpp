@@ -11,8 +11,12 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
-#include "factorial.h"
-#include "floating_point_error.h"
+#include <gaunt/kernel/factorial.h>
+#include <gaunt/kernel/floating_point_error.h>
+
+using gaunt::kernel::Factorial;
+using gaunt::kernel::RisingFactorial;
+using gaunt::kernel::FloatingPointError;
 
 namespace {
 

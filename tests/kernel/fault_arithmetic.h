@@ -3,7 +3,9 @@
 // values) or in SSE (doubles), for the tests of fault detection.
 #include <cfloat>
 
-#include "floating_point_error.h"
+#include <gaunt/kernel/floating_point_error.h>
+
+using gaunt::kernel::FloatingPointError;
 
 namespace faulttest {
 

@@ -10,6 +10,8 @@
 #include "fault_arithmetic.h"
 #include "fp_guard.h"
 
+using gaunt::kernel::FloatingPointError;
+
 namespace {
 
 using faulttest::RaiseByArithmetic;
@@ -35,7 +37,7 @@ const FaultCase kFaults[] = {
 // The fault kind that the flag test reports, if any.
 std::optional<Kind> Reported() {
     try {
-        fpguard::ThrowOnFault();
+        gaunt::kernel::fpguard::ThrowOnFault();
         return std::nullopt;
     } catch (const FloatingPointError& e) {
         return e.kind();
@@ -51,19 +53,19 @@ protected:
 TEST_F(FaultFlags, EachKindIsSeenWhicheverUnitRaisedIt) {
     for (const FaultCase& c : kFaults) {
         SCOPED_TRACE(c.message + std::string(" in ") + faulttest::UnitName(c.unit));
-        fpguard::ClearFlags();
+        gaunt::kernel::fpguard::ClearFlags();
         EXPECT_EQ(Reported(), std::nullopt);
         RaiseByArithmetic(c.kind, c.unit);
-        EXPECT_EQ(fpguard::RaisedFlags() & fpguard::kFaultFlags, c.flag);
-        EXPECT_EQ(std::fetestexcept(fpguard::kFaultFlags), c.flag) << "the same flags the C library sees";
+        EXPECT_EQ(gaunt::kernel::fpguard::RaisedFlags() & gaunt::kernel::fpguard::kFaultFlags, c.flag);
+        EXPECT_EQ(std::fetestexcept(gaunt::kernel::fpguard::kFaultFlags), c.flag) << "the same flags the C library sees";
         try {
-            fpguard::ThrowOnFault();
+            gaunt::kernel::fpguard::ThrowOnFault();
             ADD_FAILURE() << "no fault reported";
         } catch (const FloatingPointError& e) {
             EXPECT_EQ(e.kind(), c.kind);
             EXPECT_STREQ(e.what(), c.message);
         }
-        fpguard::ClearFlags();
+        gaunt::kernel::fpguard::ClearFlags();
         EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0) << "lowered in both units";
     }
 }
@@ -79,7 +81,7 @@ TEST_F(FaultFlags, SeveralKindsReportInvalidBeforeDivisionBeforeOverflow) {
 TEST_F(FaultFlags, FlagsRaisedBeforeAreSetAsideAndHandedBack) {
     RaiseByArithmetic(Kind::DivisionByZero, Unit::X87);
     {
-        fpguard::CallerFlags caller;
+        gaunt::kernel::fpguard::CallerFlags caller;
         EXPECT_EQ(Reported(), std::nullopt) << "not a fault of the computation";
         RaiseByArithmetic(Kind::InvalidOperation, Unit::Sse);  // raised between two steps ...
         caller.SetAside();                                      // ... and set aside as well
@@ -87,13 +89,13 @@ TEST_F(FaultFlags, FlagsRaisedBeforeAreSetAsideAndHandedBack) {
         RaiseByArithmetic(Kind::Overflow, Unit::X87);  // the computation's own fault
         EXPECT_EQ(Reported(), Kind::Overflow);
     }
-    EXPECT_EQ(std::fetestexcept(fpguard::kFaultFlags), FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+    EXPECT_EQ(std::fetestexcept(gaunt::kernel::fpguard::kFaultFlags), FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
 
     // With no fault flag raised, nothing is touched: an inexact result stays.
     std::feclearexcept(FE_ALL_EXCEPT);
     volatile double third = 1.0;
     third = third / 3.0;
-    { fpguard::CallerFlags caller; }
+    { gaunt::kernel::fpguard::CallerFlags caller; }
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_INEXACT);
 }
 

@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Gaunt_recursive.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
+
+using gaunt::kernel::AlphaCoef;
+using gaunt::kernel::ACoef;
+using gaunt::kernel::GauntByRecursion;
+using gaunt::kernel::KernelRangeError;
+using gaunt::kernel::FloatingPointError;
 
 namespace {
 

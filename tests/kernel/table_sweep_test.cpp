@@ -6,6 +6,9 @@
 
 #include "table_test_support.h"
 
+using gaunt::kernel::FlagLowered;
+using gaunt::kernel::WriteCoefficientFile;
+
 namespace {
 
 using namespace tabletest;

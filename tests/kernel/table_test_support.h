@@ -14,8 +14,13 @@
 
 #include <unistd.h>
 
-#include "Gaunt_recursive.h"
-#include "extended_record.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
+#include <gaunt/kernel/extended_record.h>
+
+using gaunt::kernel::FlagLowered;
+using gaunt::kernel::TableRunHost;
+using gaunt::kernel::kExtendedRecordSize;
+using gaunt::kernel::DecodeExtended;
 
 namespace tabletest {
 

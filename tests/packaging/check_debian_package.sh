@@ -24,8 +24,10 @@ expected="/usr/bin/gaunt-tables
 /usr/share/man/man1/gaunt-tables.1
 /usr/share/doc/gaunt-tables/LICENSE
 /usr/include/gaunt_tables_reader.hpp
-/usr/include/gaunt_tables/Gaunt_recursive.h
-/usr/include/gaunt_tables/exact_gaunt.h
+/usr/include/gaunt/kernel/Gaunt_recursive.h
+/usr/include/gaunt/exact/exact_gaunt.h
+/usr/include/gaunt/evaluator/correctly_rounded.h
+/usr/include/gaunt/platform/exception.h
 /usr/lib/libgaunt_kernel.a
 /usr/lib/libgaunt_exact.a
 /usr/lib/libgaunt_platform.a

@@ -63,7 +63,8 @@ print('gaunt_tables', gt.__version__, 'from', gt.__file__)
 fi
 
 echo "== every installed header compiles on its own"
-for header in "$prefix/$includedir"/gaunt_tables/*.h "$prefix/$includedir"/gaunt_tables_reader.hpp; do
+for header in "$prefix/$includedir"/gaunt_tables/*.h "$prefix/$includedir"/gaunt/*/*.h \
+              "$prefix/$includedir"/gaunt_tables_reader.hpp; do
   name=${header#"$prefix/$includedir/"}
   # shellcheck disable=SC2046
   printf '#include <%s>\n' "$name" | "$cxx" -std=c++20 -Wall -Wextra -Werror -fsyntax-only -x c++ - \

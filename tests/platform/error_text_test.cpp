@@ -3,6 +3,8 @@
 
 #include "error_text.h"
 
+using gaunt::platform::ErrorDisplayText;
+
 namespace {
 
 TEST(ErrorDisplayText, AppendsAPeriodOnlyAfterCharactersSortingAfterIt)

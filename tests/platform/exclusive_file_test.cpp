@@ -17,18 +17,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "exclusive_file.h"
+#include <gaunt/platform/exclusive_file.h>
 #include "exclusive_file_testing.h"
 #include "killed_writer.h"
 #include "scratch_dir.h"
 
+using gaunt::platform::EInOutError;
+using gaunt::platform::FolderFlush;
+using gaunt::platform::ExclusiveFile;
+using gaunt::platform::FileNameTaken;
+using gaunt::platform::FlushFolder;
+
 namespace {
 
 namespace fs = std::filesystem;
-using exclusive_file_testing::Moment;
+using gaunt::platform::exclusive_file_testing::Moment;
 
 // A private folder whose paths come as the strings ExclusiveFile takes.
-class ScratchFolder : public gaunt_cli::ScratchDir {
+class ScratchFolder : public gaunt::cli::ScratchDir {
 public:
     std::string operator/(const std::string& name) const { return (path() / name).string(); }
 };
@@ -61,8 +67,8 @@ void WriteWholeFile(const std::string& path) {
 // Runs every case once without names and once under hidden names.
 class ExclusiveFileWays : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { exclusive_file_testing::ForceHiddenTemporaryName(GetParam()); }
-    void TearDown() override { exclusive_file_testing::ForceHiddenTemporaryName(false); }
+    void SetUp() override { gaunt::platform::exclusive_file_testing::ForceHiddenTemporaryName(GetParam()); }
+    void TearDown() override { gaunt::platform::exclusive_file_testing::ForceHiddenTemporaryName(false); }
     bool Hidden() const { return GetParam(); }
 
     // The folder holds nothing but `expected` and, when the file had a

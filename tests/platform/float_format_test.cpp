@@ -5,7 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "float_format.h"
+#include <gaunt/platform/float_format.h>
+
+using gaunt::platform::FormatExponent;
 
 namespace {
 

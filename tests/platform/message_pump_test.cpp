@@ -8,7 +8,9 @@
 #include <QtTest>
 #include <thread>
 
-#include "message_pump.h"
+#include <gaunt/platform/message_pump.h>
+
+using gaunt::platform::MessagePump;
 
 namespace {
 

@@ -10,11 +10,22 @@
 #include <stdexcept>
 
 #include "app_title.h"
-#include "handler_guard.h"
-#include "message_pump.h"
-#include "message_service.h"
+#include <gaunt/platform/handler_guard.h>
+#include <gaunt/platform/message_pump.h>
+#include <gaunt/platform/message_service.h>
 #include "tick_wait.h"
-#include "two_position_slider.h"
+#include <gaunt/platform/two_position_slider.h>
+
+using gaunt::platform::ApplicationTitleFromPath;
+using gaunt::platform::ApplicationTitle;
+using gaunt::platform::RunGuarded;
+using gaunt::platform::GuardedApplication;
+using gaunt::platform::ProcessMessages;
+using gaunt::platform::WaitWithMessages;
+using gaunt::platform::DialogMessageService;
+using gaunt::platform::RecordingMessageService;
+using gaunt::platform::TickCount32;
+using gaunt::platform::TwoPositionSlider;
 
 namespace {
 

@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "str_to_int.h"
+#include <gaunt/platform/str_to_int.h>
+
+using gaunt::platform::TryStrToInt;
 
 namespace {
 

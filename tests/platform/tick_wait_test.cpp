@@ -3,6 +3,9 @@
 
 #include "tick_wait.h"
 
+using gaunt::platform::TickCount32;
+using gaunt::platform::TicksElapsed;
+
 namespace {
 
 TEST(TicksElapsed, ComparesTheSignedDifference)

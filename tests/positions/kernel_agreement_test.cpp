@@ -9,15 +9,20 @@
 #include <cmath>
 #include <cstring>
 
-#include "Gaunt_recursive.h"
-#include "position_file.h"
-#include "position_layout.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
+#include <gaunt/positions/position_file.h>
+#include <gaunt/positions/position_layout.h>
 #include "position_test_support.h"
 
-using namespace positions;
-using positions::test::ReadBytes;
-using positions::test::ReadRecords;
-using positions::test::ScratchDir;
+using gaunt::kernel::GauntByRecursion;
+using gaunt::kernel::FlagLowered;
+using gaunt::kernel::TableRunHost;
+using gaunt::kernel::WriteCoefficientFile;
+
+using namespace gaunt::positions;
+using gaunt::positions::test::ReadBytes;
+using gaunt::positions::test::ReadRecords;
+using gaunt::positions::test::ScratchDir;
 
 namespace {
 

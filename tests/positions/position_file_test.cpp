@@ -3,16 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "killed_writer.h"
-#include "position_file.h"
-#include "position_layout.h"
+#include <gaunt/positions/position_file.h>
+#include <gaunt/positions/position_layout.h>
 #include "position_test_support.h"
 
-using namespace positions;
-using positions::test::FileSizeLimit;
-using positions::test::ReadBytes;
-using positions::test::ReadRecords;
-using positions::test::ScratchDir;
-using positions::test::WriteBytes;
+using gaunt::platform::FileNameTaken;
+
+using namespace gaunt::positions;
+using gaunt::positions::test::FileSizeLimit;
+using gaunt::positions::test::ReadBytes;
+using gaunt::positions::test::ReadRecords;
+using gaunt::positions::test::ScratchDir;
+using gaunt::positions::test::WriteBytes;
 
 namespace {
 

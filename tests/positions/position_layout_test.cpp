@@ -4,9 +4,9 @@
 
 #include <limits>
 
-#include "position_layout.h"
+#include <gaunt/positions/position_layout.h>
 
-using namespace positions;
+using namespace gaunt::positions;
 
 namespace {
 

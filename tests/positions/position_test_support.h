@@ -14,7 +14,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
-namespace positions::test {
+namespace gaunt::positions::test {
 
 // A fresh directory under the system's temp folder, removed with everything
 // in it when the object goes.
@@ -96,4 +96,4 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-}  // namespace positions::test
+}  // namespace gaunt::positions::test

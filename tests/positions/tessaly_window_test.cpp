@@ -10,15 +10,17 @@
 
 #include <unistd.h>
 
-#include "message_service.h"
-#include "position_file.h"
-#include "position_layout.h"
+#include <gaunt/platform/message_service.h>
+#include <gaunt/positions/position_file.h>
+#include <gaunt/positions/position_layout.h>
 #include "position_test_support.h"
 #include "tessaly_form.h"
 
-using positions::PositionFileName;
-using positions::RecordCount;
-using namespace positions::test;
+using gaunt::platform::RecordingMessageService;
+
+using gaunt::positions::PositionFileName;
+using gaunt::positions::RecordCount;
+using namespace gaunt::positions::test;
 
 namespace {
 
@@ -244,7 +246,7 @@ private slots:
         QCOMPARE(messages_->entries.size(), 1);
         QCOMPARE(messages_->entries[0].kind, Kind::Error);
         QCOMPARE(messages_->entries[0].text,
-                 QString::fromStdString(positions::WiscombeNumberTooLargeMessage(215)));
+                 QString::fromStdString(gaunt::positions::WiscombeNumberTooLargeMessage(215)));
         QVERIFY(messages_->entries[0].text.contains(QStringLiteral("Tessaly_215_215.dat")));
         QVERIFY(dir_->Entries().empty());
         QVERIFY(form_->Button1->isEnabled());
@@ -282,7 +284,7 @@ private slots:
         askedFor.clear();
         Calculate("215");
         QCOMPARE(messages_->entries.size(), 2);
-        QCOMPARE(messages_->entries[1].text, QString::fromStdString(positions::WiscombeNumberTooLargeMessage(215)));
+        QCOMPARE(messages_->entries[1].text, QString::fromStdString(gaunt::positions::WiscombeNumberTooLargeMessage(215)));
         Calculate("0");
         QCOMPARE(messages_->entries.size(), 2);
         QCOMPARE(form_->Button1->text(), QStringLiteral("Finished"));

@@ -26,7 +26,7 @@ protected:
 
     TableReader Open(int N, int n) {
         WriteReferenceTable(N, n, dir.path());
-        return TableReader(N, n, dir / CoefficientName(N, n), dir / positions::PositionFileName(N, n));
+        return TableReader(N, n, dir / CoefficientName(N, n), dir / gaunt::positions::PositionFileName(N, n));
     }
 
     // Expects TableReader(N, n, ...) to be refused with a TableFileError that
@@ -71,7 +71,7 @@ TEST_F(ReaderOnRealFiles, LookUpsReturnTheNamedRecordsBitForBit) {
     for (int m = -n; m <= n; ++m)
         for (int nu = 1; nu <= N; ++nu)
             for (int mu = -nu; mu <= nu; ++mu)
-                for (int q = 0; q <= positions::GroupBound(m, n, mu, nu); ++q, ++expectedSlot) {
+                for (int q = 0; q <= gaunt::positions::GroupBound(m, n, mu, nu); ++q, ++expectedSlot) {
                     ASSERT_EQ(table.slot(m, mu, nu, q), expectedSlot);
                     const long double value = table(m, n, mu, nu, n + nu - 2 * q);
                     ASSERT_EQ(std::memcmp(&value, bytes.data() + 10 * expectedSlot, 10), 0)
@@ -152,9 +152,9 @@ TEST(Reader, RefusesTableIndicesNoTableCanHave) {
 TEST_F(ReaderOnRealFiles, AcceptsTheLargestN) {
     const int N = TableReader::MaxN, n = 1;
     ASSERT_EQ(N, 214);
-    const fs::path positionFile = dir / positions::PositionFileName(N, n);
-    positions::WritePositionFile(N, n, positionFile);
-    const std::int64_t slots = positions::SlotCount(N, n);
+    const fs::path positionFile = dir / gaunt::positions::PositionFileName(N, n);
+    gaunt::positions::WritePositionFile(N, n, positionFile);
+    const std::int64_t slots = gaunt::positions::SlotCount(N, n);
     std::vector<long double> values(static_cast<std::size_t>(slots));
     for (std::int64_t k = 0; k < slots; ++k) values[static_cast<std::size_t>(k)] = static_cast<long double>(k);
     WriteFile(dir / "records.dat", RecordBytes(values));
@@ -171,7 +171,7 @@ TEST_F(ReaderOnRealFiles, MissingAndWrongSizedFilesAreRefusedNamingTheFile) {
     WriteReferenceTable(3, 2, dir.path());
     WriteReferenceTable(2, 2, dir.path());
     const fs::path coefficients = dir / CoefficientName(3, 2);
-    const fs::path positionsFile = dir / positions::PositionFileName(3, 2);
+    const fs::path positionsFile = dir / gaunt::positions::PositionFileName(3, 2);
     std::vector<unsigned char> shortCoefficients = ReadFile(coefficients);
     shortCoefficients.resize(shortCoefficients.size() - 10);
     WriteFile(dir / "short.dat", shortCoefficients);
@@ -184,8 +184,8 @@ TEST_F(ReaderOnRealFiles, MissingAndWrongSizedFilesAreRefusedNamingTheFile) {
     ExpectRefused("short coefficient file", 3, 2, dir / "short.dat", positionsFile, dir / "short.dat", "short");
     ExpectRefused("coefficient file too long", 3, 2, dir / "long.dat", positionsFile, dir / "long.dat",
                   "names 168 records");
-    ExpectRefused("position file of another N", 3, 2, coefficients, dir / positions::PositionFileName(2, 2),
-                  dir / positions::PositionFileName(2, 2), "a position file for N = 3, n = 2 has");
+    ExpectRefused("position file of another N", 3, 2, coefficients, dir / gaunt::positions::PositionFileName(2, 2),
+                  dir / gaunt::positions::PositionFileName(2, 2), "a position file for N = 3, n = 2 has");
 }
 
 // The position file is fully determined by its N and n; one of another
@@ -195,12 +195,12 @@ TEST_F(ReaderOnRealFiles, PositionFilesNotOfTheTablesLayoutAreRefused) {
     // (6,2) and (10,1) have 720 position records each: a swapped pair.
     WriteReferenceTable(6, 2, dir.path());
     WriteReferenceTable(10, 1, dir.path());
-    const fs::path positions62 = dir / positions::PositionFileName(6, 2);
-    const fs::path positions101 = dir / positions::PositionFileName(10, 1);
+    const fs::path positions62 = dir / gaunt::positions::PositionFileName(6, 2);
+    const fs::path positions101 = dir / gaunt::positions::PositionFileName(10, 1);
     ASSERT_EQ(fs::file_size(positions62), fs::file_size(positions101));
 
     WriteReferenceTable(3, 2, dir.path());
-    const fs::path positions32 = dir / positions::PositionFileName(3, 2);
+    const fs::path positions32 = dir / gaunt::positions::PositionFileName(3, 2);
     const std::vector<unsigned char> layout = ReadFile(positions32);
     std::vector<unsigned char> zeros(layout.size(), 0);
     WriteFile(dir / "zeros.dat", zeros);
@@ -229,7 +229,7 @@ TEST_F(ReaderOnRealFiles, PositionFilesNotOfTheTablesLayoutAreRefused) {
 TEST_F(ReaderOnRealFiles, NoRegularFilesAreRefusedNamingTheirKind) {
     WriteReferenceTable(1, 1, dir.path());
     const fs::path coefficients = dir / CoefficientName(1, 1);
-    const fs::path positionsFile = dir / positions::PositionFileName(1, 1);
+    const fs::path positionsFile = dir / gaunt::positions::PositionFileName(1, 1);
     const fs::path fifo = dir / "fifo.dat";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::create_directory(dir / "folder.dat");
@@ -265,7 +265,7 @@ TEST_F(ReaderOnRealFiles, ReadWholeFileChecksTheSizeFirst) {
 // that standard and reads the smallest table.
 TEST_F(ReaderOnRealFiles, HeaderWorksInCxx17) {
     const TableReader table = Open(1, 1);
-    EXPECT_EQ(ReadThroughCxx17(dir / CoefficientName(1, 1), dir / positions::PositionFileName(1, 1), 0, 1, 0, 1, 2),
+    EXPECT_EQ(ReadThroughCxx17(dir / CoefficientName(1, 1), dir / gaunt::positions::PositionFileName(1, 1), 0, 1, 0, 1, 2),
               table(0, 1, 0, 1, 2));
 }
 

@@ -20,7 +20,7 @@ using cli_test::RecordBytes;
 using cli_test::WriteFile;
 using cli_test::WriteReferenceTable;
 
-class ScratchFolder : public gaunt_cli::ScratchDir {
+class ScratchFolder : public gaunt::cli::ScratchDir {
 public:
     fs::path operator/(const std::string& name) const { return path() / name; }
 };

@@ -19,7 +19,7 @@ inline void ExpectOnlyCompleteFiles(const fs::path& dir, int N, const fs::path& 
         const std::string name = entry.path().filename();
         bool known = false;
         for (int n = 1; n <= N && !known; ++n) {
-            if (name != CoefficientName(N, n) && name != positions::PositionFileName(N, n)) continue;
+            if (name != CoefficientName(N, n) && name != gaunt::positions::PositionFileName(N, n)) continue;
             known = true;
             if (!fs::exists(reference / name)) WriteReferenceTable(N, n, reference);
             EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(reference / name)) << name << " is not complete";
@@ -29,7 +29,7 @@ inline void ExpectOnlyCompleteFiles(const fs::path& dir, int N, const fs::path& 
 }
 
 inline void ExpectOnlyCompleteFiles(const fs::path& dir, int N) {
-    const gaunt_cli::ScratchDir reference;
+    const gaunt::cli::ScratchDir reference;
     ExpectOnlyCompleteFiles(dir, N, reference.path());
 }
 

@@ -5,9 +5,11 @@
 #include <fstream>
 #include <vector>
 
-#include "exact_gaunt.h"
+#include <gaunt/exact/exact_gaunt.h>
 #include "extended_records.h"
-#include "position_layout.h"
+#include <gaunt/positions/position_layout.h>
+
+using gaunt::exact::ExactGauntGroupRounded;
 
 namespace cli_test {
 
@@ -17,7 +19,7 @@ inline std::vector<long double> ExactReferenceValues(int N, int n) {
     for (int m = -n; m <= n; ++m)
         for (int nu = 1; nu <= N; ++nu)
             for (int mu = -nu; mu <= nu; ++mu)
-                for (const long double value : ExactGauntGroupRounded(m, n, mu, nu, positions::GroupBound(m, n, mu, nu)))
+                for (const long double value : ExactGauntGroupRounded(m, n, mu, nu, gaunt::positions::GroupBound(m, n, mu, nu)))
                     values.push_back(value);
     return values;
 }

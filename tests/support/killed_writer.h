@@ -13,7 +13,7 @@
 
 namespace killtest {
 
-using exclusive_file_testing::Moment;
+using gaunt::platform::exclusive_file_testing::Moment;
 
 // The `occurrence`-th time any file of the writer reaches `moment`.
 struct KillPoint {
@@ -34,7 +34,7 @@ inline bool RunAndKillAt(const std::function<void()>& write, const KillPoint& po
     if (child == 0) {
         ::close(ready[0]);
         int seen = 0;
-        exclusive_file_testing::SetObserver([&](Moment moment, const std::string&) {
+        gaunt::platform::exclusive_file_testing::SetObserver([&](Moment moment, const std::string&) {
             if (moment != point.moment || ++seen != point.occurrence) return;
             const char signal = 'k';
             if (::write(ready[1], &signal, 1) != 1) ::_exit(4);

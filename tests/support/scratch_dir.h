@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace gaunt_cli {
+namespace gaunt::cli {
 
 class ScratchDir {
 public:
@@ -42,4 +42,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace gaunt_cli
+}  // namespace gaunt::cli

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "Gaunt_recursive.h"
+#include <gaunt/kernel/Gaunt_recursive.h>
 #include "extended_records.h"
-#include "position_file.h"
-#include "position_layout.h"
+#include <gaunt/positions/position_file.h>
+#include <gaunt/positions/position_layout.h>
 #include "scratch_dir.h"
+
+using gaunt::kernel::FlagLowered;
+using gaunt::kernel::TableRunHost;
+using gaunt::kernel::WriteCoefficientFile;
 
 namespace cli_test {
 
@@ -44,7 +48,7 @@ inline void WriteReferenceCoefficients(int N, int n, const fs::path& file) {
 // Both reference files of one table, under their own names in `dir`.
 inline void WriteReferenceTable(int N, int n, const fs::path& dir) {
     WriteReferenceCoefficients(N, n, dir / CoefficientName(N, n));
-    positions::WritePositionFile(N, n, dir / positions::PositionFileName(N, n));
+    gaunt::positions::WritePositionFile(N, n, dir / gaunt::positions::PositionFileName(N, n));
 }
 
 }  // namespace cli_test

@@ -11,34 +11,34 @@
 namespace {
 
 using namespace cli_test;
-using tableset::detail::RunState;
+using gaunt::tableset::detail::RunState;
 
 TEST(ChunkedFileWriter, AnyNumberOfThreadsWritesTheRecordsInFileOrder) {
-    gaunt_cli::ScratchDir dir;
-    const tableset::detail::SetFolder folder(dir.path());
+    gaunt::cli::ScratchDir dir;
+    const gaunt::tableset::detail::SetFolder folder(dir.path());
     const int N = 12, n = 9;  // 7,600 records: several chunks of whole groups
     const std::vector<unsigned char> expected = ExactReferenceRecords(N, n);
     for (const unsigned threads : {1u, 2u, 5u}) {
         const std::string name = "threads_" + std::to_string(threads);
         const fs::path file = dir.path() / name;
-        RunState state(tableset::GroupCount(N, n), 1);
-        const tableset::detail::FinishedFile finished = tableset::detail::WriteCoefficientFileInChunks(
-            N, n, folder, name, state, threads, tableset::detail::IndependentExactValues(N, n));
+        RunState state(gaunt::tableset::GroupCount(N, n), 1);
+        const gaunt::tableset::detail::FinishedFile finished = gaunt::tableset::detail::WriteCoefficientFileInChunks(
+            N, n, folder, name, state, threads, gaunt::tableset::detail::IndependentExactValues(N, n));
         ASSERT_TRUE(finished);
         EXPECT_FALSE(fs::exists(file)) << "named only when published";
         finished->Publish();
         EXPECT_EQ(ReadFile(file), expected) << threads << " threads";
-        EXPECT_EQ(state.Snapshot().groupsDone, tableset::GroupCount(N, n));
+        EXPECT_EQ(state.Snapshot().groupsDone, gaunt::tableset::GroupCount(N, n));
     }
 }
 
 TEST(ChunkedFileWriter, AStoppedRunLeavesNoFile) {
-    gaunt_cli::ScratchDir dir;
-    const tableset::detail::SetFolder folder(dir.path());
-    RunState state(tableset::GroupCount(20, 20), 1);
+    gaunt::cli::ScratchDir dir;
+    const gaunt::tableset::detail::SetFolder folder(dir.path());
+    RunState state(gaunt::tableset::GroupCount(20, 20), 1);
     state.Stop();
-    EXPECT_FALSE(tableset::detail::WriteCoefficientFileInChunks(20, 20, folder, "stopped", state, 2,
-                                                                tableset::detail::IndependentExactValues(20, 20)));
+    EXPECT_FALSE(gaunt::tableset::detail::WriteCoefficientFileInChunks(
+        20, 20, folder, "stopped", state, 2, gaunt::tableset::detail::IndependentExactValues(20, 20)));
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <random>
 
-#include "extended_text.h"
+#include <gaunt/tableset/extended_text.h>
 
 namespace {
 
-using tableset::ShortestText;
-using tableset::ShortestTextExact;
+using gaunt::tableset::ShortestText;
+using gaunt::tableset::ShortestTextExact;
 
 long double FromBits(std::uint64_t significand, unsigned signAndExponent) {
     unsigned char bytes[16] = {};

@@ -8,20 +8,23 @@
 #include <cstring>
 #include <vector>
 
-#include "correctly_rounded.h"
-#include "extended_record.h"
+#include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/kernel/extended_record.h>
 #include "reference_values.h"
-#include "table_set.h"
+#include <gaunt/tableset/table_set.h>
+
+using gaunt::kernel::kExtendedRecordSize;
+using gaunt::kernel::EncodeExtended;
 
 namespace {
 
-using tableset::detail::RunState;
-using tableset::detail::SetReferences;
+using gaunt::tableset::detail::RunState;
+using gaunt::tableset::detail::SetReferences;
 
 TEST(SetReferences, EveryTableHoldsTheEvaluatorsValuesInRecordOrder) {
     const int N = 7;
     std::int64_t groups = 0;
-    for (int n = 1; n <= N; ++n) groups += tableset::GroupCount(N, n);
+    for (int n = 1; n <= N; ++n) groups += gaunt::tableset::GroupCount(N, n);
     for (const std::vector<int>& order : {std::vector<int>{1, 2, 3, 4, 5, 6, 7}, std::vector<int>{7, 3, 5, 1, 6, 2, 4}}) {
         SetReferences references(N);
         RunState state(groups, N);
@@ -29,8 +32,8 @@ TEST(SetReferences, EveryTableHoldsTheEvaluatorsValuesInRecordOrder) {
         EXPECT_EQ(state.Snapshot().groupsDone, groups) << "every group of the set counted once";
         for (int n = 1; n <= N; ++n) {
             std::vector<long double> expected;
-            correctly_rounded::TableGroups(N, n, 0, tableset::GroupCount(N, n), expected);
-            ASSERT_EQ(expected.size(), tableset::CoefficientRecordCount(N, n));
+            gaunt::correctly_rounded::TableGroups(N, n, 0, gaunt::tableset::GroupCount(N, n), expected);
+            ASSERT_EQ(expected.size(), gaunt::tableset::CoefficientRecordCount(N, n));
             const long double* values = references.ValuesOf(n);
             std::size_t differing = 0;
             for (std::size_t i = 0; i < expected.size(); ++i) {

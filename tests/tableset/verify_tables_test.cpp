@@ -12,16 +12,16 @@
 #include "contains.h"
 #include "exact_tables.h"
 #include "table_files.h"
-#include "table_set_errors.h"
-#include "verify_tables.h"
+#include <gaunt/tableset/table_set_errors.h>
+#include <gaunt/tableset/verify_tables.h>
 
 namespace {
 
 using namespace cli_test;
-using tableset::Arithmetic;
-using tableset::TableCheck;
-using tableset::VerifyReport;
-using tableset::VerifyRequest;
+using gaunt::tableset::Arithmetic;
+using gaunt::tableset::TableCheck;
+using gaunt::tableset::VerifyReport;
+using gaunt::tableset::VerifyRequest;
 
 std::string AllDefects(const VerifyReport& report) {
     std::string text;
@@ -33,17 +33,17 @@ std::string AllDefects(const VerifyReport& report) {
 class VerifyTablesTest : public ::testing::Test {
 public:  // the damage cases reach the files through these
     static constexpr int N = 3;
-    gaunt_cli::ScratchDir dir;
-    gaunt_cli::ScratchDir reference;
+    gaunt::cli::ScratchDir dir;
+    gaunt::cli::ScratchDir reference;
 
     void SetUp() override {
         for (int n = 1; n <= N; ++n) WriteReferenceTable(N, n, dir.path());
     }
     VerifyReport Verify(Arithmetic arithmetic = Arithmetic::Recursion) const {
-        return tableset::VerifyTables({N, dir.path(), arithmetic});
+        return gaunt::tableset::VerifyTables({N, dir.path(), arithmetic});
     }
     fs::path Coefficients(int n) const { return dir.path() / CoefficientName(N, n); }
-    fs::path Positions(int n) const { return dir.path() / positions::PositionFileName(N, n); }
+    fs::path Positions(int n) const { return dir.path() / gaunt::positions::PositionFileName(N, n); }
     void Replace(const fs::path& file, const std::function<void(std::vector<unsigned char>&)>& change) const {
         auto bytes = ReadFile(file);
         change(bytes);
@@ -55,7 +55,7 @@ public:  // the damage cases reach the files through these
 TEST_F(VerifyTablesTest, ASoundSetPassesWithItsAccuracyFigures) {
     std::vector<int> order;
     const VerifyReport report =
-        tableset::VerifyTables({N, dir.path(), Arithmetic::Recursion}, {.threads = 2},
+        gaunt::tableset::VerifyTables({N, dir.path(), Arithmetic::Recursion}, {.threads = 2},
                                [&](const TableCheck& table) { order.push_back(table.n); });
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3})) << "told in the order of n";
     EXPECT_FALSE(report.stopped);
@@ -99,7 +99,7 @@ TEST_F(VerifyTablesTest, EachKindOfDamageIsADefectOfItsFileAlone) {
         {"a position file of another N", 2,
          [](VerifyTablesTest& t) {
              fs::remove(t.Positions(2));
-             positions::WritePositionFile(2, 2, t.Positions(2));
+             gaunt::positions::WritePositionFile(2, 2, t.Positions(2));
          },
          "Tessaly_3_2.dat: 480 bytes, the file for N = 3, n = 2 has 900 (225 records): the file is short "
          "(a position file of another N or n?)"},
@@ -215,16 +215,16 @@ TEST_F(VerifyTablesTest, AZeroedFileIsNamedForWhatItIs) {
 }
 
 TEST_F(VerifyTablesTest, AStoppedCheckReportsOnlyWhatItFinished) {
-    const VerifyReport report = tableset::VerifyTables({N, dir.path(), Arithmetic::Recursion},
+    const VerifyReport report = gaunt::tableset::VerifyTables({N, dir.path(), Arithmetic::Recursion},
                                                        {.stopRequested = [] { return true; }});
     EXPECT_TRUE(report.stopped);
     EXPECT_TRUE(report.tables.empty());
 }
 
 TEST_F(VerifyTablesTest, RequestsOutsideTheRangesAreRefused) {
-    EXPECT_THROW(tableset::VerifyTables({21, dir.path(), Arithmetic::Recursion}), tableset::OrderOutOfRange);
-    EXPECT_THROW(tableset::VerifyTables({215, dir.path(), Arithmetic::CorrectlyRounded}), tableset::OrderOutOfRange);
-    EXPECT_THROW(tableset::VerifyTables({3, dir.path() / "absent", Arithmetic::Recursion}), tableset::FolderUnusable);
+    EXPECT_THROW(gaunt::tableset::VerifyTables({21, dir.path(), Arithmetic::Recursion}), gaunt::tableset::OrderOutOfRange);
+    EXPECT_THROW(gaunt::tableset::VerifyTables({215, dir.path(), Arithmetic::CorrectlyRounded}), gaunt::tableset::OrderOutOfRange);
+    EXPECT_THROW(gaunt::tableset::VerifyTables({3, dir.path() / "absent", Arithmetic::Recursion}), gaunt::tableset::FolderUnusable);
 }
 
 }  // namespace

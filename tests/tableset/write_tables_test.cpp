@@ -19,25 +19,25 @@
 #include "expect_refusal.h"
 #include "killed_writer.h"
 #include "parallel_run.h"
-#include "position_layout.h"
+#include <gaunt/positions/position_layout.h>
 #include "table_files.h"
-#include "table_set_errors.h"
-#include "write_tables.h"
+#include <gaunt/tableset/table_set_errors.h>
+#include <gaunt/tableset/write_tables.h>
 
 namespace {
 
 using namespace cli_test;
 using namespace std::chrono_literals;
-using exclusive_file_testing::Moment;
-using tableset::Arithmetic;
-using tableset::FileKinds;
-using tableset::WriteRequest;
-using tableset::WriteTables;
+using gaunt::platform::exclusive_file_testing::Moment;
+using gaunt::tableset::Arithmetic;
+using gaunt::tableset::FileKinds;
+using gaunt::tableset::WriteRequest;
+using gaunt::tableset::WriteTables;
 
 class WriteTablesTest : public ::testing::Test {
 protected:
-    gaunt_cli::ScratchDir dir;
-    gaunt_cli::ScratchDir reference;
+    gaunt::cli::ScratchDir dir;
+    gaunt::cli::ScratchDir reference;
 
     WriteRequest Request(int N, std::optional<int> n = std::nullopt, FileKinds files = FileKinds::Both) const {
         WriteRequest request;
@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(WriteTablesTest, TheFilesAreTheWritersOwnBytes) {
-    const tableset::WriteReport report = WriteTables(Request(4));
+    const gaunt::tableset::WriteReport report = WriteTables(Request(4));
     EXPECT_FALSE(report.stopped);
     ASSERT_EQ(report.written.size(), 8u);
     EXPECT_EQ(report.written.front().filename(), "Vorlane_4_1.dat");
@@ -67,14 +67,14 @@ TEST_F(WriteTablesTest, TheFilesAreTheWritersOwnBytes) {
     ExpectOnlyCompleteFiles(4);
 
     // One coefficient file alone, the largest of the recursion's range.
-    const tableset::WriteReport single = WriteTables(Request(20, 20, FileKinds::CoefficientFiles));
+    const gaunt::tableset::WriteReport single = WriteTables(Request(20, 20, FileKinds::CoefficientFiles));
     ASSERT_EQ(single.written.size(), 1u);
     WriteReferenceCoefficients(20, 20, reference.path() / CoefficientName(20, 20));
     EXPECT_EQ(ReadFile(single.written[0]), ReadFile(reference.path() / CoefficientName(20, 20)));
 }
 
 TEST_F(WriteTablesTest, ManyThreadsWriteTheSameBytesAsOne) {
-    gaunt_cli::ScratchDir one;
+    gaunt::cli::ScratchDir one;
     WriteRequest request = Request(9);
     WriteTables(request, {.threads = 3});
     request.folder = one.path();
@@ -101,7 +101,7 @@ TEST_F(WriteTablesTest, OrdersOutsideTheirRangeAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        ExpectRefusal<tableset::OrderOutOfRange>([&] { WriteTables(c.request); }, {c.message});
+        ExpectRefusal<gaunt::tableset::OrderOutOfRange>([&] { WriteTables(c.request); }, {c.message});
     }
     EXPECT_TRUE(dir.Entries().empty());
 }
@@ -120,7 +120,7 @@ TEST_F(WriteTablesTest, AFolderThatIsNoneIsRefused) {
         SCOPED_TRACE(c.folder);
         WriteRequest request = Request(2);
         request.folder = dir.path() / c.folder;
-        ExpectRefusal<tableset::FolderUnusable>([&] { WriteTables(request); }, {c.message});
+        ExpectRefusal<gaunt::tableset::FolderUnusable>([&] { WriteTables(request); }, {c.message});
     }
 }
 
@@ -129,15 +129,15 @@ TEST_F(WriteTablesTest, AFolderThatIsNoneIsRefused) {
 TEST_F(WriteTablesTest, PresentFilesAreRefusedOrSkipped) {
     WriteReferenceTable(3, 2, dir.path());
     const auto before = ReadFile(dir.path() / CoefficientName(3, 2));
-    ExpectRefusal<tableset::TableFilesPresent>(
+    ExpectRefusal<gaunt::tableset::TableFilesPresent>(
         [&] { WriteTables(Request(3)); },
         {"Vorlane_3_2.dat and Tessaly_3_2.dat in ", "exist already; nothing was written"},
-        [](const tableset::TableFilesPresent& e) { EXPECT_EQ(e.files().size(), 2u); });
+        [](const gaunt::tableset::TableFilesPresent& e) { EXPECT_EQ(e.files().size(), 2u); });
     EXPECT_EQ(dir.Entries().size(), 2u);
 
     WriteRequest resume = Request(3);
     resume.skipExisting = true;
-    const tableset::WriteReport report = WriteTables(resume);
+    const gaunt::tableset::WriteReport report = WriteTables(resume);
     EXPECT_EQ(report.skipped.size(), 2u);
     EXPECT_EQ(report.written.size(), 4u);
     EXPECT_EQ(dir.Entries().size(), 6u);
@@ -147,7 +147,7 @@ TEST_F(WriteTablesTest, PresentFilesAreRefusedOrSkipped) {
     // Something else under a file's name is never skipped as a file.
     fs::remove(dir.path() / CoefficientName(3, 3));
     fs::create_directory(dir.path() / CoefficientName(3, 3));
-    ExpectRefusal<tableset::TableFilesPresent>([&] { WriteTables(resume); },
+    ExpectRefusal<gaunt::tableset::TableFilesPresent>([&] { WriteTables(resume); },
                                                {"Vorlane_3_3.dat in ", "is not a regular file"});
 }
 
@@ -155,9 +155,9 @@ TEST_F(WriteTablesTest, PresentFilesAreRefusedOrSkipped) {
 // Each case puts one file of another kind under a name of the set; the
 // resume refuses before writing anything, naming the file and what it holds.
 TEST_F(WriteTablesTest, AResumeNeverKeepsAFileOfAnotherSet) {
-    using Holds = tableset::PresentFileUnfit::Holds;
+    using Holds = gaunt::tableset::PresentFileUnfit::Holds;
     const fs::path coefficients = dir.path() / CoefficientName(3, 2);
-    const fs::path positionFile = dir.path() / positions::PositionFileName(3, 2);
+    const fs::path positionFile = dir.path() / gaunt::positions::PositionFileName(3, 2);
     struct Case {
         const char* what;
         Arithmetic run;
@@ -188,7 +188,7 @@ TEST_F(WriteTablesTest, AResumeNeverKeepsAFileOfAnotherSet) {
          "holds values of neither arithmetic"},
         {"a position file out of the layout", Arithmetic::Recursion,
          [&] {
-             positions::WritePositionFile(3, 2, positionFile);
+             gaunt::positions::WritePositionFile(3, 2, positionFile);
              auto bytes = ReadFile(positionFile);
              std::swap_ranges(bytes.begin(), bytes.begin() + 4, bytes.begin() + 4);
              fs::remove(positionFile);
@@ -206,8 +206,8 @@ TEST_F(WriteTablesTest, AResumeNeverKeepsAFileOfAnotherSet) {
         WriteRequest resume = Request(3);
         resume.arithmetic = c.run;
         resume.skipExisting = true;
-        ExpectRefusal<tableset::PresentFileUnfit>([&] { WriteTables(resume); }, {c.message},
-                                                  [&](const tableset::PresentFileUnfit& e) {
+        ExpectRefusal<gaunt::tableset::PresentFileUnfit>([&] { WriteTables(resume); }, {c.message},
+                                                  [&](const gaunt::tableset::PresentFileUnfit& e) {
                                                       EXPECT_EQ(e.holds(), c.holds);
                                                       EXPECT_EQ(e.file().filename(), fs::path(before.front()));
                                                   });
@@ -220,7 +220,7 @@ TEST_F(WriteTablesTest, AResumeNeverKeepsAFileOfAnotherSet) {
     for (const int n : {1, 2, 3}) WriteExactReferenceCoefficients(3, n, dir.path() / CoefficientName(3, n));
     WriteRequest resume = Request(3);
     resume.skipExisting = true;
-    ExpectRefusal<tableset::PresentFileUnfit>(
+    ExpectRefusal<gaunt::tableset::PresentFileUnfit>(
         [&] { WriteTables(resume); },
         {"Vorlane_3_1.dat in ", " holds correctly rounded values; this run writes the window's recursion values; 2 more "
                                 "files present do not fit either; nothing was written"});
@@ -240,8 +240,8 @@ TEST_F(WriteTablesTest, AFolderSwappedDuringARunCannotSplitTheSet) {
         fs::create_directory(opened);
         fs::create_directory(other);
         std::once_flag swap;
-        exclusive_file_testing::ForceHiddenTemporaryName(hidden);
-        exclusive_file_testing::SetObserver([&](Moment moment, const std::string&) {
+        gaunt::platform::exclusive_file_testing::ForceHiddenTemporaryName(hidden);
+        gaunt::platform::exclusive_file_testing::SetObserver([&](Moment moment, const std::string&) {
             if (moment != Moment::Named) return;
             std::call_once(swap, [&] {
                 fs::rename(opened, moved);
@@ -250,11 +250,11 @@ TEST_F(WriteTablesTest, AFolderSwappedDuringARunCannotSplitTheSet) {
         });
         WriteRequest request = Request(6);
         request.folder = opened;
-        tableset::RunControl twoThreads;
+        gaunt::tableset::RunControl twoThreads;
         twoThreads.threads = 2;
-        const tableset::WriteReport report = WriteTables(request, twoThreads);
-        exclusive_file_testing::SetObserver({});
-        exclusive_file_testing::ForceHiddenTemporaryName(false);
+        const gaunt::tableset::WriteReport report = WriteTables(request, twoThreads);
+        gaunt::platform::exclusive_file_testing::SetObserver({});
+        gaunt::platform::exclusive_file_testing::ForceHiddenTemporaryName(false);
 
         EXPECT_FALSE(report.stopped);
         EXPECT_TRUE(fs::is_symlink(opened)) << "the folder was swapped during the run";
@@ -269,10 +269,10 @@ TEST_F(WriteTablesTest, ASetLargerThanTheFreeSpaceIsRefusedBeforeWriting) {
     WriteRequest request = Request(214);
     request.arithmetic = Arithmetic::CorrectlyRounded;
     std::uint64_t total = 0;
-    for (int n = 1; n <= 214; ++n) total += tableset::CoefficientFileBytes(214, n) + tableset::PositionFileBytes(214, n);
-    ExpectRefusal<tableset::NotEnoughSpace>(
+    for (int n = 1; n <= 214; ++n) total += gaunt::tableset::CoefficientFileBytes(214, n) + gaunt::tableset::PositionFileBytes(214, n);
+    ExpectRefusal<gaunt::tableset::NotEnoughSpace>(
         [&] { WriteTables(request); }, {"the files need " + std::to_string(total) + " bytes"},
-        [&](const tableset::NotEnoughSpace& e) {
+        [&](const gaunt::tableset::NotEnoughSpace& e) {
             EXPECT_EQ(e.needed(), total);
             EXPECT_LT(e.available(), e.needed());
         });
@@ -280,7 +280,7 @@ TEST_F(WriteTablesTest, ASetLargerThanTheFreeSpaceIsRefusedBeforeWriting) {
 }
 
 TEST_F(WriteTablesTest, AStopBeforeTheStartWritesNothing) {
-    const tableset::WriteReport report = WriteTables(Request(5), {.stopRequested = [] { return true; }});
+    const gaunt::tableset::WriteReport report = WriteTables(Request(5), {.stopRequested = [] { return true; }});
     EXPECT_TRUE(report.stopped);
     EXPECT_TRUE(report.written.empty());
     EXPECT_TRUE(dir.Entries().empty());
@@ -294,21 +294,21 @@ TEST_F(WriteTablesTest, AStopBeforeTheStartWritesNothing) {
 TEST_F(WriteTablesTest, AStopDuringTheRunLeavesOnlyCompleteFiles) {
     std::atomic<bool> stopAsked{false}, stopTaken{false};
     std::atomic<int> created{0};
-    exclusive_file_testing::SetObserver([&](Moment moment, const std::string&) {
+    gaunt::platform::exclusive_file_testing::SetObserver([&](Moment moment, const std::string&) {
         if (moment == Moment::Named) stopAsked = true;
         if (moment == Moment::Created && ++created > 2)
             while (!stopTaken) std::this_thread::sleep_for(1ms);
     });
     bool told = false;
-    tableset::RunControl control;
+    gaunt::tableset::RunControl control;
     control.threads = 2;
     control.stopRequested = [&] { return told = stopAsked.load(); };
     // Progress is reported after the stop request has been acted on.
-    control.progress = [&](const tableset::Progress&) {
+    control.progress = [&](const gaunt::tableset::Progress&) {
         if (told) stopTaken = true;
     };
-    const tableset::WriteReport report = WriteTables(Request(20), control);
-    exclusive_file_testing::SetObserver({});
+    const gaunt::tableset::WriteReport report = WriteTables(Request(20), control);
+    gaunt::platform::exclusive_file_testing::SetObserver({});
 
     EXPECT_TRUE(report.stopped);
     EXPECT_EQ(dir.Entries(), Names(report.written)) << "nothing but the files reported written";
@@ -324,28 +324,28 @@ TEST_F(WriteTablesTest, AStopDuringTheRunLeavesOnlyCompleteFiles) {
 // taken the stop, so that the worker's finished files pile up meanwhile.
 TEST_F(WriteTablesTest, AStopWhilePublishingCountsOnlyTheFilesNamed) {
     std::atomic<bool> stopAsked{false}, stopTaken{false};
-    exclusive_file_testing::SetObserver([&](Moment moment, const std::string&) {
+    gaunt::platform::exclusive_file_testing::SetObserver([&](Moment moment, const std::string&) {
         if (moment != Moment::Publishing) return;
         stopAsked = true;
         while (!stopTaken) std::this_thread::sleep_for(1ms);
     });
-    tableset::Progress last;
+    gaunt::tableset::Progress last;
     bool told = false;
-    tableset::RunControl control;
+    gaunt::tableset::RunControl control;
     control.threads = 1;
     control.stopRequested = [&] { return told = stopAsked.load(); };
     // Progress is reported after the stop request has been acted on.
-    control.progress = [&](const tableset::Progress& p) {
+    control.progress = [&](const gaunt::tableset::Progress& p) {
         last = p;
         if (told) stopTaken = true;
     };
-    const tableset::WriteReport report = WriteTables(Request(20), control);
-    exclusive_file_testing::SetObserver({});
+    const gaunt::tableset::WriteReport report = WriteTables(Request(20), control);
+    gaunt::platform::exclusive_file_testing::SetObserver({});
 
     EXPECT_TRUE(report.stopped);
     EXPECT_EQ(dir.Entries(), Names(report.written)) << "nothing but the files reported written";
     EXPECT_GE(report.written.size(), 1u);
-    EXPECT_LE(report.written.size(), tableset::detail::PublishingThreads) << "files waiting were named after the stop";
+    EXPECT_LE(report.written.size(), gaunt::tableset::detail::PublishingThreads) << "files waiting were named after the stop";
     EXPECT_EQ(last.filesDone, static_cast<std::int32_t>(report.written.size()));
     ExpectOnlyCompleteFiles(20);
 }
@@ -356,20 +356,20 @@ TEST_F(WriteTablesTest, AStopWhilePublishingCountsOnlyTheFilesNamed) {
 TEST_F(WriteTablesTest, AStopDuringAPositionFileEndsItAtOnce) {
     std::atomic<bool> stopAsked{false}, stopTaken{false};
     int writes = 0;
-    exclusive_file_testing::SetObserver([&](Moment moment, const std::string&) {
+    gaunt::platform::exclusive_file_testing::SetObserver([&](Moment moment, const std::string&) {
         if (moment != Moment::Written || ++writes != 2) return;
         stopAsked = true;
         while (!stopTaken) std::this_thread::sleep_for(1ms);
     });
     bool told = false;
-    tableset::RunControl control;
+    gaunt::tableset::RunControl control;
     control.threads = 1;
     control.stopRequested = [&] { return told = stopAsked.load(); };
-    control.progress = [&](const tableset::Progress&) {
+    control.progress = [&](const gaunt::tableset::Progress&) {
         if (told) stopTaken = true;
     };
-    const tableset::WriteReport report = WriteTables(Request(20, std::nullopt, FileKinds::PositionFiles), control);
-    exclusive_file_testing::SetObserver({});
+    const gaunt::tableset::WriteReport report = WriteTables(Request(20, std::nullopt, FileKinds::PositionFiles), control);
+    gaunt::platform::exclusive_file_testing::SetObserver({});
 
     EXPECT_TRUE(report.stopped);
     EXPECT_TRUE(report.written.empty());
@@ -389,7 +389,7 @@ TEST_F(WriteTablesTest, AKilledRunLeavesOnlyCompleteFilesAndResumes) {
     for (const killtest::KillPoint& point : points) {
         SCOPED_TRACE(point.name);
         for (const std::string& name : dir.Entries()) fs::remove(dir.path() / name);
-        tableset::RunControl twoThreads;
+        gaunt::tableset::RunControl twoThreads;
         twoThreads.threads = 2;
         ASSERT_TRUE(killtest::RunAndKillAt([&] { WriteTables(Request(12), twoThreads); }, point));
         ExpectOnlyCompleteFiles(12);
@@ -416,7 +416,7 @@ TEST_F(WriteTablesTest, AKilledRunLeavesOnlyCompleteFilesAndResumes) {
     setrlimit(RLIMIT_FSIZE, &limit);
     try {
         WriteTables(request);
-    } catch (const tableset::TableFileFailed& e) {
+    } catch (const gaunt::tableset::TableFileFailed& e) {
         std::cerr << e.what() << std::endl;
         std::exit(fs::is_empty(request.folder) ? 0 : 1);
     }
@@ -431,7 +431,7 @@ TEST_F(WriteTablesTest, AWriteFailureNamesTheFileAndTheReason) {
 // Correctly rounded tables beyond the recursion's range, record for record
 // the independent exact reference (a long test: some seconds).
 TEST(CorrectlyRoundedTables, BeyondTheRecursionEqualTheExactReference) {
-    gaunt_cli::ScratchDir dir;
+    gaunt::cli::ScratchDir dir;
     for (const int n : {2, 30}) {
         WriteRequest request;
         request.N = 30;
@@ -439,7 +439,7 @@ TEST(CorrectlyRoundedTables, BeyondTheRecursionEqualTheExactReference) {
         request.files = FileKinds::CoefficientFiles;
         request.arithmetic = Arithmetic::CorrectlyRounded;
         request.folder = dir.path();
-        const tableset::WriteReport report = WriteTables(request);
+        const gaunt::tableset::WriteReport report = WriteTables(request);
         ASSERT_EQ(report.written.size(), 1u);
         EXPECT_TRUE(ReadFile(report.written[0]) == ExactReferenceRecords(30, n)) << "n = " << n;
     }
@@ -448,13 +448,13 @@ TEST(CorrectlyRoundedTables, BeyondTheRecursionEqualTheExactReference) {
 TEST(TableSizes, RecordCountsAreTheSlotCountsOfThePositionLayout) {
     for (int N = 1; N <= 30; ++N)
         for (int n = 1; n <= N; ++n)
-            ASSERT_EQ(tableset::CoefficientRecordCount(N, n), static_cast<std::uint64_t>(positions::SlotCount(N, n)))
+            ASSERT_EQ(gaunt::tableset::CoefficientRecordCount(N, n), static_cast<std::uint64_t>(gaunt::positions::SlotCount(N, n)))
                 << N << " " << n;
     for (const int n : {1, 100, 214})
-        EXPECT_EQ(tableset::CoefficientRecordCount(214, n), static_cast<std::uint64_t>(positions::SlotCount(214, n)));
-    EXPECT_EQ(tableset::CoefficientFileBytes(20, 20), 1973100u);
-    EXPECT_EQ(tableset::PositionFileBytes(20, 20), 1515360u);
-    EXPECT_EQ(tableset::GroupCount(20, 20), 18040);
+        EXPECT_EQ(gaunt::tableset::CoefficientRecordCount(214, n), static_cast<std::uint64_t>(gaunt::positions::SlotCount(214, n)));
+    EXPECT_EQ(gaunt::tableset::CoefficientFileBytes(20, 20), 1973100u);
+    EXPECT_EQ(gaunt::tableset::PositionFileBytes(20, 20), 1515360u);
+    EXPECT_EQ(gaunt::tableset::GroupCount(20, 20), 18040);
 }
 
 }  // namespace

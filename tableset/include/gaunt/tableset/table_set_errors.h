@@ -1,0 +1,109 @@
+#pragma once
+// Why a table set could not be written or checked. Each kind carries the
+// figures its message names, so that a front end can word its own message;
+// what() is a complete sentence on its own. Paths appear as given, with any
+// control characters they hold: escape them before showing them.
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace gaunt::tableset {
+
+// N or n outside what the request accepts, e.g. "N = 25 is out of range:
+// coefficient tables by the recursion need 1 <= N <= 20".
+class OrderOutOfRange : public std::out_of_range {
+public:
+    OrderOutOfRange(std::string name, std::int64_t value, std::int64_t lowest, std::int64_t highest,
+                    const std::string& what);
+    const std::string& name() const noexcept { return name_; }
+    std::int64_t value() const noexcept { return value_; }
+    std::int64_t lowest() const noexcept { return lowest_; }
+    std::int64_t highest() const noexcept { return highest_; }
+
+private:
+    std::string name_;
+    std::int64_t value_, lowest_, highest_;
+};
+
+// The folder of the set does not exist, or is no folder.
+class FolderUnusable : public std::runtime_error {
+public:
+    FolderUnusable(std::filesystem::path folder, const std::string& reason);
+    const std::filesystem::path& folder() const noexcept { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+// Files of the set are present already (a run without skipping replaces
+// nothing and writes nothing then), or entries of their names are not
+// regular files (which no run skips).
+class TableFilesPresent : public std::runtime_error {
+public:
+    TableFilesPresent(std::vector<std::filesystem::path> files, bool inTheWay, const std::string& what);
+    const std::vector<std::filesystem::path>& files() const noexcept { return files_; }
+    // Whether the entries are no regular files (then skipping does not help).
+    bool inTheWay() const noexcept { return inTheWay_; }
+
+private:
+    std::vector<std::filesystem::path> files_;
+    bool inTheWay_;
+};
+
+// A file present under a name of the set that a resume (skipping the files
+// present) would keep, but that does not belong to the set the run writes:
+// its size is not the one of its (N, n), or its first records are not what
+// the run would write there. Checked for every file present before anything
+// is written; the first such file is named, with what it holds.
+class PresentFileUnfit : public std::runtime_error {
+public:
+    enum class Holds {
+        WrongSize,               // a size other than its (N, n) demands
+        RecursionValues,         // the window's recursion, in a correctly rounded run
+        CorrectlyRoundedValues,  // correctly rounded values, in a run of the recursion
+        Zeros,                   // zeros where records are never zero: a zeroed or sparse file
+        OtherValues,             // coefficients of neither arithmetic
+        OtherPositions,          // position records not of the layout of its (N, n)
+        Unreadable,              // it could not be opened or read
+    };
+    PresentFileUnfit(std::filesystem::path file, Holds holds, const std::string& what);
+    const std::filesystem::path& file() const noexcept { return file_; }
+    Holds holds() const noexcept { return holds_; }
+
+private:
+    std::filesystem::path file_;
+    Holds holds_;
+};
+
+// The files to write are larger than the free space of the folder.
+class NotEnoughSpace : public std::runtime_error {
+public:
+    NotEnoughSpace(std::filesystem::path folder, std::uint64_t needed, std::uint64_t available);
+    const std::filesystem::path& folder() const noexcept { return folder_; }
+    std::uint64_t needed() const noexcept { return needed_; }
+    std::uint64_t available() const noexcept { return available_; }
+
+private:
+    std::filesystem::path folder_;
+    std::uint64_t needed_, available_;
+};
+
+// Writing one file failed: the message names the file and the operating
+// system's reason ("No space left on device", "File too large", ...) or the
+// failure of the arithmetic. The file is not left behind; files finished
+// before stay.
+class TableFileFailed : public std::runtime_error {
+public:
+    TableFileFailed(std::filesystem::path file, const std::string& what);
+    const std::filesystem::path& file() const noexcept { return file_; }
+
+private:
+    std::filesystem::path file_;
+};
+
+// "1234567 bytes (1.23 MB)": byte counts as the messages give them.
+std::string ByteCountText(std::uint64_t bytes);
+
+}  // namespace gaunt::tableset
