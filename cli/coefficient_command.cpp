@@ -10,6 +10,7 @@
 #include "coefficient_values.h"
 #include "command_support.h"
 #include "commands.h"
+#include "stop_signals.h"
 
 namespace gaunt::cli {
 
@@ -159,10 +160,11 @@ int Batch(const CommandLine& line, CoefficientKind kind, const CommandStreams& i
     std::streambuf* input = io.in.rdbuf();
     std::string partial;
     std::vector<char> chunk(1 << 16);
+    bool delivered = true;
     for (;;) {
         // Before waiting for more input, hand out what is ready: a terminal
         // user sees each answer at once, a pipe gets large blocks.
-        if (!deliver() || StopSignalOf(io) != 0) break;
+        if (!(delivered = deliver()) || StopSignalOf(io) != 0) break;
         if (input == nullptr || input->sgetc() == std::char_traits<char>::eof()) break;
         const std::streamsize available = std::min<std::streamsize>(input->in_avail(), static_cast<std::streamsize>(chunk.size()));
         const std::streamsize got = input->sgetn(chunk.data(), std::max<std::streamsize>(available, 1));
@@ -183,14 +185,19 @@ int Batch(const CommandLine& line, CoefficientKind kind, const CommandStreams& i
             block.remove_prefix(end + 1);
         }
     }
-    if (!partial.empty() && StopSignalOf(io) == 0) handle(partial);
-    deliver();
+    // Standard output that failed ends the batch: the line cut at the end
+    // of the last block read is neither judged nor answered, and the
+    // failure is the one thing reported (by the caller, which names it).
+    if (delivered && !partial.empty() && StopSignalOf(io) == 0) handle(partial);
+    if (delivered) delivered = deliver();
 
     if (const int signal = StopSignalOf(io)) {
         if (signal != SIGPIPE)
-            io.err << "gaunt-tables " << command << ": stopped by a signal after line " << lineNumber << '\n';
+            io.err << "gaunt-tables " << command << ": stopped by " << SignalName(signal) << " after line "
+                   << lineNumber << '\n';
         return ExitSignalBase + signal;
     }
+    if (!delivered) return ExitFailure;
     if (badLines > 0) {
         io.err << "gaunt-tables " << command << ": " << badLines << (badLines == 1 ? " line" : " lines") << " of "
                << lineNumber << " refused\n";

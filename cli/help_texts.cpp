@@ -16,7 +16,8 @@ namespace gaunt::cli {
     "         or surplus argument, a number that is not plain decimal or is out of\n" \
     "         its range\n"                                                           \
     "  128+S  stopped by the signal S (SIGHUP 129, SIGINT 130, SIGPIPE 141, SIGTERM\n" \
-    "         143); finished files stay, the files in progress are removed\n"
+    "         143); finished files stay, the files in progress are removed. A\n"    \
+    "         signal ignored when the program starts (nohup) stays ignored\n"
 
 #define GAUNT_NUMBERS                                                                \
     "Numbers are plain decimal with an optional sign; the reals of translation\n"  \
@@ -118,7 +119,8 @@ const char* const CoefficientsHelp =
     "  --exact          correctly rounded values\n"
     "  --dir D          write into the folder D (default: the working folder); a\n"
     "                   missing D is made when its parent folder exists\n"
-    "  --skip-existing  do nothing when the file is present already\n"
+    "  --skip-existing  do nothing when the file is present already (it must have\n"
+    "                   the right size and the values of the run's arithmetic)\n"
     "  --threads T      threads for a correctly rounded file (default: one per core)\n"
     "  -h, --help       show this help\n"
     "\n" GAUNT_NUMBERS "\n" GAUNT_EXIT_STATUS;
@@ -130,7 +132,8 @@ const char* const PositionsHelp =
     "the largest N whose slot numbers fit into 32 bits), byte for byte what the\n"
     "position-matrix window writes. Position files serve both kinds of coefficient\n"
     "file alike. Nothing is written when any of the files is present already\n"
-    "(unless --skip-existing), or when they do not fit into the free space of the\n"
+    "(unless --skip-existing, which keeps a file present only when its size and\n"
+    "first records are right), or when they do not fit into the free space of the\n"
     "folder. Ctrl-C stops the run at once: the files in progress are removed,\n"
     "finished files stay, each complete, so that 'positions N --skip-existing'\n"
     "resumes.\n"
@@ -153,8 +156,11 @@ const char* const AllHelp =
     "Nothing is written when any of the files is present already (unless\n"
     "--skip-existing), or when they do not fit into the free space of the folder.\n"
     "Ctrl-C stops the run at its next group: the files in progress are removed,\n"
-    "finished files stay, each complete, so that 'all N --skip-existing' resumes;\n"
-    "a second Ctrl-C ends the program at once, without a partial file either.\n"
+    "finished files stay, each complete, so that 'all N --skip-existing' resumes\n"
+    "(with --exact again if the set is correctly rounded: a file present of the\n"
+    "wrong size or of the other arithmetic refuses the resume, so that a set never\n"
+    "mixes the two); a second Ctrl-C ends the program at once, without a partial\n"
+    "file either.\n"
     "On a terminal, a progress line with the time left is shown on standard error.\n"
     "With --shard K/M the run writes only the files of shard K of M of the set:\n"
     "the files are taken largest first (equal sizes by name) and each goes to\n"

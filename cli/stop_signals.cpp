@@ -28,7 +28,16 @@ void InstallStopSignals() {
     // No SA_RESTART: a read of standard input that waits returns, so that a
     // batch waiting for its next line stops as well.
     action.sa_flags = 0;
-    for (const int signal : {SIGINT, SIGHUP, SIGPIPE, SIGTERM}) sigaction(signal, &action, nullptr);
+    for (const int signal : {SIGINT, SIGHUP, SIGPIPE, SIGTERM}) {
+        // A signal the starting shell ignores stays ignored: nohup ignores
+        // SIGHUP so that a run outlives the terminal, a script's background
+        // job ignores SIGINT so that Ctrl-C reaches only the foreground, and
+        // a pipeline may ignore SIGPIPE (a closed reader is then a write
+        // error, reported as such).
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
 
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;

@@ -5,6 +5,8 @@
 // group, removing the files in progress and keeping those finished; the
 // program then exits with 128 + the signal's number. Its default action is
 // restored at once, so a second signal ends the process without waiting.
+// A signal that was ignored when the program started (nohup, a background
+// job of a script) stays ignored.
 //
 // SIGXFSZ (a file size limit, `ulimit -f`) is ignored instead: the write
 // that passes the limit then fails with "File too large", and the run ends

@@ -13,6 +13,15 @@ std::string Count(std::size_t count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+// Where a file present holds the other arithmetic's values, how to resume
+// the set it belongs to instead.
+std::string ResumeHint(tableset::PresentFileUnfit::Holds holds, bool exact) {
+    using Holds = tableset::PresentFileUnfit::Holds;
+    if (holds == Holds::CorrectlyRoundedValues && !exact) return " (--exact writes correctly rounded ones)";
+    if (holds == Holds::RecursionValues && exact) return " (without --exact the run writes the recursion's)";
+    return "";
+}
+
 }  // namespace
 
 int WriteCommand(const CommandLine& line, const CommandStreams& io) {
@@ -55,6 +64,8 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
         } catch (const tableset::TableFilesPresent& e) {
             return ReportFailure(io, command, std::string(e.what()) +
                                                   (e.inTheWay() ? "" : " (--skip-existing writes only the missing files)"));
+        } catch (const tableset::PresentFileUnfit& e) {
+            return ReportFailure(io, command, std::string(e.what()) + ResumeHint(e.holds(), line.exact));
         } catch (const std::runtime_error& e) {
             // The folder, the free space, a write: each message names the
             // folder or file and the reason.

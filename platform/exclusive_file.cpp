@@ -138,11 +138,26 @@ ExclusiveFile::ExclusiveFile(std::string path) : path_(std::move(path)) {
     }
 }
 
+ExclusiveFile::ExclusiveFile(int folderFd, std::string name, std::string path)
+    : path_(std::move(path)), name_(std::move(name)) {
+    try {
+        if (name_.find('/') != std::string::npos) Fail("create", EINVAL);
+        folderFd_ = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+        if (folderFd_ < 0) Fail("create", errno);
+        const int flags = ::fcntl(folderFd_, F_GETFL);
+        canFlushFolder_ = flags >= 0 && (flags & O_PATH) == 0;
+        StartIn();
+    } catch (...) {
+        DropUnpublished();
+        if (folderFd_ >= 0) ::close(folderFd_);
+        throw;
+    }
+}
+
 void ExclusiveFile::Open() {
     std::string folder;
     SplitPath(path_, folder, name_);
     if (name_.empty() || name_ == "." || name_ == "..") Fail("create", EISDIR);
-
     folderFd_ = OpenAtRetrying(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (folderFd_ < 0 && errno == EACCES) {
         // A folder one may write into but not list: still usable, but its
@@ -151,6 +166,12 @@ void ExclusiveFile::Open() {
         canFlushFolder_ = false;
     }
     if (folderFd_ < 0) Fail("create", errno);
+    StartIn();
+}
+
+// Starts the file `name_` in the open folder `folderFd_`.
+void ExclusiveFile::StartIn() {
+    if (name_.empty() || name_ == "." || name_ == "..") Fail("create", EISDIR);
 
     // Refused up front, as an exclusive create would be: the run then does
     // no work for a file it could not publish.
@@ -331,6 +352,13 @@ void FlushFolder(const std::string& folder) {
     int error = fd < 0 ? errno : FlushFolderEntries(fd);
     if (fd >= 0) ::close(fd);
     if (error != 0) throw EInOutError("Could not flush the folder " + folder + ": " + std::strerror(error));
+}
+
+void FlushFolder(int folderFd, const std::string& folder) {
+    const int flags = ::fcntl(folderFd, F_GETFL);
+    if (flags >= 0 && (flags & O_PATH) != 0) return;
+    if (const int error = flags < 0 ? errno : FlushFolderEntries(folderFd))
+        throw EInOutError("Could not flush the folder " + folder + ": " + std::strerror(error));
 }
 
 }  // namespace gaunt::platform

@@ -28,11 +28,9 @@ constexpr std::uint64_t kDataBlocksPerMapBlock = 1024;
 
 }  // namespace
 
-FreeSpace FreeSpaceOf(const std::filesystem::path& dir) {
-    struct statvfs info {};
-    if (::statvfs(dir.c_str(), &info) != 0)
-        throw std::filesystem::filesystem_error("cannot tell the free space", dir,
-                                                std::error_code(errno, std::generic_category()));
+namespace {
+
+FreeSpace FromStatvfs(const struct statvfs& info) {
     FreeSpace space;
     // f_bavail counts fragments of f_frsize bytes (0 on old systems: then
     // blocks); files take whole blocks of f_bsize.
@@ -40,6 +38,24 @@ FreeSpace FreeSpaceOf(const std::filesystem::path& dir) {
     space.available = SaturatingMultiply(info.f_bavail, fragment);
     space.blockSize = info.f_bsize != 0 ? info.f_bsize : 1;
     return space;
+}
+
+}  // namespace
+
+FreeSpace FreeSpaceOf(const std::filesystem::path& dir) {
+    struct statvfs info {};
+    if (::statvfs(dir.c_str(), &info) != 0)
+        throw std::filesystem::filesystem_error("cannot tell the free space", dir,
+                                                std::error_code(errno, std::generic_category()));
+    return FromStatvfs(info);
+}
+
+FreeSpace FreeSpaceOf(int folderFd, const std::filesystem::path& dir) {
+    struct statvfs info {};
+    if (::fstatvfs(folderFd, &info) != 0)
+        throw std::filesystem::filesystem_error("cannot tell the free space", dir,
+                                                std::error_code(errno, std::generic_category()));
+    return FromStatvfs(info);
 }
 
 std::uint64_t SpaceOnDisk(std::span<const std::uint64_t> fileBytes, std::uint64_t blockSize) {

@@ -34,19 +34,18 @@ const char* KindOf(mode_t mode) {
 // threads of a check end with the check, and their blocks with them.
 thread_local MappedMemory CheckedFile::reusableBlock_;
 
-CheckedFile::CheckedFile(const std::filesystem::path& file, std::uint64_t expectedBytes, std::size_t recordSize,
-                         const std::string& sizeRule)
-    : file_(file), recordSize_(recordSize), block_(std::move(reusableBlock_)) {
-    const std::string name = file.filename().string();
+CheckedFile::CheckedFile(const SetFolder& folder, const std::string& name, std::uint64_t expectedBytes,
+                         std::size_t recordSize, const std::string& sizeRule)
+    : name_(name), recordSize_(recordSize), block_(std::move(reusableBlock_)) {
     // Non-blocking, so that opening a FIFO returns at once; nothing is read
     // before the kind and the size are known.
     do {
-        fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd_ = ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) {
         const int error = errno;
         if (error == ENOENT)
-            defect_ = name + ": missing in " + file.parent_path().string();
+            defect_ = name + ": missing in " + folder.path().string();
         else
             defect_ = name + ": cannot be opened: " + std::strerror(error);
         return;
@@ -89,11 +88,11 @@ bool CheckedFile::Refill() {
         const ssize_t count = ::read(fd_, data + got, want - got);
         if (count < 0) {
             if (errno == EINTR) continue;
-            defect_ = file_.filename().string() + ": cannot be read: " + std::strerror(errno);
+            defect_ = name_ + ": cannot be read: " + std::strerror(errno);
             return false;
         }
         if (count == 0) {
-            defect_ = file_.filename().string() + ": became shorter while it was read";
+            defect_ = name_ + ": became shorter while it was read";
             return false;
         }
         got += static_cast<std::size_t>(count);

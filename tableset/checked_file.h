@@ -13,14 +13,16 @@
 #include <string>
 
 #include "mapped_memory.h"
+#include "set_folder.h"
 
 namespace gaunt::tableset::detail {
 
 class CheckedFile {
 public:
-    // `sizeRule` explains the expected size in the defect of a wrong size,
-    // e.g. "the file for N = 3, n = 2 has 1680 (168 records)".
-    CheckedFile(const std::filesystem::path& file, std::uint64_t expectedBytes, std::size_t recordSize,
+    // The file `name` of the check's folder. `sizeRule` explains the
+    // expected size in the defect of a wrong size, e.g. "the file for N = 3,
+    // n = 2 has 1680 (168 records)".
+    CheckedFile(const SetFolder& folder, const std::string& name, std::uint64_t expectedBytes, std::size_t recordSize,
                 const std::string& sizeRule);
     ~CheckedFile();
     CheckedFile(const CheckedFile&) = delete;
@@ -46,7 +48,7 @@ private:
     // The block a thread's last file was read into (checked_file.cpp).
     static thread_local MappedMemory reusableBlock_;
 
-    std::filesystem::path file_;
+    std::string name_;
     std::size_t recordSize_;
     int fd_ = -1;
     std::uint64_t left_ = 0;  // bytes not read yet

@@ -103,9 +103,11 @@ private:
 
 }  // namespace
 
-FinishedFile WriteCoefficientFileInChunks(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
-                                          RunState& state, unsigned threads, const GroupValues& values) {
-    auto out = std::make_unique<TableFile>(file);
+FinishedFile WriteCoefficientFileInChunks(std::int32_t N, std::int32_t n, const SetFolder& folder,
+                                          const std::string& name, RunState& state, unsigned threads,
+                                          const GroupValues& values) {
+    const std::filesystem::path file = folder.PathOf(name);
+    auto out = std::make_unique<TableFile>(folder, name);
     ChunkedRun run(N, n, *out, state, values);
     {
         std::vector<std::jthread> helpers;

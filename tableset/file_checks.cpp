@@ -8,6 +8,7 @@
 #include <gaunt/kernel/coefficient_table.h>
 #include <gaunt/kernel/extended_record.h>
 #include <gaunt/tableset/extended_text.h>
+#include "first_group.h"
 #include "gaunt_tables_reader.hpp"
 #include "group_walk.h"
 #include <gaunt/kernel/record_file.h>
@@ -42,16 +43,49 @@ public:
         listed_ += "; record " + std::to_string(record) + " " + IndicesText(at) + " holds " +
                    ShortestText(kernel::DecodeExtended(found)) + ", should hold " + ShortestText(kernel::DecodeExtended(expected));
     }
-    // "1 record not as the generator writes it", "2 records not ... them".
-    void Report(TableCheck& check, const std::string& one, const std::string& several) const {
+    // "1 record not as the generator writes it", "2 records not ... them",
+    // and what the file's first group holds.
+    void Report(TableCheck& check, const std::string& one, const std::string& several,
+                const std::string& firstGroup) const {
         if (count_ == 0) return;
         check.defects.push_back(check.coefficientFile.filename().string() + ": " + Count(count_, "record") + " not " +
-                                (count_ == 1 ? one : several) + listed_);
+                                (count_ == 1 ? one : several) + listed_ + "; its first group holds " + firstGroup);
     }
 
 private:
     std::int64_t count_ = 0;
     std::string listed_;
+};
+
+// What the records of a coefficient file hold as a whole: its first group,
+// which tells the arithmetic it was written in (first_group.h), and whether
+// every record is zero, as in a zeroed or sparse file of the right size.
+class FileContent {
+public:
+    FileContent(std::int32_t N, std::int32_t n)
+        : N_(N), n_(n), firstGroup_(FirstGroupRecords(N, n) * kernel::kExtendedRecordSize) {}
+
+    void See(std::int64_t record, const unsigned char* found) {
+        const auto at = static_cast<std::size_t>(record) * kernel::kExtendedRecordSize;
+        if (at < firstGroup_.size()) std::memcpy(firstGroup_.data() + at, found, kernel::kExtendedRecordSize);
+        if (allZero_) allZero_ = std::memcmp(found, Zero, kernel::kExtendedRecordSize) == 0;
+    }
+
+    // A zeroed file is one defect of its own, named for what it is.
+    bool ReportedAsZeroed(TableCheck& check) const {
+        if (!allZero_) return false;
+        check.defects.push_back(check.coefficientFile.filename().string() +
+                                ": every record is zero, where coefficients are never all zero: a zeroed or sparse "
+                                "file, not a written table");
+        return true;
+    }
+    std::string FirstGroupText() const { return ContentText(FirstGroupOf(N_, n_, firstGroup_.data())); }
+
+private:
+    static constexpr unsigned char Zero[kernel::kExtendedRecordSize] = {};
+    std::int32_t N_, n_;
+    std::vector<unsigned char> firstGroup_;
+    bool allZero_ = true;
 };
 
 // The accuracy figures of one file and the coefficients beyond the
@@ -105,12 +139,13 @@ public:
 
     ComparingSink(std::int32_t N, std::int32_t n, CheckedFile& file, const long double* exact,
                   AccuracyFigures& figures)
-        : file_(file), exact_(exact), walk_(N, n), accuracy_(figures) {}
+        : file_(file), exact_(exact), walk_(N, n), accuracy_(figures), content_(N, n) {}
 
     void Write(const unsigned char* bytes, std::size_t count) override {
         for (const unsigned char* expected = bytes; expected < bytes + count; expected += kernel::kExtendedRecordSize) {
             const unsigned char* found = file_.Next();
             if (found == nullptr) throw ReadFailed{};
+            content_.See(record_, found);
             if (std::memcmp(found, expected, kernel::kExtendedRecordSize) != 0)
                 differences_.Note(record_, IndicesOf(walk_), found, expected);
             accuracy_.Measure(kernel::DecodeExtended(found), exact_[record_], walk_);
@@ -123,6 +158,7 @@ public:
 
     const Differences& differences() const { return differences_; }
     const Accuracy& accuracy() const { return accuracy_; }
+    const FileContent& content() const { return content_; }
 
 private:
     CheckedFile& file_;
@@ -130,12 +166,14 @@ private:
     RecordWalk walk_;
     Differences differences_;
     Accuracy accuracy_;
+    FileContent content_;
     std::int64_t record_ = 0;
 };
 
-CheckedFile OpenCoefficientFile(std::int32_t N, std::int32_t n, const TableCheck& check) {
+CheckedFile OpenCoefficientFile(const SetFolder& folder, std::int32_t N, std::int32_t n, const TableCheck& check) {
     const std::uint64_t bytes = CoefficientFileBytes(N, n);
-    return CheckedFile(check.coefficientFile, bytes, kernel::kExtendedRecordSize, SizeRule(N, n, bytes, kernel::kExtendedRecordSize));
+    return CheckedFile(folder, check.coefficientFile.filename().string(), bytes, kernel::kExtendedRecordSize,
+                       SizeRule(N, n, bytes, kernel::kExtendedRecordSize));
 }
 
 // A coefficient file that cannot be checked record by record is one defect,
@@ -149,9 +187,9 @@ bool NotedAsDefect(const CheckedFile& file, std::int32_t N, std::int32_t n, Tabl
 
 }  // namespace
 
-void CheckPositionFile(std::int32_t N, std::int32_t n, TableCheck& check) {
+void CheckPositionFile(const SetFolder& folder, std::int32_t N, std::int32_t n, TableCheck& check) {
     const std::uint64_t bytes = PositionFileBytes(N, n);
-    CheckedFile file(check.positionFile, bytes, 4, SizeRule(N, n, bytes, 4));
+    CheckedFile file(folder, check.positionFile.filename().string(), bytes, 4, SizeRule(N, n, bytes, 4));
     if (file.defect()) {
         check.defects.push_back(*file.defect() + (file.wrongSize() ? " (a position file of another N or n?)" : ""));
         return;
@@ -181,9 +219,9 @@ void CheckPositionFile(std::int32_t N, std::int32_t n, TableCheck& check) {
                                 " out of the record order" + listed);
 }
 
-bool CheckRecursionCoefficientFile(std::int32_t N, std::int32_t n, TableCheck& check, RunState& state,
-                                   const long double* exact) {
-    CheckedFile file = OpenCoefficientFile(N, n, check);
+bool CheckRecursionCoefficientFile(const SetFolder& folder, std::int32_t N, std::int32_t n, TableCheck& check,
+                                   RunState& state, const long double* exact) {
+    CheckedFile file = OpenCoefficientFile(folder, N, n, check);
     if (NotedAsDefect(file, N, n, check, state)) return true;
     ComparingSink sink(N, n, file, exact, check.accuracy);
     GroupTally tally(state);
@@ -194,18 +232,21 @@ bool CheckRecursionCoefficientFile(std::int32_t N, std::int32_t n, TableCheck& c
         check.defects.push_back(*file.defect());
         return true;
     }
-    sink.differences().Report(check, "as the generator writes it", "as the generator writes them");
+    if (sink.content().ReportedAsZeroed(check)) return true;
+    sink.differences().Report(check, "as the generator writes it", "as the generator writes them",
+                              sink.content().FirstGroupText());
     sink.accuracy().Report(check);
     check.accuracyMeasured = true;
     return true;
 }
 
-bool CheckCorrectlyRoundedCoefficientFile(std::int32_t N, std::int32_t n, TableCheck& check, RunState& state,
-                                          const GroupValues& exact) {
-    CheckedFile file = OpenCoefficientFile(N, n, check);
+bool CheckCorrectlyRoundedCoefficientFile(const SetFolder& folder, std::int32_t N, std::int32_t n, TableCheck& check,
+                                          RunState& state, const GroupValues& exact) {
+    CheckedFile file = OpenCoefficientFile(folder, N, n, check);
     if (NotedAsDefect(file, N, n, check, state)) return true;
     ValueStream values(N, n, exact);
     Differences differences;
+    FileContent content(N, n);
     GroupTally tally(state);
     std::int64_t record = 0;
     for (RecordWalk walk(N, n); !walk.group().Done(); walk.Next(), ++record) {
@@ -215,12 +256,14 @@ bool CheckCorrectlyRoundedCoefficientFile(std::int32_t N, std::int32_t n, TableC
             check.defects.push_back(*file.defect());
             return true;
         }
+        content.See(record, found);
         unsigned char expected[kernel::kExtendedRecordSize];
         kernel::EncodeExtended(values.Next(), expected);
         if (std::memcmp(found, expected, kernel::kExtendedRecordSize) != 0)
             differences.Note(record, IndicesOf(walk), found, expected);
     }
-    differences.Report(check, "the correctly rounded value", "the correctly rounded values");
+    if (content.ReportedAsZeroed(check)) return true;
+    differences.Report(check, "the correctly rounded value", "the correctly rounded values", content.FirstGroupText());
     return true;
 }
 

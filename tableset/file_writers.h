@@ -1,7 +1,8 @@
 #pragma once
-// Writing one file of a set. Each writer creates its file exclusively (never
-// replacing anything), checks every write, and either completes the file or
-// discards it: after a stop or a failure nothing of it remains. A complete
+// Writing one file of a set. Each writer creates its file `name` in the
+// run's folder (held open for the whole run) exclusively, never replacing
+// anything, checks every write, and either completes the file or discards
+// it: after a stop or a failure nothing of it remains. A complete
 // file is returned unpublished, for the run's publisher to flush and name
 // (TableFile::Publish); a stopped writer returns nothing. Failures are
 // thrown as TableFileFailed naming the file and the reason.
@@ -11,19 +12,20 @@
 #include <vector>
 
 #include "parallel_run.h"
+#include "set_folder.h"
 #include "table_file.h"
 
 namespace gaunt::tableset::detail {
 
 // The coefficient file of N and n by the calculator window's recursion, bit
 // for bit the file its table mode writes.
-FinishedFile WriteRecursionCoefficientFile(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
-                                           RunState& state);
+FinishedFile WriteRecursionCoefficientFile(std::int32_t N, std::int32_t n, const SetFolder& folder,
+                                           const std::string& name, RunState& state);
 
 // The correctly rounded coefficient file of N and n, its groups computed on
 // `threads` threads and written in file order.
-FinishedFile WriteCorrectlyRoundedCoefficientFile(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
-                                                  RunState& state, unsigned threads);
+FinishedFile WriteCorrectlyRoundedCoefficientFile(std::int32_t N, std::int32_t n, const SetFolder& folder,
+                                                  const std::string& name, RunState& state, unsigned threads);
 
 // The values of the groups [firstGroup, firstGroup + count) of one table, in
 // record order, appended to `out`; must allow calls from several threads.
@@ -33,11 +35,13 @@ using GroupValues = std::function<void(std::int64_t firstGroup, std::int64_t cou
 // chunks, computed on `threads` threads at once and written strictly in
 // file order, so the bytes do not depend on the number of threads. Memory
 // stays at a few chunks per thread whatever the size of the table.
-FinishedFile WriteCoefficientFileInChunks(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
-                                          RunState& state, unsigned threads, const GroupValues& values);
+FinishedFile WriteCoefficientFileInChunks(std::int32_t N, std::int32_t n, const SetFolder& folder,
+                                          const std::string& name, RunState& state, unsigned threads,
+                                          const GroupValues& values);
 
 // The position file of N and n; a stop request is honoured within one block
 // of it.
-FinishedFile WritePositionFileOf(std::int32_t N, std::int32_t n, const std::filesystem::path& file, RunState& state);
+FinishedFile WritePositionFileOf(std::int32_t N, std::int32_t n, const SetFolder& folder, const std::string& name,
+                                 RunState& state);
 
 }  // namespace gaunt::tableset::detail

@@ -8,13 +8,14 @@
 
 namespace gaunt::tableset::detail {
 
-FinishedFile WritePositionFileOf(std::int32_t N, std::int32_t n, const std::filesystem::path& file, RunState& state) {
+FinishedFile WritePositionFileOf(std::int32_t N, std::int32_t n, const SetFolder& folder, const std::string& name,
+                                 RunState& state) {
     if (state.Stopping()) return nullptr;
-    auto out = std::make_unique<TableFile>(file);
+    auto out = std::make_unique<TableFile>(folder, name);
     try {
         if (!positions::WritePositionRecords(N, n, out->file(), [&state] { return state.Stopping(); })) return nullptr;
     } catch (const platform::EInOutError& e) {
-        throw TableFileFailed(file, e.what());
+        throw TableFileFailed(folder.PathOf(name), e.what());
     }
     state.GroupsDone(GroupCount(N, n));
     return out;

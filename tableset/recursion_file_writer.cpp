@@ -11,9 +11,10 @@
 
 namespace gaunt::tableset::detail {
 
-FinishedFile WriteRecursionCoefficientFile(std::int32_t N, std::int32_t n, const std::filesystem::path& file,
-                                           RunState& state) {
-    auto out = std::make_unique<TableFile>(file);
+FinishedFile WriteRecursionCoefficientFile(std::int32_t N, std::int32_t n, const SetFolder& folder,
+                                           const std::string& name, RunState& state) {
+    const std::filesystem::path file = folder.PathOf(name);
+    auto out = std::make_unique<TableFile>(folder, name);
     GroupTally tally(state);
     try {
         if (kernel::GenerateCoefficientRecords(N, n, *out, [&] { return tally.StopBeforeGroup(); }) == kernel::TableRunEnd::Stopped)

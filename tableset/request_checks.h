@@ -1,8 +1,8 @@
 #pragma once
-// The checks every request of a set passes before any work: orders within
-// what the arithmetic allows, and a folder that is one.
+// The check every request of a set passes before any work: orders within
+// what the arithmetic allows (the folder is checked as it is opened,
+// set_folder.h).
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 
 #include <gaunt/tableset/table_set.h>

@@ -4,9 +4,9 @@
 
 namespace gaunt::tableset::detail {
 
-TableFile::TableFile(std::filesystem::path path) : path_(std::move(path)) {
+TableFile::TableFile(const SetFolder& folder, const std::string& name) : path_(folder.PathOf(name)) {
     try {
-        file_ = std::make_unique<platform::ExclusiveFile>(path_.string());
+        file_ = std::make_unique<platform::ExclusiveFile>(folder.fd(), name, path_.string());
     } catch (const platform::EInOutError& e) {
         throw TableFileFailed(path_, e.what());
     }

@@ -11,13 +11,15 @@
 #include <gaunt/platform/exclusive_file.h>
 #include <gaunt/kernel/record_file.h>
 
+#include "set_folder.h"
+
 namespace gaunt::tableset::detail {
 
 class TableFile final : public kernel::RecordSink {
 public:
-    // Throws TableFileFailed when the file cannot be created (its name is
-    // taken, the folder refuses it).
-    explicit TableFile(std::filesystem::path path);
+    // The file `name` in the run's folder. Throws TableFileFailed when it
+    // cannot be created (its name is taken, the folder refuses it).
+    TableFile(const SetFolder& folder, const std::string& name);
 
     platform::ExclusiveFile& file() noexcept { return *file_; }
 

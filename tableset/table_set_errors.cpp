@@ -14,6 +14,9 @@ FolderUnusable::FolderUnusable(std::filesystem::path folder, const std::string& 
 TableFilesPresent::TableFilesPresent(std::vector<std::filesystem::path> files, bool inTheWay, const std::string& what)
     : std::runtime_error(what), files_(std::move(files)), inTheWay_(inTheWay) {}
 
+PresentFileUnfit::PresentFileUnfit(std::filesystem::path file, Holds holds, const std::string& what)
+    : std::runtime_error(what), file_(std::move(file)), holds_(holds) {}
+
 NotEnoughSpace::NotEnoughSpace(std::filesystem::path folder, std::uint64_t needed, std::uint64_t available)
     : std::runtime_error("the files need " + ByteCountText(needed) + ", but " + folder.string() + " has only " +
                          ByteCountText(available) + " free"),

@@ -9,6 +9,7 @@
 #include <gaunt/positions/position_layout.h>
 #include "reference_values.h"
 #include "request_checks.h"
+#include "set_folder.h"
 
 namespace gaunt::tableset {
 
@@ -67,6 +68,8 @@ VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& contro
                           const std::function<void(const TableCheck&)>& onTable) {
     const std::int32_t N = request.N;
     CheckVerifyRequest(request);
+    // Opened once: every file is read from the folder opened here.
+    const detail::SetFolder folder(request.folder);
 
     const bool recursion = request.arithmetic == Arithmetic::Recursion;
     std::vector<TableCheck> checks = RequestedChecks(request);
@@ -107,14 +110,14 @@ VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& contro
         task.weight = CoefficientRecordCount(N, n);
         task.run = [&, i, n](detail::RunState& state, unsigned) -> detail::PublishingStep {
             TableCheck& mine = checks[i];
-            if (!mine.positionFile.empty()) detail::CheckPositionFile(N, n, mine);
+            if (!mine.positionFile.empty()) detail::CheckPositionFile(folder, N, n, mine);
             // The recursion's files are measured against the evaluator's
             // values; correctly rounded files, which come from the
             // evaluator, are held to the independent exact reference.
             const bool done =
                 mine.coefficientFile.empty() ||
-                (recursion ? detail::CheckRecursionCoefficientFile(N, n, mine, state, references->ValuesOf(n))
-                           : detail::CheckCorrectlyRoundedCoefficientFile(N, n, mine, state,
+                (recursion ? detail::CheckRecursionCoefficientFile(folder, N, n, mine, state, references->ValuesOf(n))
+                           : detail::CheckCorrectlyRoundedCoefficientFile(folder, N, n, mine, state,
                                                                           detail::IndependentExactValues(N, n)));
             if (done) state.FileDone();
             complete[i] = done;

@@ -1,20 +1,21 @@
 #include <gaunt/tableset/write_tables.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <system_error>
+#include <optional>
 
 #include <gaunt/kernel/coefficient_file_name.h>
 #include <gaunt/platform/exclusive_file.h>
-#include "file_writers.h"
 #include <gaunt/platform/free_space.h>
-#include "parallel_run.h"
 #include <gaunt/positions/position_layout.h>
-#include "request_checks.h"
 #include <gaunt/tableset/table_set_errors.h>
+
+#include "file_writers.h"
+#include "parallel_run.h"
+#include "present_files.h"
+#include "request_checks.h"
+#include "set_folder.h"
 
 namespace gaunt::tableset {
 namespace {
@@ -42,16 +43,7 @@ std::vector<SetFile> RequestedFiles(const WriteRequest& request) {
     return planned;
 }
 
-enum class Presence { Absent, RegularFile, Other };
-
-Presence PresenceOf(const fs::path& file) {
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) != 0) return Presence::Absent;
-    // A link to a table file counts as the file; anything else of the name
-    // is in the way.
-    if (S_ISLNK(info.st_mode) && ::stat(file.c_str(), &info) != 0) return Presence::Other;
-    return S_ISREG(info.st_mode) ? Presence::RegularFile : Presence::Other;
-}
+using Presence = detail::SetFolder::Presence;
 
 std::string FileListText(const std::vector<fs::path>& files) {
     std::string text = files.front().filename().string();
@@ -60,30 +52,47 @@ std::string FileListText(const std::vector<fs::path>& files) {
     return text;
 }
 
-platform::FreeSpace FreeSpaceOfFolder(const fs::path& folder) {
-    try {
-        return platform::FreeSpaceOf(folder);
-    } catch (const fs::filesystem_error& e) {
-        throw FolderUnusable(folder, std::string("cannot tell its free space: ") + e.code().message());
+// Every file present that a resume would keep must be of the set the run
+// writes; the first that is not is named with what it holds.
+void CheckPresentFiles(const detail::SetFolder& folder, const std::vector<SetFile>& present,
+                       const WriteRequest& request) {
+    std::optional<detail::Unfit> first;
+    const SetFile* firstFile = nullptr;
+    std::size_t others = 0;
+    for (const SetFile& file : present) {
+        std::optional<detail::Unfit> unfit =
+            detail::UnfitPresentFile(folder, file.name, request.N, file.n, file.coefficients, request.arithmetic);
+        if (!unfit) continue;
+        if (first) {
+            ++others;
+            continue;
+        }
+        first = std::move(unfit);
+        firstFile = &file;
     }
+    if (!first) return;
+    std::string what = firstFile->name + " in " + request.folder.string() + " " + first->text;
+    if (others > 0)
+        what += "; " + std::to_string(others) + (others == 1 ? " more file present does" : " more files present do") +
+                " not fit either";
+    throw PresentFileUnfit(request.folder / firstFile->name, first->holds, what + "; nothing was written");
 }
 
-}  // namespace
-
-WritePlan PlanWrite(const WriteRequest& request) {
-    const bool coefficients = request.files != FileKinds::PositionFiles;
-    detail::CheckOrders(request.N, request.n, request.arithmetic,
-                        coefficients ? detail::OrderUse::CoefficientTables : detail::OrderUse::PositionFiles);
-    if (request.shard) CheckShard(*request.shard);
-    detail::PrepareFolder(request.folder);
-
+// The checks of a request whose orders and shard are sound, in the folder
+// opened for the run: files in the way, files present (to be skipped only
+// when they are of this set), the free space for the files to write.
+WritePlan PlanWriteIn(const detail::SetFolder& folder, const WriteRequest& request) {
     WritePlan plan;
+    std::vector<SetFile> present;
     std::vector<fs::path> inTheWay;
     for (SetFile& file : RequestedFiles(request)) {
         const fs::path path = request.folder / file.name;
-        switch (PresenceOf(path)) {
+        switch (folder.PresenceOf(file.name)) {
             case Presence::Absent: plan.toWrite.push_back(std::move(file)); break;
-            case Presence::RegularFile: plan.skipped.push_back(path); break;
+            case Presence::RegularFile:
+                plan.skipped.push_back(path);
+                present.push_back(std::move(file));
+                break;
             case Presence::Other: inTheWay.push_back(path); break;
         }
     }
@@ -96,18 +105,41 @@ WritePlan PlanWrite(const WriteRequest& request) {
         throw TableFilesPresent(plan.skipped, false, FileListText(plan.skipped) + where +
                                                     (plan.skipped.size() == 1 ? " exists" : " exist") +
                                                     " already; nothing was written");
+    CheckPresentFiles(folder, present, request);
 
     std::vector<std::uint64_t> sizes;
     for (const SetFile& file : plan.toWrite) sizes.push_back(file.bytes);
     if (!plan.toWrite.empty()) {
-        const platform::SpaceCheck space = platform::CheckFreeSpace(sizes, FreeSpaceOfFolder(request.folder));
+        const platform::SpaceCheck space = platform::CheckFreeSpace(sizes, folder.FreeSpace());
         if (!space.Fits()) throw NotEnoughSpace(request.folder, space.needed, space.available);
     }
     return plan;
 }
 
+// Orders and shard; then the folder, made when only it is missing.
+void CheckRequestAndPrepareFolder(const WriteRequest& request) {
+    const bool coefficients = request.files != FileKinds::PositionFiles;
+    detail::CheckOrders(request.N, request.n, request.arithmetic,
+                        coefficients ? detail::OrderUse::CoefficientTables : detail::OrderUse::PositionFiles);
+    if (request.shard) CheckShard(*request.shard);
+    detail::PrepareFolder(request.folder);
+}
+
+}  // namespace
+
+WritePlan PlanWrite(const WriteRequest& request) {
+    CheckRequestAndPrepareFolder(request);
+    const detail::SetFolder folder(request.folder);
+    return PlanWriteIn(folder, request);
+}
+
 WriteReport WriteTables(const WriteRequest& request, const RunControl& control) {
-    WritePlan plan = PlanWrite(request);
+    CheckRequestAndPrepareFolder(request);
+    // The folder is opened once: every file of the run is looked for, read,
+    // created and named in the folder opened here, whatever becomes of its
+    // path meanwhile.
+    const detail::SetFolder folder(request.folder);
+    WritePlan plan = PlanWriteIn(folder, request);
     WriteReport report;
     report.skipped = std::move(plan.skipped);
     const std::vector<SetFile>& toWrite = plan.toWrite;
@@ -142,12 +174,12 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         task.weight = startWeight(toWrite[i]);
         task.run = [&, i](detail::RunState& s, unsigned threads) -> detail::PublishingStep {
             const SetFile& planned = toWrite[i];
-            const fs::path path = request.folder / planned.name;
             detail::FinishedFile finished =
-                !planned.coefficients ? detail::WritePositionFileOf(request.N, planned.n, path, s)
+                !planned.coefficients ? detail::WritePositionFileOf(request.N, planned.n, folder, planned.name, s)
                 : request.arithmetic == Arithmetic::Recursion
-                    ? detail::WriteRecursionCoefficientFile(request.N, planned.n, path, s)
-                    : detail::WriteCorrectlyRoundedCoefficientFile(request.N, planned.n, path, s, threads);
+                    ? detail::WriteRecursionCoefficientFile(request.N, planned.n, folder, planned.name, s)
+                    : detail::WriteCorrectlyRoundedCoefficientFile(request.N, planned.n, folder, planned.name, s,
+                                                                   threads);
             if (!finished) return {};
             finished->file().Complete();
             return [&, i, file = std::shared_ptr<detail::TableFile>(std::move(finished))] {
@@ -170,7 +202,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         // the run reports.
         if (anyPublished()) {
             try {
-                platform::FlushFolder(request.folder.string());
+                folder.Flush();
             } catch (const platform::EInOutError&) {
             }
         }
@@ -178,7 +210,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
     }
     if (anyPublished()) {
         try {
-            platform::FlushFolder(request.folder.string());
+            folder.Flush();
         } catch (const platform::EInOutError& e) {
             throw FolderUnusable(request.folder,
                                  std::string("could not be flushed to disk; the files written are complete, but their "

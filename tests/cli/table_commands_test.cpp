@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 
 #include "cli_run.h"
 #include <gaunt/evaluator/correctly_rounded.h>
 #include <gaunt/platform/free_space.h>
 #include <gaunt/tableset/table_set.h>
 #include <gaunt/tableset/set_plan.h>
+
+#include "exact_tables.h"
 #include "table_files.h"
 
 namespace {
@@ -132,20 +135,20 @@ TEST_F(TableCommands, TheFolderMustBeOne) {
 }
 
 TEST_F(TableCommands, PresentFilesAreKeptAndSkippingResumes) {
-    WriteFile(dir.path() / CoefficientName(3, 2), {1, 2, 3});
+    WriteReferenceTable(3, 2, dir.path());
+    const auto before = ReadFile(dir.path() / CoefficientName(3, 2));
     const CliResult refused = RunCli(In({"all", "3"}));
     EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(Contains(refused.err, "Vorlane_3_2.dat in " + dir.path().string() +
-                                          " exists already; nothing was written (--skip-existing writes only the "
+    EXPECT_TRUE(Contains(refused.err, "Vorlane_3_2.dat and Tessaly_3_2.dat in " + dir.path().string() +
+                                          " exist already; nothing was written (--skip-existing writes only the "
                                           "missing files)"))
         << refused.err;
-    EXPECT_EQ(Listing().size(), 1u);
+    EXPECT_EQ(Listing().size(), 2u);
 
     const CliResult resumed = RunCli(In({"all", "3", "--skip-existing"}));
     EXPECT_EQ(resumed.status, 0) << resumed.err;
     EXPECT_EQ(Listing().size(), 6u);
-    EXPECT_EQ(ReadFile(dir.path() / CoefficientName(3, 2)), (std::vector<unsigned char>{1, 2, 3}))
-        << "a present file is never touched";
+    EXPECT_EQ(ReadFile(dir.path() / CoefficientName(3, 2)), before) << "a present file is never touched";
     EXPECT_EQ(RunCli(In({"coefficients", "3", "2", "--skip-existing"})).status, 0);
 }
 
@@ -203,6 +206,41 @@ TEST_F(TableCommands, ShardsMakeTheSetAndVerifyShardByShard) {
     for (const std::string& name : one.Entries())
         EXPECT_EQ(ReadFile(dir.path() / name), ReadFile(one.path() / name)) << name;
     EXPECT_EQ(Listing(), one.Entries());
+// A resume keeps only files of the set it writes: a file of the other
+// arithmetic, of the wrong size or of zeros stops it before it writes
+// anything, and the message says what the file holds and, for the other
+// arithmetic, which option writes that.
+TEST_F(TableCommands, AResumeRefusesFilesOfAnotherSet) {
+    struct Case {
+        std::vector<std::string> args;
+        std::function<void(const fs::path&)> put;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"all", "3", "--skip-existing"}, [](const fs::path& d) { WriteExactReferenceCoefficients(3, 2, d / CoefficientName(3, 2)); },
+         " holds correctly rounded values; this run writes the window's recursion values; nothing was written "
+         "(--exact writes correctly rounded ones)\n"},
+        {{"coefficients", "3", "2", "--exact", "--skip-existing"},
+         [](const fs::path& d) { WriteReferenceCoefficients(3, 2, d / CoefficientName(3, 2)); },
+         " holds the window's recursion values; this run writes correctly rounded values; nothing was written "
+         "(without --exact the run writes the recursion's)\n"},
+        {{"all", "3", "--skip-existing"}, [](const fs::path& d) { WriteFile(d / CoefficientName(3, 2), {1, 2, 3}); },
+         " holds 3 bytes, but the coefficient file for N = 3, n = 2 has 1680; nothing was written\n"},
+        {{"positions", "3", "--skip-existing"},
+         [](const fs::path& d) { WriteFile(d / gaunt::positions::PositionFileName(3, 2), std::vector<unsigned char>(900)); },
+         " holds position records not of the layout of N = 3, n = 2 (record 1 holds 0, should hold -1); nothing was "
+         "written\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        for (const std::string& name : Listing()) fs::remove(dir.path() / name);
+        c.put(dir.path());
+        const std::vector<std::string> before = Listing();
+        const CliResult run = RunCli(In(c.args));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "gaunt-tables " + c.args[0] + ": " + before.front() + " in " + dir.path().string() + c.err);
+        EXPECT_EQ(Listing(), before) << "nothing was written";
+    }
 }
 
 TEST_F(TableCommands, ProgressOnATerminalOnly) {

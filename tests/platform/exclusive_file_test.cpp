@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gaunt/platform/exclusive_file.h>
 #include "exclusive_file_testing.h"
@@ -281,6 +283,44 @@ TEST_P(ExclusiveFileWays, CompletedFilesArePublishedWithOneFolderFlushLater) {
     } catch (const EInOutError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Could not flush the folder " + folder / "missing" + ": No such file or directory");
+    }
+}
+
+// A file started in a folder held open is created, checked and named in
+// that folder, even when the folder's path is renamed and a symbolic link
+// to another folder takes its place while the file is written; the path
+// only names the file in messages. A folder held as O_PATH (one that can be
+// written into but not read) takes files too, and its flush is skipped.
+TEST_P(ExclusiveFileWays, AFolderHeldOpenKeepsItsFilesWhateverBecomesOfItsPath) {
+    const fs::path opened = folder.path() / "set", moved = folder.path() / "moved", other = folder.path() / "other";
+    fs::create_directory(opened);
+    fs::create_directory(other);
+    for (const int mode : {O_RDONLY, O_PATH}) {
+        SCOPED_TRACE(mode == O_PATH ? "O_PATH" : "O_RDONLY");
+        const int fd = ::open(opened.c_str(), mode | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        {
+            ExclusiveFile file(fd, "table.dat", (opened / "table.dat").string());
+            WriteInBlocks(file, Payload());
+            fs::rename(opened, moved);
+            fs::create_directory_symlink(other, opened);
+            file.Close();
+        }
+        EXPECT_EQ(Content((moved / "table.dat").string()), Payload());
+        EXPECT_TRUE(fs::is_empty(other)) << "a file went to the folder its path names now";
+        EXPECT_NO_THROW(FlushFolder(fd, opened.string()));
+        // Taken names are refused in the folder held, not in the one named.
+        try {
+            ExclusiveFile again(fd, "table.dat", "shown/table.dat");
+            ADD_FAILURE() << "an existing file was not refused";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()), "Could not create file shown/table.dat: File exists");
+        }
+        EXPECT_THROW(ExclusiveFile(fd, "sub/table.dat", "sub/table.dat"), EInOutError) << "a name, not a path";
+        ::close(fd);
+        fs::remove(opened);
+        fs::remove(moved / "table.dat");
+        fs::rename(moved, opened);
     }
 }
 

@@ -34,6 +34,7 @@ class VerifyTablesTest : public ::testing::Test {
 public:  // the damage cases reach the files through these
     static constexpr int N = 3;
     gaunt::cli::ScratchDir dir;
+    gaunt::cli::ScratchDir reference;
 
     void SetUp() override {
         for (int n = 1; n <= N; ++n) WriteReferenceTable(N, n, dir.path());
@@ -166,6 +167,8 @@ TEST_F(VerifyTablesTest, CorrectlyRoundedSetsAreHeldToTheExactValues) {
     EXPECT_TRUE(Contains(recursionFiles, "records not the correctly rounded values; record 0 a(-3,3,-1,1,4) holds "
                                          "4.0000000000000128257e+00, should hold 4e+00"))
         << recursionFiles;
+    // Each defect says which arithmetic the file's first group holds.
+    EXPECT_TRUE(Contains(recursionFiles, "; its first group holds the window's recursion values\n")) << recursionFiles;
     for (int n = 1; n <= N; ++n) {
         fs::remove(Coefficients(n));
         WriteExactReferenceCoefficients(N, n, Coefficients(n));
@@ -179,7 +182,36 @@ TEST_F(VerifyTablesTest, CorrectlyRoundedSetsAreHeldToTheExactValues) {
                          "Vorlane_3_2.dat: 1 record not the correctly rounded value; record 7 a("));
     const std::string recursion = AllDefects(Verify(Arithmetic::Recursion));
     EXPECT_TRUE(Contains(recursion, "not as the generator writes them")) << recursion;
+    EXPECT_TRUE(Contains(recursion, "Vorlane_3_1.dat: 72 records not as the generator writes them; record 0 ")) << recursion;
+    EXPECT_TRUE(Contains(recursion, "; its first group holds correctly rounded values\n")) << recursion;
     EXPECT_FALSE(Contains(recursion, "off the exact value")) << recursion;
+}
+
+// A coefficient file of the right size whose records are all zero (a
+// sparse file, or one zeroed by a damaged disk) is one defect naming it for
+// what it is, in both arithmetics, and has no accuracy figures.
+TEST_F(VerifyTablesTest, AZeroedFileIsNamedForWhatItIs) {
+    fs::remove(Coefficients(2));
+    WriteFile(Coefficients(2), {});
+    fs::resize_file(Coefficients(2), 1680);
+    for (const Arithmetic arithmetic : {Arithmetic::Recursion, Arithmetic::CorrectlyRounded}) {
+        const VerifyReport report = Verify(arithmetic);
+        ASSERT_EQ(report.tables.size(), 3u);
+        const TableCheck& two = report.tables[1];
+        EXPECT_EQ(two.defects, std::vector<std::string>{"Vorlane_3_2.dat: every record is zero, where coefficients are "
+                                                        "never all zero: a zeroed or sparse file, not a written table"});
+        EXPECT_FALSE(two.accuracyMeasured);
+    }
+    // A file zeroed only at its start is not all zeros, but its first
+    // group says what happened there.
+    WriteReferenceCoefficients(N, 2, reference.path() / CoefficientName(N, 2));
+    auto bytes = ReadFile(reference.path() / CoefficientName(N, 2));
+    std::fill(bytes.begin(), bytes.begin() + 100, 0);
+    fs::remove(Coefficients(2));
+    WriteFile(Coefficients(2), bytes);
+    EXPECT_TRUE(Contains(AllDefects(Verify()), "; its first group holds zeros where a coefficient is never zero (a "
+                                               "zeroed or sparse file)\n"))
+        << AllDefects(Verify());
 }
 
 TEST_F(VerifyTablesTest, AStoppedCheckReportsOnlyWhatItFinished) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 #include "complete_files.h"
@@ -167,6 +168,119 @@ TEST_F(WriteTablesTest, PresentFilesAreRefusedOrSkipped) {
     fs::create_directory(dir.path() / CoefficientName(3, 3));
     ExpectRefusal<gaunt::tableset::TableFilesPresent>([&] { WriteTables(resume); },
                                                {"Vorlane_3_3.dat in ", "is not a regular file"});
+}
+
+// A resume keeps a file present only when it is of the set the run writes.
+// Each case puts one file of another kind under a name of the set; the
+// resume refuses before writing anything, naming the file and what it holds.
+TEST_F(WriteTablesTest, AResumeNeverKeepsAFileOfAnotherSet) {
+    using Holds = gaunt::tableset::PresentFileUnfit::Holds;
+    const fs::path coefficients = dir.path() / CoefficientName(3, 2);
+    const fs::path positionFile = dir.path() / gaunt::positions::PositionFileName(3, 2);
+    struct Case {
+        const char* what;
+        Arithmetic run;
+        std::function<void()> put;
+        Holds holds;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a correctly rounded file in a run of the recursion", Arithmetic::Recursion,
+         [&] { WriteExactReferenceCoefficients(3, 2, coefficients); }, Holds::CorrectlyRoundedValues,
+         "Vorlane_3_2.dat in " + dir.path().string() +
+             " holds correctly rounded values; this run writes the window's recursion values; nothing was written"},
+        {"a file of the recursion in a correctly rounded run", Arithmetic::CorrectlyRounded,
+         [&] { WriteReferenceCoefficients(3, 2, coefficients); }, Holds::RecursionValues,
+         "Vorlane_3_2.dat in " + dir.path().string() +
+             " holds the window's recursion values; this run writes correctly rounded values; nothing was written"},
+        {"a short file", Arithmetic::Recursion, [&] { WriteFile(coefficients, {1, 2, 3}); }, Holds::WrongSize,
+         "Vorlane_3_2.dat in " + dir.path().string() +
+             " holds 3 bytes, but the coefficient file for N = 3, n = 2 has 1680; nothing was written"},
+        {"a sparse file of the right size", Arithmetic::CorrectlyRounded,
+         [&] {
+             WriteFile(coefficients, {});
+             fs::resize_file(coefficients, 1680);
+         },
+         Holds::Zeros, "holds zeros where a coefficient is never zero (a zeroed or sparse file)"},
+        {"a coefficient file of the right size with other values", Arithmetic::Recursion,
+         [&] { WriteFile(coefficients, std::vector<unsigned char>(1680, 0x3f)); }, Holds::OtherValues,
+         "holds values of neither arithmetic"},
+        {"a position file out of the layout", Arithmetic::Recursion,
+         [&] {
+             gaunt::positions::WritePositionFile(3, 2, positionFile);
+             auto bytes = ReadFile(positionFile);
+             std::swap_ranges(bytes.begin(), bytes.begin() + 4, bytes.begin() + 4);
+             fs::remove(positionFile);
+             WriteFile(positionFile, bytes);
+         },
+         Holds::OtherPositions,
+         "Tessaly_3_2.dat in " + dir.path().string() +
+             " holds position records not of the layout of N = 3, n = 2 (record 0 holds -1, should hold 0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : dir.Entries()) fs::remove(dir.path() / name);
+        c.put();
+        const std::vector<std::string> before = dir.Entries();
+        WriteRequest resume = Request(3);
+        resume.arithmetic = c.run;
+        resume.skipExisting = true;
+        ExpectRefusal<gaunt::tableset::PresentFileUnfit>([&] { WriteTables(resume); }, {c.message},
+                                                  [&](const gaunt::tableset::PresentFileUnfit& e) {
+                                                      EXPECT_EQ(e.holds(), c.holds);
+                                                      EXPECT_EQ(e.file().filename(), fs::path(before.front()));
+                                                  });
+        EXPECT_EQ(dir.Entries(), before) << "nothing was written";
+    }
+
+    // Several files of the other arithmetic: the first is named, the others
+    // counted; the files of the run's own arithmetic are kept.
+    for (const std::string& name : dir.Entries()) fs::remove(dir.path() / name);
+    for (const int n : {1, 2, 3}) WriteExactReferenceCoefficients(3, n, dir.path() / CoefficientName(3, n));
+    WriteRequest resume = Request(3);
+    resume.skipExisting = true;
+    ExpectRefusal<gaunt::tableset::PresentFileUnfit>(
+        [&] { WriteTables(resume); },
+        {"Vorlane_3_1.dat in ", " holds correctly rounded values; this run writes the window's recursion values; 2 more "
+                                "files present do not fit either; nothing was written"});
+    resume.arithmetic = Arithmetic::CorrectlyRounded;
+    EXPECT_EQ(WriteTables(resume).written.size(), 3u) << "the position files";
+}
+
+// The folder is opened once: when it is renamed, and a symbolic link to
+// another folder takes its path, after the first file of a run has its
+// name, every later file still goes into the folder opened first, made
+// both ways (unnamed and under a hidden name).
+TEST_F(WriteTablesTest, AFolderSwappedDuringARunCannotSplitTheSet) {
+    const fs::path opened = dir.path() / "set", moved = dir.path() / "moved", other = dir.path() / "other";
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden names" : "unnamed files");
+        for (const fs::path& folder : {opened, moved, other}) fs::remove_all(folder);
+        fs::create_directory(opened);
+        fs::create_directory(other);
+        std::once_flag swap;
+        gaunt::platform::exclusive_file_testing::ForceHiddenTemporaryName(hidden);
+        gaunt::platform::exclusive_file_testing::SetObserver([&](Moment moment, const std::string&) {
+            if (moment != Moment::Named) return;
+            std::call_once(swap, [&] {
+                fs::rename(opened, moved);
+                fs::create_directory_symlink(other, opened);
+            });
+        });
+        WriteRequest request = Request(6);
+        request.folder = opened;
+        gaunt::tableset::RunControl twoThreads;
+        twoThreads.threads = 2;
+        const gaunt::tableset::WriteReport report = WriteTables(request, twoThreads);
+        gaunt::platform::exclusive_file_testing::SetObserver({});
+        gaunt::platform::exclusive_file_testing::ForceHiddenTemporaryName(false);
+
+        EXPECT_FALSE(report.stopped);
+        EXPECT_TRUE(fs::is_symlink(opened)) << "the folder was swapped during the run";
+        EXPECT_TRUE(fs::is_empty(other)) << "files went into the folder the path named later";
+        cli_test::ExpectOnlyCompleteFiles(moved, 6, reference.path());
+        EXPECT_EQ(std::distance(fs::directory_iterator(moved), fs::directory_iterator()), 12);
+    }
 }
 
 // N = 214 correctly rounded: tens of terabytes, more than any disk here.

@@ -41,6 +41,14 @@ public:
     // entry of that name exists (a folder too), when this process is already
     // writing a file of that name, or when the folder cannot take the file.
     explicit ExclusiveFile(std::string path);
+    // The same in a folder the caller holds open (O_RDONLY, or O_PATH where
+    // the folder can be written into but not listed): `name` is a plain name
+    // within it, `path` what messages call the file. The file keeps a
+    // descriptor of that folder of its own, so that it is created, checked
+    // and named in the folder opened, whatever happens to the folder's path
+    // meanwhile (a rename, a symbolic link put in its place): a writer of
+    // many files that opens the folder once puts every one of them there.
+    ExclusiveFile(int folderFd, std::string name, std::string path);
     // A file that was never published is dropped; a published one stays.
     ~ExclusiveFile();
     ExclusiveFile(const ExclusiveFile&) = delete;
@@ -70,6 +78,7 @@ public:
 private:
     [[noreturn]] void Fail(const char* operation, int error);
     void Open();
+    void StartIn();
     void Publish(FolderFlush folderFlush);
     void DropUnpublished() noexcept;
     void RemoveHiddenName() noexcept;
@@ -104,5 +113,8 @@ bool FileNameTaken(const std::string& path);
 // reason; does nothing where the folder cannot be read or its file system
 // does not flush folders.
 void FlushFolder(const std::string& folder);
+// The same for a folder held open; `folder` names it in the message. Does
+// nothing for a descriptor opened O_PATH (a folder that cannot be read).
+void FlushFolder(int folderFd, const std::string& folder);
 
 }  // namespace gaunt::platform

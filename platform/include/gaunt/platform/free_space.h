@@ -19,6 +19,8 @@ struct FreeSpace {
 // std::filesystem::filesystem_error (naming the folder and the operating
 // system's reason) when it cannot be asked.
 FreeSpace FreeSpaceOf(const std::filesystem::path& dir);
+// The same for a folder opened as `folderFd`; `dir` names it in errors.
+FreeSpace FreeSpaceOf(int folderFd, const std::filesystem::path& dir);
 
 // The space that new files of these sizes take on a file system with
 // `blockSize`: each file in whole blocks, plus one block per started 1024

@@ -64,6 +64,31 @@ private:
     bool inTheWay_;
 };
 
+// A file present under a name of the set that a resume (skipping the files
+// present) would keep, but that does not belong to the set the run writes:
+// its size is not the one of its (N, n), or its first records are not what
+// the run would write there. Checked for every file present before anything
+// is written; the first such file is named, with what it holds.
+class PresentFileUnfit : public std::runtime_error {
+public:
+    enum class Holds {
+        WrongSize,               // a size other than its (N, n) demands
+        RecursionValues,         // the window's recursion, in a correctly rounded run
+        CorrectlyRoundedValues,  // correctly rounded values, in a run of the recursion
+        Zeros,                   // zeros where records are never zero: a zeroed or sparse file
+        OtherValues,             // coefficients of neither arithmetic
+        OtherPositions,          // position records not of the layout of its (N, n)
+        Unreadable,              // it could not be opened or read
+    };
+    PresentFileUnfit(std::filesystem::path file, Holds holds, const std::string& what);
+    const std::filesystem::path& file() const noexcept { return file_; }
+    Holds holds() const noexcept { return holds_; }
+
+private:
+    std::filesystem::path file_;
+    Holds holds_;
+};
+
 // The files to write would take more space on disk (whole blocks, as
 // free_space.h counts) than the folder's file system has free.
 class NotEnoughSpace : public std::runtime_error {

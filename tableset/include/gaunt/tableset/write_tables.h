@@ -5,12 +5,16 @@
 // Before anything is written the request is checked as a whole: the orders
 // (OrderOutOfRange), the folder (made when only it is missing, as mkdir
 // would; FolderUnusable when its parent is missing too, or it is no
-// folder), the files present already
-// (TableFilesPresent, unless they are to be skipped) and the free space of
-// the folder against the space the files to write take on its disk, in
-// whole blocks (NotEnoughSpace; the rule of free_space.h).
+// folder), the files present already (TableFilesPresent, unless they are to
+// be skipped; those to be skipped must be of the set the run writes,
+// PresentFileUnfit) and the free space of the folder against the space the
+// files to write take on its disk, in whole blocks (NotEnoughSpace; the rule
+// of free_space.h).
 // Then the files are written on every core the run control allows, each one
-// complete under its final name or not at all.
+// complete under its final name or not at all. The folder is opened once,
+// and every file is checked, created and named in the folder opened then:
+// a rename of the folder or a symbolic link put in place of its path during
+// the run cannot split the set.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -31,7 +35,9 @@ struct WriteRequest {
     std::filesystem::path folder = ".";
     // Leave files present alone and write only the missing ones: a set
     // interrupted before resumes where it stopped, since every file present
-    // under its final name is complete.
+    // under its final name is complete. A file present is kept only when it
+    // is of this set: its size is right and its first records are those the
+    // run would write (the run's arithmetic, the position layout).
     bool skipExisting = false;
     // Only those of the files named above that belong to shard K of M of
     // the whole set (set_plan.h): every check, the free space included,
