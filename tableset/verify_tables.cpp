@@ -2,18 +2,16 @@
 
 #include <optional>
 
-#include <gaunt/kernel/coefficient_file_name.h>
+#include <gaunt/format/table_format.h>
 #include "file_checks.h"
 #include "parallel_run.h"
-#include <gaunt/positions/position_layout.h>
 #include "reference_values.h"
 #include "request_checks.h"
 
 namespace gaunt::tableset {
 
 std::string IndicesText(const CoefficientIndices& at) {
-    return "a(" + std::to_string(at.m) + "," + std::to_string(at.n) + "," + std::to_string(at.mu) + "," +
-           std::to_string(at.nu) + "," + std::to_string(at.p) + ")";
+    return format::IndicesText(at.m, at.n, at.mu, at.nu, at.p);
 }
 
 std::size_t VerifyReport::DefectCount() const {
@@ -57,8 +55,8 @@ VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& contro
     for (std::int32_t n = 1; n <= N; ++n) {
         TableCheck& check = checks[static_cast<std::size_t>(n - 1)];
         check.n = n;
-        check.coefficientFile = request.folder / kernel::CoefficientFileName(N, n);
-        check.positionFile = request.folder / positions::PositionFileName(N, n);
+        check.coefficientFile = request.folder / format::CoefficientFileName(N, n);
+        check.positionFile = request.folder / format::PositionFileName(N, n);
         detail::Task task;
         task.weight = CoefficientRecordCount(N, n);
         task.run = [&, n](detail::RunState& state, unsigned) -> detail::PublishingStep {

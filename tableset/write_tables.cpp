@@ -7,12 +7,11 @@
 #include <memory>
 #include <system_error>
 
-#include <gaunt/kernel/coefficient_file_name.h>
+#include <gaunt/format/table_format.h>
 #include <gaunt/platform/exclusive_file.h>
 #include "file_writers.h"
 #include <gaunt/platform/free_space.h>
 #include "parallel_run.h"
-#include <gaunt/positions/position_layout.h>
 #include "request_checks.h"
 #include <gaunt/tableset/table_set_errors.h>
 
@@ -34,10 +33,10 @@ std::vector<PlannedFile> PlanFiles(const WriteRequest& request) {
     const std::int32_t last = request.n.value_or(request.N);
     for (std::int32_t n = first; n <= last; ++n) {
         if (request.files != FileKinds::PositionFiles)
-            planned.push_back({request.folder / kernel::CoefficientFileName(request.N, n), n, true,
+            planned.push_back({request.folder / format::CoefficientFileName(request.N, n), n, true,
                                CoefficientFileBytes(request.N, n)});
         if (request.files != FileKinds::CoefficientFiles)
-            planned.push_back({request.folder / positions::PositionFileName(request.N, n), n, false,
+            planned.push_back({request.folder / format::PositionFileName(request.N, n), n, false,
                                PositionFileBytes(request.N, n)});
     }
     return planned;
