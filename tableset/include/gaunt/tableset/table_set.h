@@ -59,9 +59,9 @@ struct RunControl {
     // block), removes those files and the finished ones not yet under their
     // names, and returns with its report marked as stopped. Files under
     // their names stay.
-    std::function<bool()> stopRequested;
+    std::function<bool()> stopRequested = {};
     // Told about ten times a second, and once at the end.
-    std::function<void(const Progress&)> progress;
+    std::function<void(const Progress&)> progress = {};
 };
 
 }  // namespace gaunt::tableset
