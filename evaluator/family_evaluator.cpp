@@ -1,11 +1,9 @@
 #include "family_evaluator.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstring>
 
-#include "exact_path_probe.h"
 #include "exact_rounding.h"
+#include "wide_rounding.h"
 
 // The formula. Orthogonality of the P_p^M (M = m+mu) and Gaunt's integral of
 // three Legendre functions give
@@ -42,33 +40,10 @@
 // sum t_i < 14 * 2^-127 + 42 * 2^-126 < 2^-120, hence
 // y <= |a| < y / (1 - 2^-120) < y (1 + 2^-119). With y's significand
 // Y = H 2^64 + L (H the leading 64 bits) and Y < 2^128 units, |a| lies in
-// [Y, Y + 2^9) units. The midpoint between H and H + 1 is at L = 2^63. If
-// L <= 2^63 - Margin (Margin = 2^11 > 2^9), |a| is below it and rounds to H;
-// if L > 2^63, |a| is above it and below the midpoint after H + 1 (at least
-// 2^63 units further, also across a power of two, where the spacing only
-// grows), so it rounds to H + 1. Otherwise the exact path decides.
+// [Y, Y + 2^9) units, which wide_rounding.h decides.
 namespace gaunt::correctly_rounded::detail {
 
 namespace {
-
-constexpr std::uint64_t Half = std::uint64_t{1} << 63;
-constexpr std::uint64_t Margin = std::uint64_t{1} << 11;
-
-std::atomic<std::uint64_t> exactPathCount{0};
-std::atomic<int> forcedExactPath{0};
-
-// sign * significand * 2^(exponent - 63), significand with its top bit set;
-// false when that lies outside the normal extended range.
-bool MakeNormalExtended(bool negative, std::uint64_t significand, long exponent, long double& out) {
-    const long biased = exponent + 16383;
-    if (biased < 1 || biased > 32766) return false;
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &significand, 8);
-    const auto signAndExponent = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased);
-    std::memcpy(bytes + 8, &signAndExponent, 2);
-    std::memcpy(&out, bytes, sizeof out);
-    return true;
-}
 
 mpz_class ExactFactorial(int k) {
     mpz_class f;
@@ -161,25 +136,11 @@ long double FamilyEvaluator::Evaluate(int m, int n, int mu, int nu, int q, const
     }
     const WideReal y = Multiply(scale, scaledSum);
 
-    if (forcedExactPath.load(std::memory_order_relaxed) == 0) {
-        auto high = static_cast<std::uint64_t>(y.significand >> 64);
-        const auto low = static_cast<std::uint64_t>(y.significand);
-        long exponent = static_cast<long>(y.exponent) + 127;  // of the leading bit
-        bool decided = true;
-        if (low > Half) {
-            if (++high == 0) {  // carried into the next binade
-                high = Half;
-                ++exponent;
-            }
-        } else if (low > Half - Margin) {
-            decided = false;
-        }
-        long double value;
-        if (decided && MakeNormalExtended(negative, high, exponent, value)) return value;
-    }
+    long double value;
+    if (RoundWide(y, negative, value)) return value;
 
     // Exact path: the same product as one fraction.
-    exactPathCount.fetch_add(1, std::memory_order_relaxed);
+    CountExactPath();
     mpz_class num = sum_.ExactMagnitude() * odd;
     for (int k : {2 * q, 2 * n - 2 * q, 2 * nu - 2 * q, n + nu - q, n + m, nu + mu, p - M}) num *= ExactFactorial(k);
     mpz_class den = 1;
@@ -190,12 +151,3 @@ long double FamilyEvaluator::Evaluate(int m, int n, int mu, int nu, int q, const
 }
 
 }  // namespace gaunt::correctly_rounded::detail
-
-namespace gaunt::correctly_rounded::probe {
-
-std::uint64_t ExactPathCount() { return detail::exactPathCount.load(); }
-
-ForceExactPath::ForceExactPath() { detail::forcedExactPath.fetch_add(1); }
-ForceExactPath::~ForceExactPath() { detail::forcedExactPath.fetch_sub(1); }
-
-}  // namespace gaunt::correctly_rounded::probe

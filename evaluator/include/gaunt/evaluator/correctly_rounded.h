@@ -8,6 +8,7 @@
 // the rounding, and exact rational arithmetic decides where that bound cannot.
 // All functions are thread-safe.
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -42,9 +43,45 @@ void CheckIndices(int m, int n, int mu, int nu);
 // (n+nu-p odd, p > n+nu, p < max(|n-nu|, |m+mu|), p < 0).
 long double Coefficient(int m, int n, int mu, int nu, int p);
 
+// Xu's second coefficient b(M,n,mu,nu,p), the one that carries the magnetic
+// to electric coupling of the vector addition theorem:
+//   b = (-1)^(M+mu) (2p+3) sqrt[(n+M)!(nu+mu)!(p+1-M-mu)!/((n-M)!(nu-mu)!(p+1+M+mu)!)]
+//       (n nu p; 0 0 0) (n nu p+1; M mu -M-mu),
+// and its rational companion
+//   bhat = sqrt{[(p+1)^2-(n-nu)^2][(n+nu+1)^2-(p+1)^2]} b.
+// Both correctly rounded to the extended type (b^2 is rational, so b's
+// rounding is decided exactly too); +0 wherever they vanish: n+nu+p odd,
+// p outside the triangle of (n, nu), p+1 outside that of (n, nu) or below
+// |M+mu|, p < 0. Refuses indices as Coefficient does.
+long double CoefficientB(int M, int n, int mu, int nu, int p);
+long double CoefficientBHat(int M, int n, int mu, int nu, int p);
+// The bhat of all degrees at once: element q is bhat(M,n,mu,nu,n+nu-2q) for
+// q = 0 .. min(n, nu, (n+nu+1-|M+mu|)/2) (truncating division); element 0 is
+// always +0 (p+1 = n+nu+1 leaves the triangle).
+std::vector<long double> FamilyBHat(int M, int n, int mu, int nu);
+
 // The family, all degrees at once: element q is a(m,n,mu,nu,n+nu-2q) for
 // q = 0 .. min(n, nu, (n+nu-|m+mu|)/2) (truncating division).
 std::vector<long double> Family(int m, int n, int mu, int nu);
+
+// Families of a and bhat for many index sets of degrees up to maxDegree,
+// reusing the factors shared by families of the same degrees (ask for the
+// families of one n, nu together). Indices must be valid (as CheckIndices
+// accepts); one instance per thread.
+class FamilyWriter {
+public:
+    explicit FamilyWriter(int maxDegree);
+    ~FamilyWriter();
+    FamilyWriter(const FamilyWriter&) = delete;
+    FamilyWriter& operator=(const FamilyWriter&) = delete;
+    // Replace `out` by Family(m, n, mu, nu) and FamilyBHat(M, n, mu, nu).
+    void A(int m, int n, int mu, int nu, std::vector<long double>& out);
+    void BHat(int M, int n, int mu, int nu, std::vector<long double>& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Coefficient tables in the coefficient file's record order: groups (m,nu,mu)
 // with m = -n..n, nu = 1..N, mu = -nu..nu; each group holds Q+1 records

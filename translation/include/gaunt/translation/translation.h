@@ -1,0 +1,118 @@
+#pragma once
+// Vector translation (addition) coefficients A_mn^{mu nu}, B_mn^{mu nu}: they
+// re-expand a vector spherical wave M_{mu nu}, N_{mu nu} about one origin in
+// the regular waves about another,
+//   M_{mu nu}(r_l) = sum_{n,m} [A_mn^{mu nu} M_mn^(1)(r_j) + B_mn^{mu nu} N_mn^(1)(r_j)],
+//   N_{mu nu}(r_l) = sum_{n,m} [B_mn^{mu nu} M_mn^(1)(r_j) + A_mn^{mu nu} N_mn^(1)(r_j)],
+// r_l = r_j + d, d pointing from the old origin l to the new origin j.
+// Legendre functions carry no Condon-Shortley phase; time dependence e^{-i omega t}.
+// Every value is computed in the extended type, whose exponent range holds
+// all coefficients up to MaxOrder (double's does not beyond order ~40).
+// All functions are thread-safe.
+#include <complex>
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+namespace gaunt::translation {
+
+using Complex = std::complex<long double>;
+
+// The wave being re-expanded: outgoing, with the spherical Hankel function
+// h_n^(1) (valid for |r_j| < kd), or regular, with j_n (valid everywhere).
+enum class Wave { Outgoing, Regular };
+
+// Plain: the coefficients of the theorem above, for the plain waves (default).
+// Xu: the published E-scaled form, A_pub = (E_{mu nu}/E_mn) A and likewise B,
+// E_mn = i^n (2n+1) (n-m)!/(n+m)!: the matrix for E_mn-normalised waves.
+enum class Normalization { Plain, Xu };
+
+// k times the translation vector d (from the old origin to the new one) in
+// spherical coordinates: kd > 0, theta in [0, pi], phi finite.
+struct Displacement {
+    long double kd, theta, phi;
+};
+
+struct Pair {
+    Complex A, B;
+};
+
+// Largest order n, nu (and matrix order N) accepted.
+constexpr int MaxOrder = 214;
+
+// kd <= 0 or not finite, theta outside [0, pi], phi not finite; what() names the value.
+class InvalidDisplacement : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// n or nu < 1, |m| > n, |mu| > nu, an order above MaxOrder, or a matrix order
+// N outside 1..MaxOrder; what() names the indices.
+class IndexOutOfRange : public std::out_of_range {
+public:
+    using std::out_of_range::out_of_range;
+};
+
+// One pair A_mn^{mu nu}, B_mn^{mu nu}. Exact zeros (selection rules, the
+// vanishing Legendre functions at the poles) are exact.
+Pair Coefficients(int m, int n, int mu, int nu, const Displacement& d, Wave w,
+                  Normalization z = Normalization::Plain);
+
+// The matrix order N holds the waves 1 <= n <= N, |m| <= n: N(N+2) of them.
+int MatrixSize(int N);
+// Row (and column) of the wave (n, m): n(n+1)+m-1. Rows are the new origin's
+// waves (n, m), columns the translated waves (nu, mu).
+int MatrixIndex(int n, int m);
+
+// A and B for one translation, row-major, MatrixSize(N)^2 elements each.
+struct Matrices {
+    int N;
+    std::vector<Complex> A, B;
+};
+
+// The parts of the coefficients that depend on the indices alone (built from
+// the correctly rounded a and bhat), for every element of the matrix of order
+// N. Built once, shared by any number of translations and threads. Where they
+// fit a memory budget they are all held; for larger N they are recomputed by
+// family inside each translation.
+class IndexCoefficients {
+public:
+    // The memory the held parts may take by default: enough for N = 40
+    // (about 390 MB, N = 42 the largest); N = 100 would need about 34 GB.
+    static constexpr std::size_t DefaultMemoryBudget = std::size_t{512} << 20;
+    // IndexOutOfRange unless 1 <= N <= MaxOrder. Builds the held parts on
+    // every core when they fit `memoryBudget` bytes.
+    explicit IndexCoefficients(int N, std::size_t memoryBudget = DefaultMemoryBudget);
+    int N() const;
+    // Whether every index-only part is held (false: recomputed per translation).
+    bool Cached() const;
+
+    struct Store;
+
+private:
+    int n_;
+    std::shared_ptr<const Store> store_;
+    friend const Store* StoreOf(const IndexCoefficients&);
+};
+
+Matrices TranslationMatrices(const IndexCoefficients& c, const Displacement& d, Wave w,
+                             Normalization z = Normalization::Plain);
+// One pair of matrices per displacement, in order, computed on `threads`
+// threads (0: every core) that share `c`.
+std::vector<Matrices> TranslationMatrices(const IndexCoefficients& c, std::span<const Displacement> ds, Wave w,
+                                          Normalization z = Normalization::Plain, unsigned threads = 0);
+
+// A part of a value that leaves double's range: what() names the value.
+class OutsideDoubleRange : public std::range_error {
+public:
+    using std::range_error::range_error;
+};
+
+// The nearest double of each part; throws OutsideDoubleRange where a nonzero
+// part would overflow or fall below double's normal range. Never a silent
+// inf, NaN or 0: an exact zero stays 0.
+std::complex<double> ToDouble(const Complex& v);
+
+}  // namespace gaunt::translation
