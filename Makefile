@@ -1,8 +1,10 @@
 # Quick start: `make run` opens Vorlane, `make test` runs the whole suite.
 # Both install missing packages (as root) and configure and build first.
 # `make headless` builds only what needs no window library (gaunt-tables,
-# the libraries and the reader); `make install` and `make package` use a
-# stripped Release build of their own in $(RELEASE).
+# the libraries and the reader) and installs only the packages that needs
+# (scripts/bootstrap --headless names them); `make install` uses a stripped
+# Release build of its own in $(RELEASE); `make package` builds the Debian
+# packages from debian/ into $(DEB).
 BUILD ?= build
 RELEASE ?= build-release
 HEADLESS ?= build-headless
@@ -57,6 +59,7 @@ plot: configure
 	/usr/bin/python3 scripts/plot-recursion-accuracy --program $(BUILD)/bin/gaunt-tables --output $(PLOT)
 
 headless:
+	scripts/bootstrap --headless
 	cmake -S . -B $(HEADLESS) -DCMAKE_BUILD_TYPE=Release \
 	  -DGAUNT_BUILD_WINDOWS=OFF -DBUILD_TESTING=OFF -DGAUNT_BUILD_BENCHMARKS=OFF \
 	  -DGAUNT_BUILD_PYTHON=OFF -DGAUNT_BUILD_FORTRAN=OFF
@@ -70,9 +73,13 @@ PREFIX ?= /usr/local
 install: release
 	cmake --install $(RELEASE) --prefix $(PREFIX) --strip
 
-# The Debian package lands in $(RELEASE): gaunt-tables_<version>_<arch>.deb.
-package: release
-	cd $(RELEASE) && cpack -G DEB
+# The Debian packages (libgaunt-tables1, libgaunt-tables-dev,
+# python3-gaunt-tables, gaunt-tables, gaunt-tables-gui), built by
+# dpkg-buildpackage from a copy of the sources and checked by lintian, land
+# in $(DEB).
+DEB ?= build-deb
+package: bootstrap
+	scripts/build-debian-packages $(DEB) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) $(HEADLESS)
+	rm -rf $(BUILD) $(RELEASE) $(HEADLESS) $(DEB)

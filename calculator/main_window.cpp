@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include <gaunt/kernel/Gaunt_recursive.h>
 #include <gaunt/platform/auto_select_edit.h>
@@ -19,6 +20,7 @@
 #include <gaunt/platform/message_service.h>
 #include "table_request.h"
 #include <gaunt/platform/two_position_slider.h>
+#include <gaunt/platform/window_placement.h>
 
 using gaunt::kernel::GauntByRecursion;
 using gaunt::kernel::FlagLowered;
@@ -28,6 +30,7 @@ using gaunt::kernel::WriteCoefficientFile;
 using gaunt::platform::AutoSelectEdit;
 using gaunt::platform::FormatExponent;
 using gaunt::platform::MessageService;
+using gaunt::platform::PlaceOnScreen;
 using gaunt::platform::RunGuarded;
 using gaunt::platform::WaitWithMessages;
 using gaunt::platform::MessagePump;
@@ -43,6 +46,7 @@ const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kLime(0x00, 0xFF, 0x00);
 const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kButtonFace(0xF0, 0xF0, 0xF0);
+const QColor kGrayText(0x60, 0x60, 0x60);
 
 // Arial and MS Sans Serif are not found everywhere; Liberation Sans has
 // the same metrics as Arial and keeps the designed layout.
@@ -159,6 +163,31 @@ AutoSelectEdit* Edit(QWidget* parent, const char* name, const QRect& box)
     // 17 characters in 113 pixels: no extra inner padding.
     edit->setTextMargins(-1, 0, -1, 0);
     edit->setGeometry(box);
+    // A disabled edit (N and n in single mode, the indices in table mode)
+    // shows its text in a grey for disabled text on the face colour, not in
+    // Qt's light grey of about 1.6:1. The grey is a little darker than the
+    // platform's #6D6D6D (4.5:1 as a flat colour): anti-aliased 11-pixel
+    // digits never reach their full colour, and drawn they still make 5:1.
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Base, kButtonFace);
+    palette.setColor(QPalette::Disabled, QPalette::Text, kGrayText);
+    edit->setPalette(palette);
+    return edit;
+}
+
+// The field of a value the program writes for the user to read and copy
+// (the result, the file name): it keeps the grey of a field that takes no
+// input, but its text is drawn in the normal text colour, it can be selected
+// with the mouse and copied (Ctrl+C, context menu), and Tab passes over it.
+AutoSelectEdit* ReadOnlyField(QWidget* parent, const char* name, const QRect& box)
+{
+    AutoSelectEdit* edit = Edit(parent, name, box);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Active, QPalette::Base, kButtonFace);
+    palette.setColor(QPalette::Inactive, QPalette::Base, kButtonFace);
+    edit->setPalette(palette);
     return edit;
 }
 
@@ -247,8 +276,7 @@ void TForm1::BuildControls()
     // starts 2 pixels further left so that it still ends before the edit.
     TextLine(Panel2, QStringLiteral("Result: a(m,n,") + kMu + QStringLiteral(",") + kNu + QStringLiteral(",p)="),
              6, 23, Arial(13));
-    ResultValue = Edit(Panel2, "ResultValue", QRect(130, 20, 113, 21));
-    ResultValue->setEnabled(false);
+    ResultValue = ReadOnlyField(Panel2, "ResultValue", QRect(130, 20, 113, 21));
 
     // Table mode.
     Panel3 = Panel(this, "Panel3", QRect(360, 97, 265, 265));
@@ -263,8 +291,7 @@ void TForm1::BuildControls()
     split->move(204 - split->width(), 131);
     Edit1 = Edit(Panel3, "Edit1", QRect(208, 128, 25, 21));
     SmallLabel(Panel3, QStringLiteral("Data will be saved to a file named:"), 32, 164, Arial(13));
-    Filename = Edit(Panel3, "Filename", QRect(32, 184, 201, 21));
-    Filename->setEnabled(false);
+    Filename = ReadOnlyField(Panel3, "Filename", QRect(32, 184, 201, 21));
     SmallLabel(Panel3, QStringLiteral("Messages:"), 8, 227, Arial(13));
     Calculating = StatusLabel(Panel3, "Calculating", QStringLiteral("Calculating..."), kLime);
     Finished = StatusLabel(Panel3, "Finished", QStringLiteral("Finished"), kRed);
@@ -316,6 +343,16 @@ bool TForm1::event(QEvent* event)
         Guarded(&TForm1::FormActivate);
     }
     return handled;
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    // (140, 62) is the place of the window's outer corner; the frame is
+    // known only once the window is shown.
+    PlaceOnScreen(*this, QPoint(140, 62));
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)

@@ -70,6 +70,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // The first show opens the window at its designed place, or on a screen
+    // too small for it, moved to fit.
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Closing while a Start request runs (title bar, system menu, Alt+F4,
     // Close) waits until the request has returned; see main_window.cpp.
@@ -85,6 +88,7 @@ private:
 
     MessageService& messages_;
     bool activated_ = false;
+    bool placed_ = false;
     int startRequestsRunning_ = 0;  // Start requests on the stack (nested ones too)
     bool closeWhenIdle_ = false;    // a close came while one was running
 };

@@ -3,6 +3,13 @@
 // the pair of files of an n at its first look-up, so that opening a large
 // set costs nothing and a damaged file is named when it is reached; the
 // records of a whole file go straight into the caller's memory.
+//
+// A caller's gaunt_table_set* is a handle, never an address of ours: the
+// open sets are kept in a table of handles (open_sets.h), each call finds
+// its set there and holds it for the call's duration, and a close only
+// removes the handle. So a handle closed by one thread while another reads,
+// closed twice, or copied and closed (a Fortran assignment) can never make
+// the library touch freed memory; its later use is refused by name.
 #include <atomic>
 #include <cstdint>
 #include <cstddef>
@@ -18,6 +25,7 @@
 #include <gaunt/format/table_format.h>
 #include "extended_values.h"
 #include "gaunt_tables_reader.hpp"
+#include "open_sets.h"
 #include <gaunt/tableset/table_set.h>
 #include <gaunt/tableset/write_tables.h>
 
@@ -28,8 +36,11 @@ static_assert(GAUNT_MAX_TABLE_N == TableReader::MaxN);
 static_assert(GAUNT_MAX_TABLE_N == gaunt::tableset::MaxTableN);
 static_assert(GAUNT_MAX_RECURSION_TABLE_N == gaunt::tableset::MaxRecursionN);
 
-struct gaunt_table_set {
-    gaunt_table_set(fs::path folderOfSet, int order)
+namespace gaunt::capi {
+
+// An opened set: its folder and N, and the readers of the n used so far.
+struct OpenSet {
+    OpenSet(fs::path folderOfSet, int order)
         : folder(std::move(folderOfSet)), N(order), readers(static_cast<std::size_t>(order)),
           published(static_cast<std::size_t>(order)) {}
 
@@ -40,10 +51,9 @@ struct gaunt_table_set {
     std::vector<std::atomic<const TableReader*>> published;  // the same, for look-ups without the lock
 };
 
-namespace gaunt::capi {
 namespace {
 
-std::string SetName(const gaunt_table_set& set) {
+std::string SetName(const OpenSet& set) {
     return "the table set of N = " + std::to_string(set.N) + " in " + set.folder.string();
 }
 
@@ -61,14 +71,18 @@ void CheckFolder(const fs::path& folder) {
     if (!fs::is_directory(status)) throw Refusal(GAUNT_IO_ERROR, "folder " + folder.string() + " is not a folder");
 }
 
-// Every file of the set must be there; a set of another N (the usual slip)
-// is named as such.
+// Every file of the set must be there, and be a regular file (a FIFO or a
+// device in a file's place is named for what it is); a set of another N
+// (the usual slip) is named as such.
 void CheckFilesPresent(const fs::path& folder, int N) {
     std::vector<fs::path> missing;
     for (int n = 1; n <= N; ++n)
         for (const std::string& name : {format::CoefficientFileName(N, n), format::PositionFileName(N, n)}) {
             std::error_code error;
-            if (!fs::is_regular_file(folder / name, error)) missing.push_back(folder / name);
+            if (fs::exists(fs::status(folder / name, error)))
+                gaunt_tables::RequireRegularFile(folder / name);
+            else
+                missing.push_back(folder / name);
         }
     if (missing.empty()) return;
     const std::string set = "the table set of N = " + std::to_string(N);
@@ -82,7 +96,7 @@ void CheckFilesPresent(const fs::path& folder, int N) {
 
 // Refuses an n outside the set; `describe` names what was asked for.
 template <class Describe>
-void CheckSplit(const gaunt_table_set& set, int n, Describe describe) {
+void CheckSplit(const OpenSet& set, int n, Describe describe) {
     if (n < 1 || n > set.N)
         throw Refusal(GAUNT_INDEX_OUT_OF_RANGE, describe() + " lies outside " + SetName(set) +
                                                     ": n must lie in 1.." + std::to_string(set.N));
@@ -94,7 +108,7 @@ auto SplitText(int n) {
 
 // The reader of n, reading its two files on first use.
 template <class Describe>
-const TableReader& ReaderOf(gaunt_table_set& set, int n, Describe describe) {
+const TableReader& ReaderOf(OpenSet& set, int n, Describe describe) {
     CheckSplit(set, n, describe);
     std::atomic<const TableReader*>& slot = set.published[static_cast<std::size_t>(n - 1)];
     if (const TableReader* reader = slot.load(std::memory_order_acquire)) return *reader;
@@ -124,6 +138,10 @@ void ReadRecordsInto(const fs::path& file, int N, int n, std::size_t records, lo
         return bytes;
     });
     for (std::size_t k = records; k-- > 0;) StoreRecord(bytes + k * kernel::kExtendedRecordSize, values + k);
+    // The reader's check of a zeroed or sparse file, on the records in their slots.
+    gaunt_tables::CheckGroupStarts(file, N, n, [values](std::uint64_t k) {
+        return reinterpret_cast<const unsigned char*>(values + k);
+    });
 }
 
 }  // namespace
@@ -159,14 +177,15 @@ int gaunt_tables_open(const char* folder, int N, gaunt_table_set** set) {
         CheckSetOrder(N);
         CheckFolder(path);
         CheckFilesPresent(path, N);
-        *set = new gaunt_table_set(path, N);
+        *set = OpenSets::Instance().Add(std::make_shared<OpenSet>(path, N));
     });
 }
 
 int gaunt_tables_lookup(gaunt_table_set* set, int m, int n, int mu, int nu, int p, long double* value) {
     return Guarded([&] {
         RequirePointer(value, "value");
-        gaunt_table_set& tables = *RequirePointer(set, "set");
+        const std::shared_ptr<OpenSet> held = OpenSets::Instance().Find(RequirePointer(set, "set"));
+        OpenSet& tables = *held;
         const TableReader& reader = ReaderOf(tables, n, [&] {
             return gaunt::format::IndicesText(m, n, mu, nu, p);
         });
@@ -177,7 +196,8 @@ int gaunt_tables_lookup(gaunt_table_set* set, int m, int n, int mu, int nu, int 
 int gaunt_tables_length(gaunt_table_set* set, int n, size_t* records) {
     return Guarded([&] {
         RequirePointer(records, "records");
-        gaunt_table_set& tables = *RequirePointer(set, "set");
+        const std::shared_ptr<OpenSet> held = OpenSets::Instance().Find(RequirePointer(set, "set"));
+        OpenSet& tables = *held;
         CheckSplit(tables, n, SplitText(n));
         *records = static_cast<std::size_t>(gaunt::tableset::CoefficientRecordCount(tables.N, n));
     });
@@ -186,7 +206,8 @@ int gaunt_tables_length(gaunt_table_set* set, int n, size_t* records) {
 int gaunt_tables_records(gaunt_table_set* set, int n, long double* values, size_t capacity) {
     return Guarded([&] {
         RequirePointer(values, "values");
-        gaunt_table_set& tables = *RequirePointer(set, "set");
+        const std::shared_ptr<OpenSet> held = OpenSets::Instance().Find(RequirePointer(set, "set"));
+        OpenSet& tables = *held;
         CheckSplit(tables, n, SplitText(n));
         const std::size_t records = static_cast<std::size_t>(gaunt::tableset::CoefficientRecordCount(tables.N, n));
         RequireCapacity(capacity, records, "the coefficient file");
@@ -194,6 +215,13 @@ int gaunt_tables_records(gaunt_table_set* set, int n, long double* values, size_
     });
 }
 
-void gaunt_tables_close(gaunt_table_set* set) { delete set; }
+int gaunt_tables_copy(gaunt_table_set* set, gaunt_table_set** copy) {
+    return Guarded([&] {
+        RequirePointer(copy, "copy");
+        *copy = OpenSets::Instance().Add(OpenSets::Instance().Find(RequirePointer(set, "set")));
+    });
+}
+
+void gaunt_tables_close(gaunt_table_set* set) { OpenSets::Instance().Remove(set); }
 
 }  // extern "C"

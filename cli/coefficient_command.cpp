@@ -1,5 +1,5 @@
-// gaunt-tables coefficient m n mu nu p, and its batch form reading index
-// sets from standard input.
+// gaunt-tables coefficient m n mu nu p [--kind a|b|b-hat], and its batch
+// form reading index sets from standard input.
 #include <array>
 #include <climits>
 #include <csignal>
@@ -41,22 +41,23 @@ std::string Refuse(int index, std::string_view text, const std::string& rule) {
 // Legendre functions and a degree of their product's expansion.
 std::optional<std::string> IndexRefusal(const std::array<std::int64_t, 5>& v,
                                         const std::array<std::string_view, 5>& text, const DegreeLimit& limit,
-                                        Indices& at) {
+                                        CoefficientKind kind, Indices& at) {
     const std::int64_t m = v[0], n = v[1], mu = v[2], nu = v[3], p = v[4];
+    const std::string name = std::string(KindName(kind)) + "(m,n,mu,nu,p)";
     for (const int degree : {1, 3}) {
         if (v[static_cast<std::size_t>(degree)] < 0)
-            return Refuse(degree, text[static_cast<std::size_t>(degree)], "a(m,n,mu,nu,p) needs n >= 0 and nu >= 0");
+            return Refuse(degree, text[static_cast<std::size_t>(degree)], name + " needs n >= 0 and nu >= 0");
         if (v[static_cast<std::size_t>(degree)] > limit.highest)
             return Refuse(degree, text[static_cast<std::size_t>(degree)], limit.rule);
     }
     if (m < -n || m > n)
-        return Refuse(0, text[0], "a(m,n,mu,nu,p) needs -n <= m <= n, here " + std::to_string(-n) + " <= m <= " +
+        return Refuse(0, text[0], name + " needs -n <= m <= n, here " + std::to_string(-n) + " <= m <= " +
                                       std::to_string(n));
     if (mu < -nu || mu > nu)
-        return Refuse(2, text[2], "a(m,n,mu,nu,p) needs -nu <= mu <= nu, here " + std::to_string(-nu) +
+        return Refuse(2, text[2], name + " needs -nu <= mu <= nu, here " + std::to_string(-nu) +
                                       " <= mu <= " + std::to_string(nu));
     if (p < 0 || p > n + nu)
-        return Refuse(4, text[4], "a(m,n,mu,nu,p) needs 0 <= p <= n+nu = " + std::to_string(n + nu));
+        return Refuse(4, text[4], name + " needs 0 <= p <= n+nu = " + std::to_string(n + nu));
     // Degrees pass to the arithmetic as 32-bit integers.
     if (p > INT32_MAX) return Refuse(4, text[4], "the recursion takes p <= " + std::to_string(INT32_MAX));
     at = {static_cast<std::int32_t>(m), static_cast<std::int32_t>(n), static_cast<std::int32_t>(mu),
@@ -66,12 +67,25 @@ std::optional<std::string> IndexRefusal(const std::array<std::int64_t, 5>& v,
 
 // The value the command line asked for; failures of the arithmetic are
 // thrown with their message.
-long double ValueOf(const CommandLine& line, const Indices& at) {
-    return line.recursion ? RecursionValue(at) : CorrectlyRoundedValue(at);
+long double ValueOf(const CommandLine& line, CoefficientKind kind, const Indices& at) {
+    return line.recursion ? RecursionValue(at) : CorrectlyRoundedValue(at, kind);
 }
 
-std::string ComputeFailure(const CommandLine& line, const Indices& at, const std::exception& e) {
-    return tableset::IndicesText(at) + " cannot be computed" + (line.recursion ? " by the recursion: " : ": ") + e.what();
+// The window's recursion knows a alone; an exact fraction exists for the
+// rational coefficients a and bhat, not for b.
+void RequireKindApplies(const CommandLine& line, CoefficientKind kind) {
+    if (line.recursion && kind != CoefficientKind::A)
+        throw UsageError("--recursion gives the calculator window's value of a(m,n,mu,nu,p) and has none for --kind " +
+                         *line.kind + "; without --recursion the value is correctly rounded");
+    if (line.exact && kind == CoefficientKind::B)
+        throw UsageError("--exact prints an exact fraction, and b(m,n,mu,nu,p) is in general irrational; "
+                         "--kind b-hat has one (bhat is rational)");
+}
+
+std::string ComputeFailure(const CommandLine& line, CoefficientKind kind, const Indices& at, const std::exception& e) {
+    // The table reports' spelling "a(...)", with the coefficient's own name.
+    return KindName(kind) + tableset::IndicesText(at).substr(1) + " cannot be computed" +
+           (line.recursion ? " by the recursion: " : ": ") + e.what();
 }
 
 // One line of a batch: five whole numbers between blanks or tabs (a
@@ -106,7 +120,8 @@ std::string QuotedLine(std::string_view line) {
     return "'" + Escaped(line.substr(0, shown)) + (line.size() > shown ? "...'" : "'");
 }
 
-int Batch(const CommandLine& line, const CommandStreams& io, const ResultWriter& writer, const DegreeLimit& limit) {
+int Batch(const CommandLine& line, CoefficientKind kind, const CommandStreams& io, const ResultWriter& writer,
+          const DegreeLimit& limit) {
     const std::string& command = line.commandName;
     std::string results;
     results.reserve(1 << 17);
@@ -123,13 +138,13 @@ int Batch(const CommandLine& line, const CommandStreams& io, const ResultWriter&
         if (!ReadIndexLine(text, values, texts))
             refusal = "expected five whole numbers m n mu nu p, got " + QuotedLine(text);
         else
-            refusal = IndexRefusal(values, texts, limit, at);
+            refusal = IndexRefusal(values, texts, limit, kind, at);
         if (!refusal) {
             try {
-                writer.Append(at, ValueOf(line, at), results);
+                writer.Append(at, ValueOf(line, kind, at), results);
                 return;
             } catch (const std::exception& e) {
-                refusal = ComputeFailure(line, at, e);
+                refusal = ComputeFailure(line, kind, at, e);
             }
         }
         ++badLines;
@@ -190,10 +205,13 @@ int CoefficientCommand(const CommandLine& line, const CommandStreams& io) {
     const std::string& command = line.commandName;
     const DegreeLimit limit = DegreeLimitOf(line);
     OutputFormat format;
+    CoefficientKind kind;
     std::array<std::int64_t, 5> values{};
     std::array<std::string_view, 5> texts{};
     try {
         format = ReadOutputFormat(line.format);
+        kind = ReadCoefficientKind(line.kind);
+        RequireKindApplies(line, kind);
         if (line.batch) {
             if (!line.arguments.empty())
                 throw UsageError("--batch reads the index sets from standard input; '" + line.arguments[0] +
@@ -210,17 +228,17 @@ int CoefficientCommand(const CommandLine& line, const CommandStreams& io) {
     } catch (const UsageError& e) {
         return ReportUsage(io, command, e.what());
     }
-    const ResultWriter writer(format, line.exact, line.batch);
-    if (line.batch) return Batch(line, io, writer, limit);
+    const ResultWriter writer(format, line.exact, line.batch, kind);
+    if (line.batch) return Batch(line, kind, io, writer, limit);
 
     Indices at;
-    if (const std::optional<std::string> refusal = IndexRefusal(values, texts, limit, at))
+    if (const std::optional<std::string> refusal = IndexRefusal(values, texts, limit, kind, at))
         return ReportUsage(io, command, *refusal);
     long double value;
     try {
-        value = ValueOf(line, at);
+        value = ValueOf(line, kind, at);
     } catch (const std::exception& e) {
-        return ReportFailure(io, command, ComputeFailure(line, at, e));
+        return ReportFailure(io, command, ComputeFailure(line, kind, at, e));
     }
     std::string result;
     writer.Begin(result);

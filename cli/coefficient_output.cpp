@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "command_support.h"
+#include <gaunt/exact/exact_b.h>
 #include <gaunt/exact/exact_gaunt.h>
 #include <gaunt/tableset/extended_text.h>
 #include <gaunt/platform/float_format.h>
@@ -23,15 +24,19 @@ void AppendInt(std::string& out, std::int32_t value) {
     out.append(text, end);
 }
 
-void AppendValue(std::string& out, long double value) {
+}  // namespace
+
+void AppendShortestValue(std::string& out, long double value) {
     char text[tableset::ShortestTextCapacity];
     out.append(text, tableset::WriteShortestText(value, text));
 }
 
+namespace {
+
 // The five indices, each after its text in `before`; `after` follows the
 // last: the one spelling of an index set for all three formats.
 using IndexTexts = std::array<const char*, 5>;
-constexpr IndexTexts TextIndices{"a(", ",", ",", ",", ","};
+constexpr IndexTexts TextIndices{"(", ",", ",", ",", ","};
 constexpr IndexTexts CsvIndices{"", ",", ",", ",", ","};
 constexpr IndexTexts JsonIndices{"{\"m\":", ",\"n\":", ",\"mu\":", ",\"nu\":", ",\"p\":"};
 
@@ -57,8 +62,9 @@ struct ExactFigures {
     std::string Decimal() const { return DecimalText(exact, ExactDecimalDigits); }
 };
 
-ExactFigures ExactFiguresOf(const Indices& at, long double value) {
-    mpq_class exact = exact::ExactGaunt(at.m, at.n, at.mu, at.nu, at.p);
+ExactFigures ExactFiguresOf(const Indices& at, CoefficientKind kind, long double value) {
+    mpq_class exact = kind == CoefficientKind::BHat ? exact::ExactBHat(at.m, at.n, at.mu, at.nu, at.p)
+                                                    : exact::ExactGaunt(at.m, at.n, at.mu, at.nu, at.p);
     const mpq_class difference = abs(exact::ExactRational(value) - exact);
     const bool relative = exact != 0;
     const mpq_class deviation = relative ? mpq_class(difference / abs(exact)) : difference;
@@ -83,15 +89,16 @@ void ResultWriter::Begin(std::string& out) const {
 
 void ResultWriter::Append(const Indices& at, long double value, std::string& out) const {
     std::optional<ExactFigures> exact;
-    if (exact_) exact = ExactFiguresOf(at, value);
+    if (exact_) exact = ExactFiguresOf(at, kind_, value);
     switch (format_) {
         case OutputFormat::Text:
+            out += KindName(kind_);
             AppendIndices(out, at, TextIndices, ") = ");
             if (!batch_) {
                 out += platform::FormatExponent(value, '.');
                 out += "\nextended value:     ";
             }
-            AppendValue(out, value);
+            AppendShortestValue(out, value);
             if (exact) {
                 if (batch_) {
                     out += "  exact " + exact->Fraction() + (exact->relative ? "  relative deviation " : "  deviation ") +
@@ -109,13 +116,13 @@ void ResultWriter::Append(const Indices& at, long double value, std::string& out
             return;
         case OutputFormat::Csv:
             AppendIndices(out, at, CsvIndices, ",");
-            AppendValue(out, value);
+            AppendShortestValue(out, value);
             if (exact) out += ',' + exact->Fraction() + ',' + exact->Decimal() + ',' + exact->deviation;
             out += '\n';
             return;
         case OutputFormat::Json:
             AppendIndices(out, at, JsonIndices, ",\"value\":");
-            AppendValue(out, value);
+            AppendShortestValue(out, value);
             if (exact)
                 out += ",\"exact\":\"" + exact->Fraction() + "\",\"exact_decimal\":\"" + exact->Decimal() +
                        "\",\"deviation\":" + exact->deviation;

@@ -2,7 +2,8 @@
 // How the coefficient command writes its results: as text (the window's
 // notation and the full value; in a batch one line per coefficient), as CSV
 // with a header line, or as JSON, one object per line. With --exact every
-// result also carries the exact value and the deviation from it.
+// result also carries the exact value and the deviation from it (a and bhat,
+// the rational coefficients).
 #include <optional>
 #include <string>
 
@@ -12,12 +13,18 @@ namespace gaunt::cli {
 
 enum class OutputFormat { Text, Csv, Json };
 
+// `value` with the fewest digits that read back as the same extended value
+// (3.3333333333333333334e-01), appended to `out`.
+void AppendShortestValue(std::string& out, long double value);
+
 // Throws UsageError for a name other than text, csv and json.
 OutputFormat ReadOutputFormat(const std::optional<std::string>& name);
 
 class ResultWriter {
 public:
-    ResultWriter(OutputFormat format, bool exact, bool batch) : format_(format), exact_(exact), batch_(batch) {}
+    // Text results name the coefficient: "a(0,1,0,1,0) = ...", "bhat(...) = ...".
+    ResultWriter(OutputFormat format, bool exact, bool batch, CoefficientKind kind = CoefficientKind::A)
+        : format_(format), exact_(exact), batch_(batch), kind_(kind) {}
 
     // What comes before the first result: the CSV header.
     void Begin(std::string& out) const;
@@ -28,6 +35,7 @@ private:
     OutputFormat format_;
     bool exact_;
     bool batch_;
+    CoefficientKind kind_;
 };
 
 }  // namespace gaunt::cli

@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <array>
+#include <charconv>
+#include <cmath>
 
 namespace gaunt::cli {
 
@@ -12,15 +14,17 @@ struct CommandEntry {
     const char* name;
     Command command;
     // The options that apply to the command.
-    bool dir, format, threads, exact, recursion, batch, skipExisting;
+    bool dir, format, threads, exact, recursion, batch, skipExisting, kind, wave;
 };
 
-constexpr std::array<CommandEntry, 5> Commands{{
-    {"coefficient", Command::Coefficient, false, true, false, true, true, true, false},
-    {"coefficients", Command::Coefficients, true, false, true, true, false, false, true},
-    {"positions", Command::Positions, true, false, true, false, false, false, true},
-    {"all", Command::All, true, false, true, true, false, false, true},
-    {"verify", Command::Verify, true, false, true, true, false, false, false},
+// wave stands for both --wave and --normalization.
+constexpr std::array<CommandEntry, 6> Commands{{
+    {"coefficient", Command::Coefficient, false, true, false, true, true, true, false, true, false},
+    {"coefficients", Command::Coefficients, true, false, true, true, false, false, true, false, false},
+    {"positions", Command::Positions, true, false, true, false, false, false, true, false, false},
+    {"all", Command::All, true, false, true, true, false, false, true, false, false},
+    {"verify", Command::Verify, true, false, true, true, false, false, false, false, false},
+    {"translation", Command::Translation, false, true, false, false, false, false, false, false, true},
 }};
 
 void RequireApplies(bool applies, bool given, const char* option, const CommandEntry& entry) {
@@ -32,7 +36,7 @@ void RequireApplies(bool applies, bool given, const char* option, const CommandE
 
 CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
-    std::string dir, format, threads;
+    std::string dir, format, threads, kind, wave, normalization;
 
     // Every option belongs to the program, and the commands let what they do
     // not know fall through to it: so options read the same before and after
@@ -44,6 +48,9 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     CLI::Option* dirOption = app.add_option("--dir", dir);
     CLI::Option* formatOption = app.add_option("--format", format);
     CLI::Option* threadsOption = app.add_option("--threads", threads);
+    CLI::Option* kindOption = app.add_option("--kind", kind);
+    CLI::Option* waveOption = app.add_option("--wave", wave);
+    CLI::Option* normalizationOption = app.add_option("--normalization", normalization);
     app.add_flag("--exact", line.exact);
     app.add_flag("--recursion", line.recursion);
     app.add_flag("--batch", line.batch);
@@ -70,7 +77,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
         if (command.empty() && dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
             std::string word;
             for (std::size_t i = 0; i < args.size(); ++i) {
-                if (args[i] == "--dir" || args[i] == "--format" || args[i] == "--threads") {
+                if (args[i] == "--dir" || args[i] == "--format" || args[i] == "--threads" || args[i] == "--kind" ||
+                    args[i] == "--wave" || args[i] == "--normalization") {
                     ++i;  // its value
                 } else if (!args[i].empty() && args[i][0] != '-') {
                     word = args[i];
@@ -78,7 +86,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
                 }
             }
             throw UsageError("unknown command '" + word +
-                             "': the commands are coefficient, coefficients, positions, all and verify");
+                             "': the commands are coefficient, coefficients, positions, all, verify and translation");
         }
         throw UsageError(e.what(), command);
     }
@@ -96,10 +104,16 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
         RequireApplies(entry.recursion, line.recursion, "--recursion", entry);
         RequireApplies(entry.batch, line.batch, "--batch", entry);
         RequireApplies(entry.skipExisting, line.skipExisting, "--skip-existing", entry);
+        RequireApplies(entry.kind, kindOption->count() > 0, "--kind", entry);
+        RequireApplies(entry.wave, waveOption->count() > 0, "--wave", entry);
+        RequireApplies(entry.wave, normalizationOption->count() > 0, "--normalization", entry);
     }
     if (dirOption->count() > 0) line.dir = dir;
     if (formatOption->count() > 0) line.format = format;
     if (threadsOption->count() > 0) line.threads = threads;
+    if (kindOption->count() > 0) line.kind = kind;
+    if (waveOption->count() > 0) line.wave = wave;
+    if (normalizationOption->count() > 0) line.normalization = normalization;
     return line;
 }
 
@@ -125,6 +139,44 @@ WholeNumber ReadWholeNumber(const std::string& name, const std::string& text) {
     if (!ParseWholeNumber(text, number.value))
         throw UsageError(name + " = '" + text + "' is not a whole number (decimal digits with an optional sign)");
     return number;
+}
+
+bool ParseDecimalReal(std::string_view text, long double& value) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    std::size_t mantissaDigits = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        if (digits() == 0) return false;
+    }
+    if (i != text.size()) return false;
+    // from_chars takes no leading '+' and reads independently of the locale.
+    const std::size_t start = text[0] == '+' ? 1 : 0;
+    long double read = 0;
+    const auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), read);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(read)) return false;
+    value = read;
+    return true;
+}
+
+long double ReadDecimalReal(const std::string& name, const std::string& text) {
+    long double value = 0;
+    if (!ParseDecimalReal(text, value))
+        throw UsageError(name + " = '" + text +
+                         "' is not a decimal number (digits with an optional sign, decimal point and exponent, "
+                         "within the extended range)");
+    return value;
 }
 
 std::string OutOfRange(const std::string& name, std::string_view typed, const std::string& rule) {

@@ -25,7 +25,7 @@ private:
     std::string command_;
 };
 
-enum class Command { None, Coefficient, Coefficients, Positions, All, Verify };
+enum class Command { None, Coefficient, Coefficients, Positions, All, Verify, Translation };
 
 struct CommandLine {
     Command command = Command::None;
@@ -36,6 +36,9 @@ struct CommandLine {
     std::optional<std::string> dir;
     std::optional<std::string> format;
     std::optional<std::string> threads;
+    std::optional<std::string> kind;           // coefficient: a, b or b-hat
+    std::optional<std::string> wave;           // translation: outgoing or regular
+    std::optional<std::string> normalization;  // translation: plain or xu
     bool exact = false;
     bool recursion = false;
     bool batch = false;
@@ -61,6 +64,16 @@ bool ParseWholeNumber(std::string_view text, std::int64_t& value);
 // Throws UsageError: "N = 'x' is not a whole number (decimal digits with an
 // optional sign)".
 WholeNumber ReadWholeNumber(const std::string& name, const std::string& text);
+
+// A real number from the command line in plain decimal: an optional sign,
+// digits with an optional decimal point, and an optional exponent (e or E,
+// optional sign, digits): "1.75", "-0.5", "2e3". No blanks, hexadecimal,
+// inf or nan. The value is the nearest extended number; false for any other
+// text, or for a value beyond the extended range.
+bool ParseDecimalReal(std::string_view text, long double& value);
+
+// Throws UsageError: "kd = 'x' is not a decimal number (...)".
+long double ReadDecimalReal(const std::string& name, const std::string& text);
 
 // "N = 25 is out of range: <rule>", with the number as it was typed.
 std::string OutOfRange(const std::string& name, std::string_view typed, const std::string& rule);

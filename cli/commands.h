@@ -9,5 +9,6 @@ int CoefficientCommand(const CommandLine& line, const CommandStreams& io);
 // coefficients, positions and all.
 int WriteCommand(const CommandLine& line, const CommandStreams& io);
 int VerifyCommand(const CommandLine& line, const CommandStreams& io);
+int TranslationCommand(const CommandLine& line, const CommandStreams& io);
 
 }  // namespace gaunt::cli

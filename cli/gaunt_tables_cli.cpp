@@ -18,6 +18,7 @@ const char* HelpOf(Command command) {
         case Command::Positions: return PositionsHelp;
         case Command::All: return AllHelp;
         case Command::Verify: return VerifyHelp;
+        case Command::Translation: return TranslationHelp;
         case Command::None: break;
     }
     return ProgramHelp;
@@ -45,10 +46,11 @@ int Run(const std::vector<std::string>& args, const CommandStreams& io) {
         case Command::Positions:
         case Command::All: return WriteCommand(line, io);
         case Command::Verify: return VerifyCommand(line, io);
+        case Command::Translation: return TranslationCommand(line, io);
         case Command::None: break;
     }
     return ReportUsage(io, "",
-                       "a command is needed: coefficient, coefficients, positions, all or verify");
+                       "a command is needed: coefficient, coefficients, positions, all, verify or translation");
 }
 
 }  // namespace

@@ -8,5 +8,6 @@ extern const char* const CoefficientsHelp;
 extern const char* const PositionsHelp;
 extern const char* const AllHelp;
 extern const char* const VerifyHelp;
+extern const char* const TranslationHelp;
 
 }  // namespace gaunt::cli

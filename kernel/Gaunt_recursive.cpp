@@ -1,14 +1,19 @@
-// The window's table run: WriteCoefficientFile refuses an existing file,
-// creates the coefficient file, has the table generator fill it group by
-// group (letting the window handle its messages before each group and
-// stopping on request), and on a stop or a failure removes what it wrote.
+// The window's table run: WriteCoefficientFile refuses an existing file and
+// a file that would not fit into the free space, creates the coefficient
+// file, has the table generator fill it group by group (letting the window
+// handle its messages before each group and stopping on request), and on a
+// stop or a failure removes what it wrote.
 // The recursion itself lives in recursion_steps.h, the single coefficient in
 // single_coefficient.cpp and the generator in table_generator.cpp.
 #include <gaunt/kernel/Gaunt_recursive.h>
 
+#include <filesystem>
+#include <optional>
+
 #include <gaunt/kernel/coefficient_table.h>
 #include <gaunt/platform/exclusive_file.h>
 #include <gaunt/kernel/file_exists_error.h>
+#include <gaunt/platform/free_space.h>
 #include <gaunt/kernel/record_file.h>
 
 namespace gaunt::kernel {
@@ -30,6 +35,34 @@ void RaiseRunAborted(const TableRunHost& host) {
     if (host.runAborted != nullptr) *host.runAborted = FlagRaised;
 }
 
+// Bytes of the file the generator writes for N and n: Q + 1 records of 10
+// bytes for every group (1,973,100 for N = n = 20).
+std::uint64_t FileBytes(std::int32_t N, std::int32_t n) {
+    std::uint64_t records = 0;
+    for (std::int32_t m = -n; m <= n; ++m)
+        for (std::int32_t nu = 1; nu <= N; ++nu)
+            for (std::int32_t mu = -nu; mu <= nu; ++mu) records += BoundsOfGroup(m, n, mu, nu).Q + 1;
+    return 10 * records;
+}
+
+// The refusal of a file that would not fit into the free space of its
+// folder, or nothing when it fits. A folder whose free space cannot be
+// asked is left to the creation of the file, which reports why.
+std::optional<std::string> SpaceRefusal(std::int8_t N, std::int8_t n, const std::string& fileName) {
+    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+    platform::FreeSpace free;
+    try {
+        free = platform::FreeSpaceOf(folder.empty() ? std::filesystem::path(".") : folder);
+    } catch (const std::filesystem::filesystem_error&) {
+        return std::nullopt;
+    }
+    const std::uint64_t bytes[] = {FileBytes(N, n)};
+    const platform::SpaceCheck space = platform::CheckFreeSpace(bytes, free);
+    if (space.Fits()) return std::nullopt;
+    return "The file " + fileName + " needs " + std::to_string(space.needed) + " bytes, but only " +
+           std::to_string(space.available) + " bytes are free! Process aborted!";
+}
+
 }  // namespace
 
 void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileName,
@@ -43,6 +76,13 @@ void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileN
         if (platform::FileNameTaken(fileName)) throw EFileExistsError(FileExistsText());
     } catch (const EFileExistsError& e) {
         if (host.showMessage) host.showMessage(e.what());
+        return;
+    }
+    // Refused before anything is created, rather than met as a full disk
+    // part way through the run.
+    if (const std::optional<std::string> refusal = SpaceRefusal(N, n, fileName)) {
+        RaiseRunAborted(host);
+        if (host.showMessage) host.showMessage(*refusal);
         return;
     }
 

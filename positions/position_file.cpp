@@ -21,13 +21,6 @@ void PutRecord(unsigned char* out, std::int32_t value) {
     out[3] = static_cast<unsigned char>(bits >> 24);
 }
 
-// 11246400 as "11,246,400".
-std::string Grouped(std::uintmax_t value) {
-    std::string digits = std::to_string(value);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
-
 }  // namespace
 
 std::string WiscombeNumberTooLargeMessage(std::int32_t N) {
@@ -35,21 +28,28 @@ std::string WiscombeNumberTooLargeMessage(std::int32_t N) {
            PositionFileName(N, N) + " would not fit into 32 bits! Process aborted!";
 }
 
-std::uint64_t PositionFilesSize(std::int32_t N) {
-    std::uint64_t total = 0;
-    for (std::int32_t n = 1; n <= N; ++n) total += 4 * static_cast<std::uint64_t>(RecordCount(N, n));
-    return total;
+std::vector<std::uint64_t> PositionFileSizes(std::int32_t N) {
+    std::vector<std::uint64_t> sizes;
+    for (std::int32_t n = 1; n <= N; ++n) sizes.push_back(4 * static_cast<std::uint64_t>(RecordCount(N, n)));
+    return sizes;
 }
 
-void CheckPositionRun(std::int32_t N, const std::function<std::uintmax_t()>& availableBytes) {
+std::string PositionSpaceMessage(std::int32_t N, const std::string& needed, const std::string& available) {
+    return "The position files for the Max. Wiscombe Number " + std::to_string(N) + " need " + needed +
+           " bytes, but only " + available + " bytes are free! Process aborted!";
+}
+
+ENotEnoughSpace::ENotEnoughSpace(std::int32_t N, std::uint64_t needed, std::uint64_t available)
+    : platform::Exception(PositionSpaceMessage(N, std::to_string(needed), std::to_string(available))),
+      N_(N),
+      needed_(needed),
+      available_(available) {}
+
+void CheckPositionRun(std::int32_t N, const std::function<platform::FreeSpace()>& freeSpace) {
     if (N <= 0) return;
     if (!SlotsFit(N, N)) throw EWiscombeNumberTooLarge(WiscombeNumberTooLargeMessage(N));
-    const std::uint64_t needed = PositionFilesSize(N);
-    const std::uintmax_t available = availableBytes();
-    if (needed > available)
-        throw ENotEnoughSpace("The position files for the Max. Wiscombe Number " + std::to_string(N) + " need " +
-                              Grouped(needed) + " bytes, but only " + Grouped(available) +
-                              " bytes are free! Process aborted!");
+    const platform::SpaceCheck space = platform::CheckFreeSpace(PositionFileSizes(N), freeSpace());
+    if (!space.Fits()) throw ENotEnoughSpace(N, space.needed, space.available);
 }
 
 namespace {

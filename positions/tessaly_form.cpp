@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
@@ -13,9 +14,11 @@
 #include <gaunt/platform/message_service.h>
 #include <gaunt/positions/position_file.h>
 #include <gaunt/platform/str_to_int.h>
+#include <gaunt/platform/window_placement.h>
 
-using gaunt::platform::AvailableBytes;
+using gaunt::platform::FreeSpaceOf;
 using gaunt::platform::MessageService;
+using gaunt::platform::PlaceOnScreen;
 using gaunt::platform::RunGuarded;
 using gaunt::platform::ProcessMessages;
 using gaunt::platform::DefaultMessageService;
@@ -48,7 +51,7 @@ TForm1::TForm1(MessageService& messages, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       messages_(messages),
-      freeSpace_(AvailableBytes) {
+      freeSpace_(FreeSpaceOf) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Position Matrix Files"));
     setFont(Font(11));
@@ -111,12 +114,13 @@ void TForm1::showEvent(QShowEvent* event) {
     if (outerSizeApplied_) return;
     outerSizeApplied_ = true;
     // 209 x 236 is the size with the window frame; the frame is known only
-    // once the window is shown.
+    // once the window is shown. The designed place, or on a screen too small
+    // for it, moved to fit.
     const QRect frame = frameGeometry();
     const int extraWidth = frame.width() - width();
     const int extraHeight = frame.height() - height();
     resize(OuterWidth - extraWidth, OuterHeight - extraHeight);
-    move(OuterLeft, OuterTop);
+    PlaceOnScreen(*this, QPoint(OuterLeft, OuterTop));
 }
 
 void TForm1::Button1Click() {
@@ -142,7 +146,19 @@ void TForm1::Run() {
     try {
         // Like the 32-bit refusal: before anything is written, rather than
         // filling the disk and stopping at the file that no longer fits.
-        gaunt::positions::CheckPositionRun(N, [this] { return freeSpace_(std::filesystem::path(".")); });
+        try {
+            gaunt::positions::CheckPositionRun(N, [this] { return freeSpace_(std::filesystem::path(".")); });
+        } catch (const gaunt::positions::ENotEnoughSpace& e) {
+            // The figures as the user reads numbers: "11.378.688" in German,
+            // "11,378,688" in English, plain digits where the locale has no
+            // grouping.
+            const QLocale locale;
+            const auto figure = [&](std::uint64_t bytes) {
+                return locale.toString(static_cast<qulonglong>(bytes)).toStdString();
+            };
+            throw gaunt::platform::Exception(
+                gaunt::positions::PositionSpaceMessage(e.N(), figure(e.needed()), figure(e.available())));
+        }
         gaunt::positions::WritePositionFiles(N);
     } catch (...) {
         // The run stopped (existing file, refused N, not enough space or a

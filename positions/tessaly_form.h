@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <gaunt/platform/free_space.h>
+
 namespace gaunt::platform {
 class MessageService;
 }  // namespace gaunt::platform
@@ -25,8 +27,8 @@ public:
     TForm1();
 
     // Where a run learns the free space of a folder before it writes
-    // (AvailableBytes by default; tests hand in a fake).
-    using FreeSpaceSource = std::function<std::uintmax_t(const std::filesystem::path& folder)>;
+    // (FreeSpaceOf by default; tests hand in a fake).
+    using FreeSpaceSource = std::function<gaunt::platform::FreeSpace(const std::filesystem::path& folder)>;
     void SetFreeSpaceSource(FreeSpaceSource source);
 
     QLabel* Label2;
@@ -39,8 +41,9 @@ public slots:
     // One run: writes the files for n = 1..N, or stops at the first existing
     // one; refuses before writing when their slot numbers would not fit 32
     // bits or the files would not fit the free space of the working
-    // directory. Failures reach the error display; the button is usable
-    // again.
+    // directory (figures grouped as the user's locale groups them).
+    // Failures reach the error display; the button is usable again and keeps
+    // the caption "Calculating".
     void Button1Click();
     // Closes the window, which ends the program.
     void Button2Click();

@@ -18,6 +18,8 @@
 // exactly the layout of its N and n (the slot numbers are fully determined
 // by them), so that a file of another table, a damaged one or a device is
 // refused with the file and the reason instead of giving wrong coefficients.
+// The first record of each group, a(m, n, mu, nu, n + nu), is never zero:
+// a zero there marks a zeroed or sparse coefficient file, refused as well.
 //
 // Header only; needs the C++17 standard library and, on POSIX systems, the
 // system's open, fstat and read.
@@ -120,8 +122,24 @@ namespace detail {
 // once `sizeOf(actual size)` has accepted the size; it throws to refuse).
 // Anything but a regular file is refused before it is read, a FIFO without
 // waiting for a writer, and no more than the accepted size is ever read.
-inline void ReadRegularFile(const std::filesystem::path& file,
-                            const std::function<void*(std::uintmax_t size)>& accept) {
+[[noreturn]] inline void RefuseKind(const std::filesystem::path& file, std::filesystem::file_type type) {
+    const char* kind = "a special file";
+    switch (type) {
+        case std::filesystem::file_type::directory: kind = "a folder"; break;
+        case std::filesystem::file_type::fifo: kind = "a FIFO"; break;
+        case std::filesystem::file_type::character: kind = "a character device"; break;
+        case std::filesystem::file_type::block: kind = "a block device"; break;
+        case std::filesystem::file_type::socket: kind = "a socket"; break;
+        default: break;
+    }
+    throw TableFileError(file, std::string("is not a regular file but ") + kind);
+}
+
+}  // namespace detail
+
+// Refuses, naming the file and what it is, anything but a regular file (a
+// link is followed): "no such file", "is not a regular file but a FIFO", ...
+inline void RequireRegularFile(const std::filesystem::path& file) {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(file, ec);
     if (!std::filesystem::exists(status)) {
@@ -129,19 +147,14 @@ inline void ReadRegularFile(const std::filesystem::path& file,
             throw TableFileError(file, "cannot be examined: " + ec.message());
         throw TableFileError(file, "no such file");
     }
-    const auto refuseKind = [&](std::filesystem::file_type type) {
-        const char* kind = "a special file";
-        switch (type) {
-            case std::filesystem::file_type::directory: kind = "a folder"; break;
-            case std::filesystem::file_type::fifo: kind = "a FIFO"; break;
-            case std::filesystem::file_type::character: kind = "a character device"; break;
-            case std::filesystem::file_type::block: kind = "a block device"; break;
-            case std::filesystem::file_type::socket: kind = "a socket"; break;
-            default: break;
-        }
-        throw TableFileError(file, std::string("is not a regular file but ") + kind);
-    };
-    if (!std::filesystem::is_regular_file(status)) refuseKind(status.type());
+    if (!std::filesystem::is_regular_file(status)) detail::RefuseKind(file, status.type());
+}
+
+namespace detail {
+
+inline void ReadRegularFile(const std::filesystem::path& file,
+                            const std::function<void*(std::uintmax_t size)>& accept) {
+    RequireRegularFile(file);
 
 #ifdef GAUNT_TABLES_READER_POSIX
     // Non-blocking, so that a FIFO put in the file's place after the check
@@ -157,10 +170,10 @@ inline void ReadRegularFile(const std::filesystem::path& file,
     } closer{fd};
     struct stat opened {};
     if (::fstat(fd, &opened) != 0) throw TableFileError(file, std::string("cannot be examined: ") + std::strerror(errno));
-    if (S_ISFIFO(opened.st_mode)) refuseKind(std::filesystem::file_type::fifo);
-    if (S_ISCHR(opened.st_mode)) refuseKind(std::filesystem::file_type::character);
-    if (S_ISBLK(opened.st_mode)) refuseKind(std::filesystem::file_type::block);
-    if (!S_ISREG(opened.st_mode)) refuseKind(std::filesystem::file_type::unknown);
+    if (S_ISFIFO(opened.st_mode)) RefuseKind(file, std::filesystem::file_type::fifo);
+    if (S_ISCHR(opened.st_mode)) RefuseKind(file, std::filesystem::file_type::character);
+    if (S_ISBLK(opened.st_mode)) RefuseKind(file, std::filesystem::file_type::block);
+    if (!S_ISREG(opened.st_mode)) RefuseKind(file, std::filesystem::file_type::unknown);
     const std::uintmax_t size = static_cast<std::uintmax_t>(opened.st_size);
     auto* out = static_cast<unsigned char*>(accept(size));
     std::uintmax_t done = 0;
@@ -176,6 +189,7 @@ inline void ReadRegularFile(const std::filesystem::path& file,
         done += static_cast<std::uintmax_t>(got);
     }
 #else
+    std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     if (ec) throw TableFileError(file, "cannot be examined: " + ec.message());
     std::ifstream in(file, std::ios::binary);
@@ -203,7 +217,36 @@ inline std::int64_t GroupBound(std::int64_t m, std::int64_t n, std::int64_t mu, 
     return std::min({n, nu, r});
 }
 
+// A record of all zero bits but perhaps the sign: the value zero.
+inline bool IsZeroRecord(const unsigned char* bytes) {
+    for (std::size_t i = 0; i + 1 < kCoefficientRecordSize; ++i)
+        if (bytes[i] != 0) return false;
+    return (bytes[kCoefficientRecordSize - 1] & 0x7Fu) == 0;
+}
+
 }  // namespace detail
+
+// Refuses a coefficient file of (N, n) whose records (the bytes of record k
+// at recordBytes(k)) hold a zero at the start of a group. That record is
+// a(m, n, mu, nu, n + nu), which is never zero (the leading coefficients of
+// the two Legendre functions multiply), so a zero there means the file was
+// zeroed, never written (a sparse file) or overwritten.
+template <class RecordBytes>
+void CheckGroupStarts(const std::filesystem::path& file, int N, int n, RecordBytes recordBytes) {
+    std::uint64_t k = 0;
+    for (std::int64_t m = -n; m <= n; ++m)
+        for (std::int64_t nu = 1; nu <= N; ++nu)
+            for (std::int64_t mu = -nu; mu <= nu; ++mu) {
+                if (detail::IsZeroRecord(recordBytes(k)))
+                    throw TableFileError(
+                        file, "record " + std::to_string(k) + " (a(" + std::to_string(m) + "," + std::to_string(n) +
+                                  "," + std::to_string(mu) + "," + std::to_string(nu) + "," +
+                                  std::to_string(n + nu) +
+                                  "), the first of its group) is zero, which a coefficient of the highest "
+                                  "degree never is: the file is zeroed or damaged");
+                k += static_cast<std::uint64_t>(detail::GroupBound(m, n, mu, nu)) + 1;
+            }
+}
 
 // The whole of a regular file, read in one piece. `checkSize` sees the
 // file's size first and refuses a wrong size by throwing, before anything is
@@ -368,6 +411,9 @@ private:
                                                " bytes)" + (size < expected ? ": file is short" : ""));
             coefficients_.resize(detail::HoldableSize(file, expected));
             return coefficients_.data();
+        });
+        CheckGroupStarts(file, N_, n_, [this](std::uint64_t k) {
+            return coefficients_.data() + static_cast<std::size_t>(k) * kCoefficientRecordSize;
         });
     }
 

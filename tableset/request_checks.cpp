@@ -1,11 +1,13 @@
 #include "request_checks.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
+#include <gaunt/platform/exclusive_file.h>
 #include <gaunt/tableset/table_set_errors.h>
 
 namespace gaunt::tableset::detail {
@@ -39,6 +41,27 @@ void CheckFolder(const std::filesystem::path& folder) {
         throw FolderUnusable(folder, std::string("cannot be used: ") + std::strerror(error));
     }
     if (!S_ISDIR(info.st_mode)) throw FolderUnusable(folder, "is not a folder");
+}
+
+void PrepareFolder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), 0777) == 0) {
+        std::filesystem::path named = folder;
+        if (!named.has_filename()) named = named.parent_path();  // "tables/"
+        const std::filesystem::path parent = named.has_parent_path() ? named.parent_path() : ".";
+        try {
+            platform::FlushFolder(parent.string());
+        } catch (const std::exception& e) {
+            throw FolderUnusable(folder, std::string("was made, but its entry could not be flushed: ") + e.what());
+        }
+        return;
+    }
+    // EEXIST: it is there (a folder or not: CheckFolder tells); ENOENT: the
+    // parent is missing, which CheckFolder reports as the folder missing.
+    const int error = errno;
+    struct stat info {};
+    if (error != EEXIST && error != ENOENT && ::stat(folder.c_str(), &info) != 0 && errno == ENOENT)
+        throw FolderUnusable(folder, std::string("does not exist and cannot be made: ") + std::strerror(error));
+    CheckFolder(folder);
 }
 
 }  // namespace gaunt::tableset::detail

@@ -60,9 +60,9 @@ std::string FileListText(const std::vector<fs::path>& files) {
     return text;
 }
 
-std::uint64_t AvailableBytesOf(const fs::path& folder) {
+platform::FreeSpace FreeSpaceOfFolder(const fs::path& folder) {
     try {
-        return platform::AvailableBytes(folder);
+        return platform::FreeSpaceOf(folder);
     } catch (const fs::filesystem_error& e) {
         throw FolderUnusable(folder, std::string("cannot tell its free space: ") + e.code().message());
     }
@@ -74,7 +74,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
     const bool coefficients = request.files != FileKinds::PositionFiles;
     detail::CheckOrders(request.N, request.n, request.arithmetic,
                         coefficients ? detail::OrderUse::CoefficientTables : detail::OrderUse::PositionFiles);
-    detail::CheckFolder(request.folder);
+    detail::PrepareFolder(request.folder);
 
     WriteReport report;
     std::vector<PlannedFile> toWrite;
@@ -96,16 +96,17 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
                                                     (report.skipped.size() == 1 ? " exists" : " exist") +
                                                     " already; nothing was written");
 
-    std::uint64_t needed = 0, coefficientBytes = 0;
+    std::uint64_t coefficientBytes = 0;
     std::int64_t groups = 0;
+    std::vector<std::uint64_t> sizes;
     for (const PlannedFile& file : toWrite) {
-        needed += file.bytes;
+        sizes.push_back(file.bytes);
         if (file.coefficients) coefficientBytes += file.bytes;
         groups += GroupCount(request.N, file.n);
     }
     if (!toWrite.empty()) {
-        const std::uint64_t available = AvailableBytesOf(request.folder);
-        if (needed > available) throw NotEnoughSpace(request.folder, needed, available);
+        const platform::SpaceCheck space = platform::CheckFreeSpace(sizes, FreeSpaceOfFolder(request.folder));
+        if (!space.Fits()) throw NotEnoughSpace(request.folder, space.needed, space.available);
     }
 
     // The order in which the files start: the largest first, so that no

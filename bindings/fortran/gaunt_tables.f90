@@ -1,6 +1,8 @@
 ! Gaunt coefficients a(m,n,mu,nu,p) and their table files from Fortran:
 ! single coefficients, families and whole tables computed by the C library
-! libgaunt_tables, table sets written and read through it. A thin layer over
+! libgaunt_tables, table sets written and read through it; and the vector
+! translation coefficients A, B as complex(gaunt_ext), single pairs and
+! whole matrices. A thin layer over
 ! the C API (bind(C)): it turns Fortran arguments into C ones and C statuses
 ! into an iostat-like status, and nothing else.
 !
@@ -13,6 +15,8 @@
 !   call tables%open('tables', 20, iostat=ios, iomsg=msg)
 !   call tables%lookup(1, 5, -2, 7, 8, a, iostat=ios, iomsg=msg)
 !   call tables%close()
+!   complex(gaunt_ext) :: A, B
+!   call gaunt_translation(0, 1, 1, 2, 1.75_gaunt_ext, 0.875_gaunt_ext, 0.5_gaunt_ext, A, B)
 !
 ! Values are real(gaunt_ext), the x87 extended kind of the table files
 ! (real(kind=10) with gfortran, held in 16 bytes of memory while a record of
@@ -27,7 +31,7 @@
 ! with the message.
 module gaunt_tables
    use, intrinsic :: iso_c_binding, only: c_char, c_double, c_f_pointer, c_funptr, c_int, c_int32_t, &
-      c_long_double, c_null_char, c_null_funptr, c_null_ptr, c_ptr, c_size_t, c_associated
+      c_long_double, c_long_double_complex, c_null_char, c_null_funptr, c_null_ptr, c_ptr, c_size_t, c_associated
    use, intrinsic :: iso_fortran_env, only: error_unit
    implicit none
    private
@@ -50,8 +54,18 @@ module gaunt_tables
 
    integer(c_int), parameter :: CORRECTLY_ROUNDED = 0, RECURSION = 1
 
-   !> A table set of N in a folder, opened for reading. Close it with close();
-   !> a copy of an opened set refers to the same files.
+   !> The wave of a translation: outgoing (spherical Hankel function h_n^(1),
+   !> the default) or regular (spherical Bessel function j_n); and the
+   !> normalisation of its coefficients: plain (the default) or Xu's
+   !> published E-scaled form.
+   integer, parameter, public :: GAUNT_OUTGOING = 0, GAUNT_REGULAR = 1
+   integer, parameter, public :: GAUNT_PLAIN = 0, GAUNT_XU = 1
+   integer, parameter, public :: GAUNT_MAX_TRANSLATION_ORDER = 214
+
+   !> A table set of N in a folder, opened for reading. Close it with close(),
+   !> or let it go out of scope (it is then closed for you). An assigned copy
+   !> is a set of its own on the same files: it stays open until its own
+   !> close, whatever happens to the original.
    type, public :: gaunt_table_set
       private
       type(c_ptr) :: handle = c_null_ptr
@@ -66,6 +80,9 @@ module gaunt_tables
       generic :: lookup => lookup_ext, lookup_dp
       procedure :: a => set_a
       procedure :: load => set_load
+      procedure, private :: set_assign
+      generic :: assignment(=) => set_assign
+      final :: set_finalize
    end type gaunt_table_set
 
    !> call gaunt_coefficient(m, n, mu, nu, p, value [, exact, iostat, iomsg])
@@ -76,6 +93,8 @@ module gaunt_tables
 
    public :: gaunt_coefficient, gaunt_family, gaunt_table, gaunt_table_indices, gaunt_write_tables
    public :: gaunt_version
+   public :: gaunt_coefficient_b, gaunt_coefficient_b_hat, gaunt_translation, gaunt_translation_matrices
+   public :: gaunt_translation_index
 
    interface
       function c_coefficient(m, n, mu, nu, p, arithmetic, value) bind(C, name='gaunt_coefficient') result(status)
@@ -170,6 +189,13 @@ module gaunt_tables
          integer(c_int) :: status
       end function c_tables_records
 
+      function c_tables_copy(set, copy) bind(C, name='gaunt_tables_copy') result(status)
+         import :: c_int, c_ptr
+         type(c_ptr), value :: set
+         type(c_ptr), intent(out) :: copy
+         integer(c_int) :: status
+      end function c_tables_copy
+
       subroutine c_tables_close(set) bind(C, name='gaunt_tables_close')
          import :: c_ptr
          type(c_ptr), value :: set
@@ -179,6 +205,48 @@ module gaunt_tables
          import :: c_ptr
          type(c_ptr) :: text
       end function c_last_error
+
+      function c_coefficient_b(m, n, mu, nu, p, value) bind(C, name='gaunt_coefficient_b') result(status)
+         import :: c_int, c_long_double
+         integer(c_int), value :: m, n, mu, nu, p
+         real(c_long_double), intent(out) :: value
+         integer(c_int) :: status
+      end function c_coefficient_b
+
+      function c_coefficient_b_hat(m, n, mu, nu, p, value) bind(C, name='gaunt_coefficient_b_hat') result(status)
+         import :: c_int, c_long_double
+         integer(c_int), value :: m, n, mu, nu, p
+         real(c_long_double), intent(out) :: value
+         integer(c_int) :: status
+      end function c_coefficient_b_hat
+
+      function c_translation(m, n, mu, nu, kd, theta, phi, wave, normalization, A, B) &
+            bind(C, name='gaunt_translation') result(status)
+         import :: c_int, c_long_double, c_long_double_complex
+         integer(c_int), value :: m, n, mu, nu
+         real(c_long_double), value :: kd, theta, phi
+         integer(c_int), value :: wave, normalization
+         complex(c_long_double_complex), intent(out) :: A, B
+         integer(c_int) :: status
+      end function c_translation
+
+      function c_translation_size(order, size) bind(C, name='gaunt_translation_size') result(status)
+         import :: c_int, c_size_t
+         integer(c_int), value :: order
+         integer(c_size_t), intent(out) :: size
+         integer(c_int) :: status
+      end function c_translation_size
+
+      function c_translation_matrices(order, kd, theta, phi, wave, normalization, A, B, capacity) &
+            bind(C, name='gaunt_translation_matrices') result(status)
+         import :: c_int, c_long_double, c_long_double_complex, c_size_t
+         integer(c_int), value :: order
+         real(c_long_double), value :: kd, theta, phi
+         integer(c_int), value :: wave, normalization
+         complex(c_long_double_complex), intent(out) :: A(*), B(*)
+         integer(c_size_t), value :: capacity
+         integer(c_int) :: status
+      end function c_translation_matrices
 
       function c_version() bind(C, name='gaunt_version') result(text)
          import :: c_ptr
@@ -270,6 +338,96 @@ contains
       value = real(extended, gaunt_dp)
    end subroutine coefficient_dp
 
+   !> Xu's second coefficient b(m,n,mu,nu,p) of the vector addition theorem,
+   !> correctly rounded:
+   !>   b = (-1)^(m+mu) (2p+3) sqrt[(n+m)!(nu+mu)!(p+1-m-mu)!/((n-m)!(nu-mu)!(p+1+m+mu)!)]
+   !>       (n nu p; 0 0 0) (n nu p+1; m mu -m-mu).
+   subroutine gaunt_coefficient_b(m, n, mu, nu, p, value, iostat, iomsg)
+      integer, intent(in) :: m, n, mu, nu, p
+      real(gaunt_ext), intent(out) :: value
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      value = 0
+      call report(c_coefficient_b(m, n, mu, nu, p, value), iostat, iomsg)
+   end subroutine gaunt_coefficient_b
+
+   !> Its rational companion bhat = sqrt{[(p+1)^2-(n-nu)^2][(n+nu+1)^2-(p+1)^2]} b,
+   !> correctly rounded.
+   subroutine gaunt_coefficient_b_hat(m, n, mu, nu, p, value, iostat, iomsg)
+      integer, intent(in) :: m, n, mu, nu, p
+      real(gaunt_ext), intent(out) :: value
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      value = 0
+      call report(c_coefficient_b_hat(m, n, mu, nu, p, value), iostat, iomsg)
+   end subroutine gaunt_coefficient_b_hat
+
+   !> The vector translation coefficients A = A_mn^(mu nu), B = B_mn^(mu nu),
+   !> which re-expand the waves M_(mu nu), N_(mu nu) about the old origin in
+   !> the regular waves about the new one. (kd, theta, phi): spherical
+   !> coordinates of k d, d from the old origin to the new one; kd > 0,
+   !> 0 <= theta <= pi. 1 <= n, nu <= GAUNT_MAX_TRANSLATION_ORDER, |m| <= n,
+   !> |mu| <= nu. wave: GAUNT_OUTGOING (default) or GAUNT_REGULAR;
+   !> normalization: GAUNT_PLAIN (default) or GAUNT_XU.
+   subroutine gaunt_translation(m, n, mu, nu, kd, theta, phi, A, B, wave, normalization, iostat, iomsg)
+      integer, intent(in) :: m, n, mu, nu
+      real(gaunt_ext), intent(in) :: kd, theta, phi
+      complex(gaunt_ext), intent(out) :: A, B
+      integer, intent(in), optional :: wave, normalization
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      A = 0
+      B = 0
+      call report(c_translation(m, n, mu, nu, kd, theta, phi, option(wave, GAUNT_OUTGOING), &
+                                option(normalization, GAUNT_PLAIN), A, B), iostat, iomsg)
+   end subroutine gaunt_translation
+
+   !> The matrices of one translation at order N (order; Fortran does not
+   !> tell N from n): A(i, j) and B(i, j) for the wave (n, m) of row
+   !> i = n(n+1)+m-1 and the translated wave (nu, mu) of column
+   !> j = nu(nu+1)+mu-1, both from 0 (see gaunt_translation_index), so
+   !> A(i, j) is the A of gaunt_translation(m, n, mu, nu, ...) to within a
+   !> few units of the last place. Other arguments as for gaunt_translation.
+   subroutine gaunt_translation_matrices(order, kd, theta, phi, A, B, wave, normalization, iostat, iomsg)
+      integer, intent(in) :: order
+      real(gaunt_ext), intent(in) :: kd, theta, phi
+      complex(gaunt_ext), allocatable, intent(out) :: A(:, :), B(:, :)
+      integer, intent(in), optional :: wave, normalization
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      complex(gaunt_ext), allocatable :: rowsA(:, :), rowsB(:, :)
+      integer(c_size_t) :: size
+      integer(c_int) :: status
+      size = 0
+      status = c_translation_size(order, size)
+      if (status == GAUNT_SUCCESS) then
+         ! The C library writes rows one after the other: in Fortran's order
+         ! those are columns, turned round after the call.
+         allocate (rowsA(0:size - 1, 0:size - 1), rowsB(0:size - 1, 0:size - 1))
+         status = c_translation_matrices(order, kd, theta, phi, option(wave, GAUNT_OUTGOING), &
+                                         option(normalization, GAUNT_PLAIN), rowsA, rowsB, size*size)
+      end if
+      if (status == GAUNT_SUCCESS) then
+         allocate (A(0:size - 1, 0:size - 1), B(0:size - 1, 0:size - 1))
+         A = transpose(rowsA)
+         B = transpose(rowsB)
+      end if
+      call report(status, iostat, iomsg)
+   end subroutine gaunt_translation_matrices
+
+   !> Row (and column) n(n+1)+m-1 of the wave (n, m) in the matrices.
+   pure integer function gaunt_translation_index(n, m)
+      integer, intent(in) :: n, m
+      gaunt_translation_index = n*(n + 1) + m - 1
+   end function gaunt_translation_index
+
+   integer(c_int) function option(value, default)
+      integer, intent(in), optional :: value
+      integer, intent(in) :: default
+      option = default
+      if (present(value)) option = value
+   end function option
+
    !> Every coefficient of the expansion of P_n^m P_nu^mu:
    !> values(q) = a(m,n,mu,nu,n+nu-2q), q = 0, 1, ... down to the lowest degree.
    subroutine gaunt_family(m, n, mu, nu, values, exact, iostat, iomsg)
@@ -330,8 +488,8 @@ contains
    end subroutine gaunt_table_indices
 
    !> Writes the table set of N (Vorlane_<N>_<n>.dat and Tessaly_<N>_<n>.dat,
-   !> n = 1..N) into an existing folder. Nothing is written when a file of the
-   !> set is there already. exact as for gaunt_table.
+   !> n = 1..N) into a folder, made when only it is missing. Nothing is written
+   !> when a file of the set is there already. exact as for gaunt_table.
    subroutine gaunt_write_tables(N, folder, exact, iostat, iomsg)
       integer, intent(in) :: N
       character(len=*), intent(in) :: folder
@@ -364,6 +522,32 @@ contains
       self%handle = c_null_ptr
       self%order = 0
    end subroutine set_close
+
+   !> to = from: to is closed, then opened on the same set as from (a handle
+   !> of its own), or left closed when from is.
+   subroutine set_assign(to, from)
+      class(gaunt_table_set), intent(inout) :: to
+      class(gaunt_table_set), intent(in) :: from
+      type(c_ptr) :: copy
+      integer :: order
+      copy = c_null_ptr
+      order = 0
+      if (c_associated(from%handle)) then
+         call report(c_tables_copy(from%handle, copy))
+         order = from%order
+      end if
+      call to%close()
+      to%handle = copy
+      to%order = order
+   end subroutine set_assign
+
+   !> A set going out of scope (or deallocated) is closed; closing one that
+   !> is closed already does nothing.
+   subroutine set_finalize(self)
+      type(gaunt_table_set), intent(inout) :: self
+      call c_tables_close(self%handle)
+      self%handle = c_null_ptr
+   end subroutine set_finalize
 
    logical function set_is_open(self)
       class(gaunt_table_set), intent(in) :: self

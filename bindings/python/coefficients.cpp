@@ -8,22 +8,24 @@
 namespace gaunt_python {
 namespace {
 
-py::object Coefficient(long long m, long long n, long long mu, long long nu, long long p, bool exact) {
+py::object Coefficient(long long m, long long n, long long mu, long long nu, long long p, py::handle exact) {
     const int cm = CInt("m", m), cn = CInt("n", n), cmu = CInt("mu", mu), cnu = CInt("nu", nu), cp = CInt("p", p);
+    const int arithmetic = ArithmeticOf(exact);
     LongDoubleArray value(1);
     long double* out = value.mutable_data();
     int status;
     {
         // The highest degrees take milliseconds.
         py::gil_scoped_release release;
-        status = gaunt_coefficient(cm, cn, cmu, cnu, cp, ArithmeticOf(exact), out);
+        status = gaunt_coefficient(cm, cn, cmu, cnu, cp, arithmetic, out);
     }
     Check(status);
     return Scalar(value);
 }
 
-LongDoubleArray Family(long long m, long long n, long long mu, long long nu, bool exact) {
+LongDoubleArray Family(long long m, long long n, long long mu, long long nu, py::handle exact) {
     const int cm = CInt("m", m), cn = CInt("n", n), cmu = CInt("mu", mu), cnu = CInt("nu", nu);
+    const int arithmetic = ArithmeticOf(exact);
     std::size_t length = 0;
     Check(gaunt_family_length(cm, cn, cmu, cnu, &length));
     LongDoubleArray values(static_cast<py::ssize_t>(length));
@@ -31,7 +33,7 @@ LongDoubleArray Family(long long m, long long n, long long mu, long long nu, boo
     int status;
     {
         py::gil_scoped_release release;
-        status = gaunt_family(cm, cn, cmu, cnu, ArithmeticOf(exact), out, length, &length);
+        status = gaunt_family(cm, cn, cmu, cnu, arithmetic, out, length, &length);
     }
     Check(status);
     return values;
@@ -43,8 +45,9 @@ std::size_t TableLength(int N, int n) {
     return records;
 }
 
-LongDoubleArray Table(long long N, long long n, bool exact) {
+LongDoubleArray Table(long long N, long long n, py::handle exact) {
     const int cN = CInt("N", N), cn = CInt("n", n);
+    const int arithmetic = ArithmeticOf(exact);
     const std::size_t records = TableLength(cN, cn);
     LongDoubleArray values(static_cast<py::ssize_t>(records));
     long double* out = values.mutable_data();
@@ -52,7 +55,7 @@ LongDoubleArray Table(long long N, long long n, bool exact) {
     int status;
     {
         py::gil_scoped_release release;
-        status = gaunt_table(cN, cn, ArithmeticOf(exact), out, records, StopOnSignal, &watch);
+        status = gaunt_table(cN, cn, arithmetic, out, records, StopOnSignal, &watch);
     }
     if (status != GAUNT_SUCCESS) RaiseFor(status, &watch);
     return values;

@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr const char* kModuleDoc = R"(Gaunt coefficients a(m, n, mu, nu, p) and their table files.
+constexpr const char* kModuleDoc = R"(Gaunt coefficients a(m, n, mu, nu, p), their table files, and the vector
+translation coefficients built on them.
 
 a(m, n, mu, nu, p) is the coefficient of P_p^(m+mu) in the expansion of the
 product P_n^m(x) P_nu^mu(x) of two associated Legendre functions. Values are
@@ -25,6 +26,8 @@ recursion, bit for bit what its table files hold.
     gt.write_tables(20, "tables")             # the whole set of N = 20
     with gt.Tables("tables", 20) as t:
         t[1, 5, -2, 7, 8], t.values(5)
+    A, B = gt.translation(0, 1, 1, 2, 1.75, 0.875, 0.5)   # numpy.clongdouble
+    A, B = gt.translation_matrix(40, 5.0, 1.5, 0.4375)   # (1680, 1680) each
 
 Errors: ValueError (bad indices, orders or look-ups), OSError (missing or
 damaged files and folders), ArithmeticError (a failure of the recursion),
@@ -38,6 +41,8 @@ PYBIND11_MODULE(gaunt_tables, module) {
     module.attr("MAX_DEGREE") = GAUNT_MAX_DEGREE;
     module.attr("MAX_TABLE_N") = GAUNT_MAX_TABLE_N;
     module.attr("MAX_RECURSION_TABLE_N") = GAUNT_MAX_RECURSION_TABLE_N;
+    module.attr("MAX_TRANSLATION_ORDER") = GAUNT_MAX_TRANSLATION_ORDER;
     gaunt_python::AddCoefficients(module);
     gaunt_python::AddTableSets(module);
+    gaunt_python::AddTranslation(module);
 }

@@ -44,6 +44,28 @@ int CInt(const char* name, long long value) {
     return static_cast<int>(value);
 }
 
-int ArithmeticOf(bool exact) { return exact ? GAUNT_CORRECTLY_ROUNDED : GAUNT_RECURSION; }
+int CInt(const char* name, py::handle value) {
+    if (!PyIndex_Check(value.ptr()))
+        RaisePython(PyExc_TypeError, std::string(name) + " = " + std::string(py::repr(value)) + " is not an integer");
+    const py::object integer = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+    if (!integer) throw py::error_already_set();
+    int overflow = 0;
+    const long long wide = PyLong_AsLongLongAndOverflow(integer.ptr(), &overflow);
+    if (overflow != 0 || wide < INT_MIN || wide > INT_MAX)
+        RaisePython(PyExc_ValueError, std::string(name) + " = " + std::string(py::str(integer)) + " is out of range");
+    if (wide == -1 && PyErr_Occurred()) throw py::error_already_set();
+    return static_cast<int>(wide);
+}
+
+int ArithmeticOf(py::handle exact) {
+    // numpy's bool is no subclass of Python's; anything else that merely has
+    // a truth value (None, 0, a string) is refused rather than guessed at.
+    const py::handle type = reinterpret_cast<PyObject*>(Py_TYPE(exact.ptr()));
+    const bool numpyBool = py::str(type.attr("__module__")).cast<std::string>() == "numpy" &&
+                           py::str(type.attr("__name__")).cast<std::string>().rfind("bool", 0) == 0;
+    if (!PyBool_Check(exact.ptr()) && !numpyBool)
+        RaisePython(PyExc_TypeError, "exact = " + std::string(py::repr(exact)) + ": must be True or False");
+    return PyObject_IsTrue(exact.ptr()) == 1 ? GAUNT_CORRECTLY_ROUNDED : GAUNT_RECURSION;
+}
 
 }  // namespace gaunt_python

@@ -39,13 +39,20 @@ inline void Check(int status) {
 // A Python integer as a C int, or ValueError naming the argument.
 int CInt(const char* name, long long value);
 
-// exact=True/False as the C API's arithmetic.
-int ArithmeticOf(bool exact);
+// Any integer (int, numpy's integers: whatever has __index__) as a C int:
+// TypeError for a value that is no integer, ValueError for one out of range,
+// each naming the argument and the value.
+int CInt(const char* name, py::handle value);
+
+// exact=True/False (Python's or numpy's bool) as the C API's arithmetic;
+// TypeError for anything else (None, 0, "no"), naming it.
+int ArithmeticOf(py::handle exact);
 
 // The numpy.longdouble scalar of a one-element array.
 inline py::object Scalar(const LongDoubleArray& one) { return one[py::int_(0)]; }
 
 void AddCoefficients(py::module_& module);
 void AddTableSets(py::module_& module);
+void AddTranslation(py::module_& module);
 
 }  // namespace gaunt_python

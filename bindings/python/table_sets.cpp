@@ -12,20 +12,37 @@
 namespace gaunt_python {
 namespace {
 
-void WriteTables(long long N, const std::filesystem::path& directory, bool exact) {
+void WriteTables(long long N, const std::filesystem::path& directory, py::handle exact) {
     const int cN = CInt("N", N);
+    const int arithmetic = ArithmeticOf(exact);
     const std::string folder = directory.string();
     SignalWatch watch;
     int status;
     {
         py::gil_scoped_release release;
-        status = gaunt_write_tables(cN, folder.c_str(), ArithmeticOf(exact), StopOnSignal, &watch);
+        status = gaunt_write_tables(cN, folder.c_str(), arithmetic, StopOnSignal, &watch);
     }
     if (status != GAUNT_SUCCESS) RaiseFor(status, &watch);
 }
 
+// A handle of a set of its own for one read, taken while the interpreter
+// lock is held: a close() on another thread while the read runs without the
+// lock closes only the Tables' handle, and the read finishes on the set.
+class ReadingHandle {
+public:
+    explicit ReadingHandle(gaunt_table_set* set) { Check(gaunt_tables_copy(set, &handle_)); }
+    ~ReadingHandle() { gaunt_tables_close(handle_); }
+    ReadingHandle(const ReadingHandle&) = delete;
+    ReadingHandle& operator=(const ReadingHandle&) = delete;
+    gaunt_table_set* get() const { return handle_; }
+
+private:
+    gaunt_table_set* handle_ = nullptr;
+};
+
 // A table set opened for reading; released by close(), at the end of a with
-// block, or when Python collects it.
+// block, or when Python collects it. Reads on other threads may run while it
+// is closed: each finishes on the set (see ReadingHandle), later ones raise.
 class Tables {
 public:
     Tables(const std::filesystem::path& directory, long long N) : N_(CInt("N", N)) {
@@ -44,8 +61,9 @@ public:
     }
 
     LongDoubleArray Values(long long n) {
-        gaunt_table_set* set = Opened();
         const int cn = CInt("n", n);
+        const ReadingHandle reading(Opened());
+        gaunt_table_set* set = reading.get();
         std::size_t records = 0;
         Check(gaunt_tables_length(set, cn, &records));  // counted from N and n, no file read
         LongDoubleArray values(static_cast<py::ssize_t>(records));
@@ -62,13 +80,14 @@ public:
     }
 
     py::object Lookup(const py::tuple& indices) {
-        gaunt_table_set* set = Opened();
         if (indices.size() != 5)
             RaisePython(PyExc_ValueError, "a table set is indexed by five integers [m, n, mu, nu, p], not " +
                                               std::to_string(indices.size()));
         static const char* const names[5] = {"m", "n", "mu", "nu", "p"};
         int c[5];
-        for (std::size_t i = 0; i < 5; ++i) c[i] = CInt(names[i], indices[i].cast<long long>());
+        for (std::size_t i = 0; i < 5; ++i) c[i] = CInt(names[i], indices[i]);
+        const ReadingHandle reading(Opened());
+        gaunt_table_set* set = reading.get();
         LongDoubleArray value(1);
         long double* out = value.mutable_data();
         int status;
@@ -95,7 +114,7 @@ private:
 
 void AddTableSets(py::module_& module) {
     module.def("write_tables", &WriteTables, py::arg("N"), py::arg("directory"), py::arg("exact") = false,
-               R"(Writes the table set of N into an existing directory.
+               R"(Writes the table set of N into a directory (made when only it is missing).
 
 The coefficient files Vorlane_<N>_<n>.dat and the position files
 Tessaly_<N>_<n>.dat for n = 1 .. N, on every core. Nothing is written when a

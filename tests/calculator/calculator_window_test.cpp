@@ -81,6 +81,7 @@ private slots:
         QCOMPARE(form->windowTitle(),
                  QStringLiteral("Calculation of the Gaunt Coefficients for Multisphere Scattering"));
         QCOMPARE(form->size(), QSize(639, 453));
+        QCOMPARE(form->frameGeometry().topLeft(), QPoint(140, 62));  // the screen is large enough
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(form->JvxSlider1->position(), 0);
@@ -88,8 +89,15 @@ private slots:
             QVERIFY(e->isEnabled());
             QVERIFY(e->text().isEmpty());
         }
-        for (QLineEdit* e : {form->WiscombeNumber, form->Edit1, form->ResultValue, form->Filename}) {
+        for (QLineEdit* e : {form->WiscombeNumber, form->Edit1}) {
             QVERIFY(!e->isEnabled());
+            QVERIFY(e->text().isEmpty());
+        }
+        // The result and the file name take no input; their values can be
+        // selected and copied, but Tab passes over them.
+        for (QLineEdit* e : {form->ResultValue, form->Filename}) {
+            QVERIFY(e->isReadOnly());
+            QCOMPARE(e->focusPolicy(), Qt::ClickFocus);
             QVERIFY(e->text().isEmpty());
         }
         QVERIFY(!Shown(form->Calculating) && !Shown(form->Finished) && !Shown(form->Label27));

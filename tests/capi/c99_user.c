@@ -1,7 +1,10 @@
 /* A C99 program that uses the installed header and the shared library
  * alone: one coefficient, a refusal with its message, a small table with
- * the indices of its records. Exit status 0 when all is as expected. */
+ * the indices of its records, and a pair of translation coefficients in C's
+ * long double _Complex. Exit status 0 when all is as expected. */
+#include <complex.h>
 #include <stdio.h>
+#include <math.h>
 #include <string.h>
 
 #include <gaunt_tables/gaunt_tables.h>
@@ -21,6 +24,7 @@ int main(void) {
     gaunt_record_index indices[12];
     size_t records = 0;
     int k;
+    long double _Complex A, B;
 
     expect(gaunt_coefficient(0, 1, 0, 1, 0, GAUNT_CORRECTLY_ROUNDED, &a) == GAUNT_SUCCESS, "a(0,1,0,1,0)");
     expect(a == 1.0L / 3.0L, "a(0,1,0,1,0) is 1/3 correctly rounded");
@@ -42,6 +46,13 @@ int main(void) {
                "a record's coefficient");
         expect(single == values[k], "a record holds the coefficient its indices name");
     }
+    /* For a regular wave A(1,1,1,1) is real and B(1,1,1,1) imaginary, both exactly. */
+    expect(gaunt_translation(1, 1, 1, 1, 1.75L, 0.875L, 0.5L, GAUNT_REGULAR, GAUNT_PLAIN, &A, &B) == GAUNT_SUCCESS,
+           "translation (1,1,1,1)");
+    expect(cimagl(A) == 0.0L && creall(B) == 0.0L, "A real, B imaginary");
+    expect(fabsl(creall(A) - 0.55279022012642142462L) < 1e-18L, "A(1,1,1,1) = 0.55279...");
+    expect(fabsl(cimagl(B) - 0.40686290611243345781L) < 1e-18L, "B(1,1,1,1) = 0.40686...i");
+
     printf("libgaunt_tables %s: %d failure(s)\n", gaunt_version(), failures);
     return failures == 0 ? 0 : 1;
 }

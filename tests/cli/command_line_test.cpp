@@ -70,7 +70,7 @@ TEST(CommandLine, ConventionsAsATable) {
 // The help is the manual page's source (help2man): a usage line first, the
 // options one per line, the exit statuses; nothing of the shell's $.
 TEST(CommandLine, EveryHelpIsAManualPageSource) {
-    for (const std::string command : {"", "coefficient", "coefficients", "positions", "all", "verify"}) {
+    for (const std::string command : {"", "coefficient", "coefficients", "positions", "all", "verify", "translation"}) {
         const CliResult run = command.empty() ? RunCli({"--help"}) : RunCli({command, "--help"});
         SCOPED_TRACE(command);
         EXPECT_EQ(run.out.rfind("Usage: gaunt-tables " + command, 0), 0u) << run.out;

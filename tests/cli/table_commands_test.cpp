@@ -8,6 +8,8 @@
 
 #include "cli_run.h"
 #include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/platform/free_space.h>
+#include <gaunt/tableset/table_set.h>
 #include "table_files.h"
 
 namespace {
@@ -46,6 +48,16 @@ TEST_F(TableCommands, TheFilesAreTheWritersBytesAndTheRunIsQuiet) {
 }
 
 TEST_F(TableCommands, RefusalsNameTheArgumentTheValueAndTheRange) {
+    // N = 214 correctly rounded: 3,077,598,589,694 bytes, far more than any
+    // disk here; the refusal names what they take on this one.
+    std::vector<std::uint64_t> sizes;
+    for (int n = 1; n <= 214; ++n) {
+        sizes.push_back(gaunt::tableset::CoefficientFileBytes(214, n));
+        sizes.push_back(gaunt::tableset::PositionFileBytes(214, n));
+    }
+    const std::uint64_t onDisk =
+        gaunt::platform::SpaceOnDisk(sizes, gaunt::platform::FreeSpaceOf(dir.path()).blockSize);
+    ASSERT_GE(onDisk, 3077598589694u);
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -61,8 +73,7 @@ TEST_F(TableCommands, RefusalsNameTheArgumentTheValueAndTheRange) {
         {{"coefficients", "5", "0"}, 2, "n = 0 is out of range"},
         {{"all", "0"}, 2, "N = 0 is out of range"},
         {{"all", "-7"}, 2, "N = -7 is out of range"},
-        // N = 214 correctly rounded: far more than any disk here.
-        {{"all", "214", "--exact"}, 1, "the files need 3077598589694 bytes (3.08 TB), but "},
+        {{"all", "214", "--exact"}, 1, "the files need " + std::to_string(onDisk) + " bytes (3.08 TB), but "},
     };
     for (const Case& c : cases) {
         const CliResult run = RunCli(In(c.args));
@@ -100,17 +111,22 @@ TEST_F(TableCommands, RangeMessagesInFull) {
 }
 
 TEST_F(TableCommands, TheFolderMustBeOne) {
-    const CliResult absent = RunCli({"all", "2", "--dir", (dir.path() / "absent").string()});
+    // Only the last folder of --dir is made; a missing parent is refused.
+    const CliResult absent = RunCli({"all", "2", "--dir", (dir.path() / "absent" / "deeper").string()});
     EXPECT_EQ(absent.status, 1);
-    EXPECT_TRUE(Contains(absent.err, "gaunt-tables all: folder " + (dir.path() / "absent").string() + " does not exist"))
+    EXPECT_TRUE(Contains(absent.err, "gaunt-tables all: folder " + (dir.path() / "absent" / "deeper").string() +
+                                         " does not exist"))
         << absent.err;
+    const CliResult made = RunCli({"positions", "2", "--dir", (dir.path() / "made").string()});
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "made" / "Tessaly_2_2.dat"));
     WriteFile(dir.path() / "plain", {1});
     const CliResult file = RunCli({"positions", "2", "--dir", (dir.path() / "plain").string()});
     EXPECT_EQ(file.status, 1);
     EXPECT_TRUE(Contains(file.err, "plain is not a folder")) << file.err;
     // A name with control characters is echoed escaped, never raw.
-    const CliResult odd = RunCli({"all", "2", "--dir", "bad\n\x1b[31mname"});
-    EXPECT_TRUE(Contains(odd.err, "folder bad\\n\\x1b[31mname does not exist")) << odd.err;
+    const CliResult odd = RunCli({"all", "2", "--dir", "bad\n\x1b[31mname/x"});
+    EXPECT_TRUE(Contains(odd.err, "folder bad\\n\\x1b[31mname/x does not exist")) << odd.err;
     EXPECT_FALSE(Contains(odd.err, "\x1b")) << odd.err;
 }
 

@@ -12,6 +12,7 @@
 
 #include <gaunt/kernel/coefficient_table.h>
 #include "killed_writer.h"
+#include "small_tmpfs.h"
 #include "fault_arithmetic.h"
 #include "table_test_support.h"
 
@@ -138,6 +139,35 @@ TEST_F(TableRunEnding, WriteOrCloseFailureGivesTheWarningAndRemovesThePartialFil
         if (c.failingWrite == 3) {
             EXPECT_GT(FaultySink::bytesBeforeFault, 0u) << "the fault came midway";
             EXPECT_LT(host.pumps, 18040);
+        }
+    }
+}
+
+// Vorlane_20_20.dat holds 1,973,100 bytes in 482 blocks of 4 KiB; with its
+// block map and the folder's entry it needs 484. With fewer free, even with
+// room for its bytes, the run is refused before the file is created: the
+// message names both figures and the window shows "Aborted".
+TEST(TableRunSpace, AFileWhoseBlocksDoNotFitIsRefusedBeforeItIsCreated) {
+    constexpr std::uint64_t kPage = test_support::SmallTmpfs::kPage;
+    for (const std::uint64_t freePages : {482u, 483u, 484u}) {
+        SCOPED_TRACE(std::to_string(freePages) + " pages free");
+        test_support::SmallTmpfs disk(3 * 1024 * 1024);
+        if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+        disk.LeaveFree(freePages * kPage);
+        const std::string file = (disk.path() / "Vorlane_20_20.dat").string();
+        RecordingHost host;
+        WriteCoefficientFile(20, 20, file, host.Host());
+        if (freePages < 484) {
+            EXPECT_EQ(host.messages, std::vector<std::string>{"The file " + file + " needs 1982464 bytes, but only " +
+                                                              std::to_string(freePages * kPage) +
+                                                              " bytes are free! Process aborted!"});
+            EXPECT_EQ(host.runAborted, FlagRaised);
+            EXPECT_EQ(host.pumps, 0) << "nothing computed";
+            EXPECT_TRUE(disk.Entries().empty());
+        } else {
+            EXPECT_TRUE(host.messages.empty());
+            EXPECT_EQ(host.runAborted, FlagLowered);
+            EXPECT_EQ(fs::file_size(file), 1973100u);
         }
     }
 }

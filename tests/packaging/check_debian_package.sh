@@ -1,137 +1,163 @@
 #!/bin/sh
-# Builds the Debian package of this build folder and checks it without
-# touching the machine's own package database: its file list, its declared
-# dependencies, and an install, run and removal inside a throwaway root.
+# Builds the Debian packages of debian/ (scripts/build-debian-packages:
+# dpkg-buildpackage, then lintian) and checks them without touching the
+# machine's own package database: their files and dependencies, then an
+# install into a throwaway root, a use of each (the command line, the Python
+# module, a C program built through pkg-config), and a purge that leaves
+# nothing behind.
 #
-#   check_debian_package.sh CPACK BUILD_DIR WINDOWS(ON|OFF) [PYTHON]
+#   check_debian_package.sh SOURCE_DIR PYTHON
 set -eu
-cpack=$1 build=$2 windows=$3 python=${4:-}
+source=$1 python=$2
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 \
-  || { cat "$scratch/cpack.log" >&2; fail "cpack could not build the package"; }
-set -- "$scratch"/out/gaunt-tables_*.deb
-[ -f "$1" ] || fail "no gaunt-tables_*.deb in $scratch/out"
-deb=$1
-echo "package: ${deb##*/}"
+out=$scratch/out
+"$source/scripts/build-debian-packages" "$out" 2 >"$scratch/build.log" 2>&1 \
+  || { tail -80 "$scratch/build.log" >&2; fail "the packages could not be built, or lintian refused them"; }
+grep -E '^[EWO]: ' "$scratch/build.log" || true   # lintian's findings, overridden ones marked O
+
+arch=$(dpkg --print-architecture)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+version=$(sed -n '1s/^gaunt-tables (\([^)]*\)).*/\1/p' "$source/debian/changelog")
+upstream=${version%-*}
+deb() { echo "$out/${1}_${version}_$arch.deb"; }
+packages="libgaunt-tables1 libgaunt-tables-dev python3-gaunt-tables gaunt-tables gaunt-tables-gui"
+for package in $packages; do
+  [ -f "$(deb "$package")" ] || fail "no $(basename "$(deb "$package")") in $out"
+done
 
 echo "== contents"
-dpkg-deb -c "$deb" | awk '{ print ($(NF-1) == "->") ? $(NF-2) : $NF }' | sed 's|^\./|/|' >"$scratch/contents"
-expected="/usr/bin/gaunt-tables
-/usr/share/man/man1/gaunt-tables.1
-/usr/share/doc/gaunt-tables/LICENSE
-/usr/include/gaunt_tables_reader.hpp
-/usr/include/gaunt/kernel/Gaunt_recursive.h
-/usr/include/gaunt/exact/exact_gaunt.h
-/usr/include/gaunt/evaluator/correctly_rounded.h
-/usr/include/gaunt/platform/exception.h
-/usr/lib/libgaunt_kernel.a
-/usr/lib/libgaunt_exact.a
-/usr/lib/libgaunt_platform.a
-/usr/lib/cmake/GauntTables/GauntTablesConfig.cmake
-/usr/lib/cmake/GauntTables/GauntTablesConfigVersion.cmake
-/usr/lib/cmake/GauntTables/GauntTablesTargets.cmake
-/usr/lib/pkgconfig/gaunt-tables.pc
-/usr/include/gaunt_tables/gaunt_tables.h
-/usr/lib/libgaunt_tables.so.1
-/usr/lib/libgaunt_tables.so"
-if [ -f "$build/fortran/gaunt_tables.mod" ]; then
-  expected="$expected
-/usr/include/gaunt_tables/gaunt_tables.f90"
-fi
-if [ "$windows" = ON ]; then
-  for program in Vorlane Tessaly; do
-    id=org.vorlanetessaly.$program
-    expected="$expected
-/usr/bin/$program
-/usr/share/man/man1/$program.1
-/usr/share/applications/$id.desktop
-/usr/share/metainfo/$id.metainfo.xml
-/usr/share/icons/hicolor/scalable/apps/$id.svg"
+# contents PACKAGE: the paths the package installs, one a line.
+contents() {
+  dpkg-deb -c "$(deb "$1")" | awk '{ print ($(NF-1) == "->") ? $(NF-2) : $NF }' | sed 's|^\./|/|'
+}
+expect_files() {
+  package=$1; shift
+  contents "$package" >"$scratch/contents"
+  for path; do
+    grep -qx "$path" "$scratch/contents" || fail "$package lacks $path"
   done
-fi
-echo "$expected" | while read -r path; do
-  grep -qx "$path" "$scratch/contents" || fail "the package lacks $path"
+  grep -v -e '^/$' -e '^/usr/' -e '^/usr$' "$scratch/contents" && fail "$package installs outside /usr"
+  grep -qx "/usr/share/doc/$package/copyright" "$scratch/contents" || fail "$package has no copyright file"
+  return 0
+}
+lib=/usr/lib/$multiarch
+expect_files libgaunt-tables1 "$lib/libgaunt_tables.so.1" "$lib/libgaunt_tables.so.$upstream"
+expect_files libgaunt-tables-dev "$lib/libgaunt_tables.so" "$lib/pkgconfig/gaunt-tables.pc" \
+  "$lib/cmake/GauntTables/GauntTablesConfig.cmake" "$lib/libgaunt_kernel.a" \
+  /usr/include/gaunt_tables_reader.hpp /usr/include/gaunt_tables/gaunt_tables.h \
+  /usr/include/gaunt_tables/gaunt_tables.f90 /usr/include/gaunt/kernel/Gaunt_recursive.h \
+  /usr/include/gaunt/exact/exact_gaunt.h /usr/include/gaunt/evaluator/correctly_rounded.h \
+  /usr/include/gaunt/platform/exception.h \
+  /usr/share/doc/libgaunt-tables-dev/examples/coefficient_and_lookup.c
+expect_files python3-gaunt-tables /usr/share/doc/python3-gaunt-tables/examples/coefficient_and_lookup.py
+contents python3-gaunt-tables | grep -q '^/usr/lib/python3/dist-packages/gaunt_tables\..*\.so$' \
+  || fail "python3-gaunt-tables lacks the module in /usr/lib/python3/dist-packages"
+# Manual pages compressed, as Debian installs them.
+expect_files gaunt-tables /usr/bin/gaunt-tables /usr/share/man/man1/gaunt-tables.1.gz \
+  /usr/share/man/man5/gaunt-tables-format.5.gz
+gui_files=""
+for program in Vorlane Tessaly; do
+  id=org.gaunttables.$program
+  gui_files="$gui_files /usr/bin/$program /usr/share/man/man1/$program.1.gz /usr/share/applications/$id.desktop
+    /usr/share/metainfo/$id.metainfo.xml /usr/share/icons/hicolor/scalable/apps/$id.svg"
 done
-# Nothing outside /usr, nothing from the build folder.
-grep -v -e '^/$' -e '^/usr/' -e '^/usr$' "$scratch/contents" && fail "the package installs outside /usr"
-grep -q -e '_CPack_Packages' -e "$build" "$scratch/contents" && fail "the package holds build-folder paths"
+# shellcheck disable=SC2086
+expect_files gaunt-tables-gui $gui_files
+# Each file in one package only: the command line carries no window, the
+# library no program.
+contents gaunt-tables | grep -q -e Vorlane -e Tessaly && fail "gaunt-tables holds a window program"
+contents libgaunt-tables1 | grep -q -e /bin/ -e '\.a$' && fail "libgaunt-tables1 holds a program or an archive"
 
 echo "== dependencies"
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
-for library in libc6 libstdc++6 libgmp10; do
-  echo "$depends" | grep -q "$library" || fail "Depends does not name $library"
-done
-if [ "$windows" = ON ]; then
-  echo "$depends" | grep -q libqt6widgets6 || fail "Depends does not name libqt6widgets6"
-fi
-echo "$depends" | grep -q -- '-dev' && fail "Depends names a development package"
+# depends PACKAGE WORD...: the package's Depends name every WORD.
+depends() {
+  package=$1; shift
+  field=$(dpkg-deb -f "$(deb "$package")" Depends)
+  echo "$package: Depends: $field"
+  for word; do
+    echo "$field" | grep -q -- "$word" || fail "$package does not depend on $word"
+  done
+}
+depends libgaunt-tables1 libc6 libgmp10 libstdc++6
+depends libgaunt-tables-dev "libgaunt-tables1 (= $version)" libgmp-dev
+depends python3-gaunt-tables 'python3 (' python3-numpy libgmp10
+depends gaunt-tables libgmp10 libstdc++6
+depends gaunt-tables-gui libqt6widgets6
+dpkg-deb -f "$(deb gaunt-tables)" Depends | grep -q -i qt && fail "gaunt-tables depends on Qt"
+# The loader's cache is renewed by debhelper's trigger, not by a script.
+dpkg-deb --ctrl-tarfile "$(deb libgaunt-tables1)" | tar -xOf - ./triggers | grep -qx 'activate-noawait ldconfig' \
+  || fail "libgaunt-tables1 does not trigger ldconfig"
+dpkg-deb --ctrl-tarfile "$(deb libgaunt-tables1)" | tar -tf - | grep -q '^\./\(symbols\|shlibs\)$' \
+  || fail "libgaunt-tables1 has neither symbols nor shlibs"
 
-echo "== install, run and remove in a throwaway root"
+echo "== install, use and purge in a throwaway root"
 root=$scratch/root
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
-# The package holds a shared library, so its maintainer scripts run
-# ldconfig. The throwaway root has no shell to run them in: they run outside
-# it, against a stand-in ldconfig that only notes the call.
-mkdir "$scratch/bin"
-printf '#!/bin/sh\necho "ldconfig $*" >>"%s/ldconfig.calls"\n' "$scratch" >"$scratch/bin/ldconfig"
-chmod +x "$scratch/bin/ldconfig"
-PATH="$scratch/bin:$PATH"
-: >"$scratch/ldconfig.calls"
 : >"$root/var/lib/dpkg/status"
-# The throwaway root has no packages, so the run-time libraries are taken
-# from the machine: only the dependency check is waived.
-dpkg --root="$root" --log="$scratch/dpkg.log" --force-depends --force-script-chrootless -i "$deb" >"$scratch/dpkg.out" 2>&1 \
-  || { cat "$scratch/dpkg.out" >&2; fail "dpkg -i failed"; }
-dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}\n' gaunt-tables | grep -qx 'install ok installed' \
-  || fail "dpkg does not list gaunt-tables as installed"
-if [ "$windows" = ON ]; then
-  # Each desktop entry starts an installed program, shows an installed icon
-  # and is the launchable of one metainfo file.
-  for entry in "$root"/usr/share/applications/*.desktop; do
-    name=${entry##*/}
-    program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
-    icon=$(sed -n 's/^Icon=//p' "$entry")
-    [ -x "$root/usr/bin/$program" ] || fail "$name starts $program, which is not installed"
-    [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "$name shows icon $icon, which is not installed"
-    grep -q "<launchable type=\"desktop-id\">$name</launchable>" "$root"/usr/share/metainfo/*.metainfo.xml \
-      || fail "no metainfo file launches $name"
-  done
-  if command -v appstreamcli >/dev/null; then
-    appstreamcli validate-tree --no-net "$root" >"$scratch/appstream.out" 2>&1 \
-      || { cat "$scratch/appstream.out" >&2; fail "the installed AppStream metadata does not validate"; }
-  fi
-fi
+# The throwaway root has no other packages: the run-time libraries are the
+# machine's (only the dependency check is waived), and maintainer scripts,
+# if any, run outside the root.
+dpkg_root() { dpkg --root="$root" --log="$scratch/dpkg.log" --force-script-chrootless "$@" >"$scratch/dpkg.out" 2>&1 \
+  || { cat "$scratch/dpkg.out" >&2; fail "dpkg $*"; }; }
+set --
+for package in $packages; do set -- "$@" "$(deb "$package")"; done
+dpkg_root --force-depends -i "$@"
+for package in $packages; do
+  dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}\n' "$package" | grep -qx 'install ok installed' \
+    || fail "dpkg does not list $package as installed"
+done
+
 "$root/usr/bin/gaunt-tables" coefficient 0 1 0 1 0 | grep -q 'a(0,1,0,1,0) = 3.3333333333E-001' \
   || fail "the installed gaunt-tables does not compute a(0,1,0,1,0) = 1/3"
-# The installed program names the package's release as its own.
-release=$(dpkg-deb -f "$deb" Version)
-"$root/usr/bin/gaunt-tables" --version >"$scratch/version" || fail "the installed gaunt-tables --version failed"
-head -n 1 "$scratch/version" | grep -qx "gaunt-tables $release" \
-  || fail "the installed gaunt-tables --version prints '$(head -n 1 "$scratch/version")', not release $release"
-if [ -n "$python" ]; then
-  # Debian's place for the system interpreter's packages.
-  set -- "$root"/usr/lib/python3/dist-packages/gaunt_tables*.so
-  [ -f "$1" ] || fail "the package lacks the Python module in /usr/lib/python3/dist-packages"
-  PYTHONPATH="$root/usr/lib/python3/dist-packages" "$python" -c \
-    'import gaunt_tables as gt, numpy as np; assert gt.coefficient(0, 1, 0, 1, 0) == np.longdouble(1) / 3' \
-    || fail "the installed Python module does not compute a(0,1,0,1,0) = 1/3"
-  # The C library, called as any language's foreign-function interface does.
-  "$python" -c '
-import ctypes, sys
-library = ctypes.CDLL(sys.argv[1])
-value = ctypes.c_longdouble()
-status = library.gaunt_coefficient(0, 1, 0, 1, 2, 0, ctypes.byref(value))
-assert status == 0 and abs(value.value - 2 / 3) < 1e-15, (status, value.value)
-' "$root/usr/lib/libgaunt_tables.so.1" || fail "the installed C library does not compute a(0,1,0,1,2) = 2/3"
+"$root/usr/bin/gaunt-tables" --version | head -n 1 | grep -qx "gaunt-tables $upstream" \
+  || fail "the installed gaunt-tables --version does not name release $upstream"
+"$root/usr/bin/gaunt-tables" all 3 --dir "$scratch/tables" >/dev/null || fail "the installed gaunt-tables all 3"
+
+# The Python module, with its installed example.
+PYTHONPATH="$root/usr/lib/python3/dist-packages" "$python" \
+  "$root/usr/share/doc/python3-gaunt-tables/examples/coefficient_and_lookup.py" "$scratch/tables-python" \
+  >"$scratch/python.out" 2>&1 || { cat "$scratch/python.out" >&2; fail "the installed Python module"; }
+grep -q '^from the table = ' "$scratch/python.out" || fail "the Python example printed no look-up"
+
+# A C program built through pkg-config against the root: the installed C
+# example, compiled with the flags gaunt-tables.pc gives.
+PKG_CONFIG_PATH="$root$lib/pkgconfig" pkg-config --cflags --libs gaunt-tables >"$scratch/flags" \
+  || fail "pkg-config does not find the installed gaunt-tables.pc"
+include=$(sed -n 's/^-I\([^ ]*\) .*/\1/p' "$scratch/flags")
+[ "$(cd "$include" && pwd -P)" = "$(cd "$root/usr/include" && pwd -P)" ] \
+  || fail "gaunt-tables.pc does not point into the root: $(cat "$scratch/flags")"
+# shellcheck disable=SC2046
+cc -o "$scratch/example" "$root/usr/share/doc/libgaunt-tables-dev/examples/coefficient_and_lookup.c" \
+  $(cat "$scratch/flags") || fail "the C example does not build through pkg-config"
+LD_LIBRARY_PATH="$root$lib" "$scratch/example" "$scratch/tables-c" >"$scratch/c.out" \
+  || fail "the C example fails against the installed library"
+[ "$(sed -n 's/^a(1,5,-2,4,5) = //p' "$scratch/c.out")" = "$(sed -n 's/^from the table = //p' "$scratch/c.out")" ] \
+  || fail "the C example's coefficient and look-up differ: $(cat "$scratch/c.out")"
+
+# Each desktop entry starts an installed program, shows an installed icon
+# and is the launchable of one metainfo file.
+for entry in "$root"/usr/share/applications/*.desktop; do
+  name=${entry##*/}
+  program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+  icon=$(sed -n 's/^Icon=//p' "$entry")
+  [ -x "$root/usr/bin/$program" ] || fail "$name starts $program, which is not installed"
+  [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "$name shows icon $icon, which is not installed"
+  grep -q "<launchable type=\"desktop-id\">$name</launchable>" "$root"/usr/share/metainfo/*.metainfo.xml \
+    || fail "no metainfo file launches $name"
+done
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate-tree --no-net "$root" >"$scratch/appstream.out" 2>&1 \
+    || { cat "$scratch/appstream.out" >&2; fail "the installed AppStream metadata does not validate"; }
 fi
-[ "$(wc -l <"$scratch/ldconfig.calls")" -eq 1 ] || fail "installing did not run ldconfig once"
-dpkg --root="$root" --log="$scratch/dpkg.log" --force-script-chrootless -r gaunt-tables >"$scratch/dpkg.out" 2>&1 \
-  || { cat "$scratch/dpkg.out" >&2; fail "dpkg -r failed"; }
+
+# shellcheck disable=SC2086
+dpkg_root --purge $packages
 left=$(find "$root" -path "$root/var/lib/dpkg" -prune -o ! -type d -print)
-[ -z "$left" ] || fail "dpkg -r left files behind: $left"
-echo "package ok"
+[ -z "$left" ] || fail "purging left files behind: $left"
+left=$(find "$root" -mindepth 1 -path "$root/var" -prune -o -type d -print)
+[ -z "$left" ] || fail "purging left folders behind: $left"
+echo "packages ok: $packages"

@@ -13,7 +13,11 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 
-"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$prefix" >"$scratch/install.out"
+# A prefix the dynamic loader does not search: the install says how to run
+# programs linked against the library (and runs no ldconfig).
+grep -qF "The dynamic loader does not search $prefix/$libdir: link programs with -Wl,-rpath,$prefix/$libdir" \
+  "$scratch/install.out" || { cat "$scratch/install.out" >&2; echo "FAIL: the install does not say how to find the library" >&2; exit 1; }
 
 # Nothing installed may point back into the source or build folder.
 if grep -rIl -e "$source" -e "$build" "$prefix"; then
@@ -70,4 +74,10 @@ for header in "$prefix/$includedir"/gaunt_tables/*.h "$prefix/$includedir"/gaunt
   printf '#include <%s>\n' "$name" | "$cxx" -std=c++20 -Wall -Wextra -Werror -fsyntax-only -x c++ - \
     $(pkg-config --cflags gaunt-tables) || { echo "FAIL: $name does not compile on its own" >&2; exit 1; }
 done
+echo "== the installed C example, linked as the README says for any prefix"
+cc -o "$scratch/example" "$prefix/share/doc/gaunt-tables/examples/c/coefficient_and_lookup.c" \
+  $(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --cflags --libs gaunt-tables) -Wl,-rpath,"$prefix/$libdir"
+"$scratch/example" "$scratch/tables-5" | grep -q '^from the table = -2.564102564102564102' \
+  || { echo "FAIL: the installed C example does not run with -Wl,-rpath" >&2; exit 1; }
+
 echo "installed prefix usable"

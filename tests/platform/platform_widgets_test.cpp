@@ -1,5 +1,6 @@
 // The window-side platform services: application title, message box, error
-// display, handler guard, message pump and the two-position slider.
+// display, handler guard, message pump, the two-position slider and the
+// placement of a window on its screen.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <gaunt/platform/message_service.h>
 #include "tick_wait.h"
 #include <gaunt/platform/two_position_slider.h>
+#include <gaunt/platform/window_placement.h>
 
 using gaunt::platform::ApplicationTitleFromPath;
 using gaunt::platform::ApplicationTitle;
@@ -26,6 +28,7 @@ using gaunt::platform::DialogMessageService;
 using gaunt::platform::RecordingMessageService;
 using gaunt::platform::TickCount32;
 using gaunt::platform::TwoPositionSlider;
+using gaunt::platform::FittedPosition;
 
 namespace {
 
@@ -305,6 +308,30 @@ private slots:
         slider.setPosition(7);  // clamped to the right end
         QCOMPARE(slider.position(), 1);
         QCOMPARE(changed.count(), 0);
+    }
+
+    // Vorlane's outer rectangle (645 x 482 with a 3-pixel frame and a 26-pixel
+    // title bar) at its place (140, 62), on screens of several sizes; a
+    // panel takes the top 24 pixels of one of them.
+    void windowPlacement_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("fits: the designed place") << QRect(0, 0, 1024, 768) << QPoint(140, 62);
+        QTest::newRow("fits exactly") << QRect(0, 0, 785, 544) << QPoint(140, 62);
+        QTest::newRow("one pixel too narrow and too low") << QRect(0, 0, 784, 543) << QPoint(139, 61);
+        QTest::newRow("640 x 480: moved to the corner, the bottom beyond")
+            << QRect(0, 0, 640, 480) << QPoint(0, 0);
+        QTest::newRow("800 x 600 under a panel") << QRect(0, 24, 800, 576) << QPoint(140, 62);
+        QTest::newRow("800 x 500 under a panel") << QRect(0, 24, 800, 476) << QPoint(140, 24);
+        QTest::newRow("a second screen to the right") << QRect(1920, 0, 800, 600) << QPoint(1920, 62);
+        QTest::newRow("a screen left of the primary") << QRect(-1024, 0, 700, 544) << QPoint(-1024 + 55, 62);
+    }
+    void windowPlacement()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QPoint, expected);
+        QCOMPARE(FittedPosition(QRect(140, 62, 645, 482), available), expected);
     }
 };
 

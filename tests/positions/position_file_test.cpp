@@ -6,6 +6,7 @@
 #include <gaunt/positions/position_file.h>
 #include <gaunt/positions/position_layout.h>
 #include "position_test_support.h"
+#include "small_tmpfs.h"
 
 using gaunt::platform::FileNameTaken;
 
@@ -261,6 +262,51 @@ TEST(PositionRun, RefusesANumberWhoseSlotsWouldWrapBeforeWritingAnything) {
             EXPECT_NE(std::string(e.what()).find(PositionFileName(N, N)), std::string::npos);
         }
         EXPECT_TRUE(dir.Entries().empty()) << "N=" << N;
+    }
+}
+
+// The 15 files of N = 15 hold 2,912,100 bytes in 718 blocks of 4 KiB; with
+// a block map each and the folder's entries they need 734 blocks. On a real
+// disk with fewer free, even with room for their bytes, the run is refused
+// before anything is written; with that many it writes every file.
+TEST(PositionRun, IsRefusedWhenItsBlocksDoNotFitTheDisk) {
+    constexpr std::uint64_t kPage = test_support::SmallTmpfs::kPage;
+    struct Case {
+        const char* name;
+        std::uint64_t freePages;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"room for the bytes (2,912,256), not the blocks", 711, true},
+        {"one block short", 733, true},
+        {"exactly enough", 734, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::SmallTmpfs disk(3 * 1024 * 1024);
+        if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+        disk.LeaveFree(c.freePages * kPage);
+        const auto freeSpace = [&] { return gaunt::platform::FreeSpaceOf(disk.path()); };
+        if (c.refused) {
+            try {
+                CheckPositionRun(15, freeSpace);
+                FAIL() << "not refused";
+            } catch (const ENotEnoughSpace& e) {
+                EXPECT_EQ(e.needed(), 734 * kPage);
+                EXPECT_EQ(e.available(), c.freePages * kPage);
+                EXPECT_EQ(std::string(e.what()), "The position files for the Max. Wiscombe Number 15 need 3006464 "
+                                                 "bytes, but only " + std::to_string(c.freePages * kPage) +
+                                                 " bytes are free! Process aborted!");
+            }
+            EXPECT_TRUE(disk.Entries().empty());
+        } else {
+            ASSERT_NO_THROW(CheckPositionRun(15, freeSpace));
+            WritePositionFiles(15, disk.path());
+            ASSERT_EQ(disk.Entries().size(), 15u);
+            for (std::int32_t n = 1; n <= 15; ++n)
+                EXPECT_EQ(std::filesystem::file_size(disk.path() / PositionFileName(15, n)),
+                          static_cast<std::uintmax_t>(4 * RecordCount(15, n)));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolTip>
 #include <QtTest>
 
@@ -252,30 +253,54 @@ private slots:
         QVERIFY(form_->Button1->isEnabled());
     }
 
-    // The files of N = 20 take 11,246,400 bytes together: one byte less of
-    // free space refuses the run before anything is written, with both
-    // figures; exactly enough lets it write all twenty.
+    // The files of N = 20 hold 11,246,400 bytes; on 4 KiB blocks they take
+    // 11,378,688 bytes (2,778 blocks, block maps and the folder's entries
+    // included). Less free space refuses the run before anything is written,
+    // with both figures grouped as the user's locale groups numbers; exactly
+    // that much lets it write all twenty.
+    void refusesARunThatDoesNotFitTheFreeSpace_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("needed");
+        QTest::addColumn<QString>("available");
+        QTest::newRow("English") << "en_US" << "11,378,688" << "11,246,400";
+        QTest::newRow("German") << "de_DE" << "11.378.688" << "11.246.400";
+        QTest::newRow("C: no grouping") << "C" << "11378688" << "11246400";
+    }
+
     void refusesARunThatDoesNotFitTheFreeSpace() {
-        std::uintmax_t freeBytes = 11246399;
+        QFETCH(QString, locale);
+        QFETCH(QString, needed);
+        QFETCH(QString, available);
+        const QLocale previousLocale;
+        QLocale::setDefault(QLocale(locale));
+        const auto restoreLocale = qScopeGuard([&] { QLocale::setDefault(previousLocale); });
+
+        std::uintmax_t freeBytes = 11246400;  // room for the bytes, not for the blocks
         std::vector<std::filesystem::path> askedFor;
         form_->SetFreeSpaceSource([&](const std::filesystem::path& folder) {
             askedFor.push_back(std::filesystem::absolute(folder));
-            return freeBytes;
+            return gaunt::platform::FreeSpace{freeBytes, 4096};
         });
         Calculate("20");
         QCOMPARE(messages_->entries.size(), 1);
         QCOMPARE(messages_->entries[0].kind, Kind::Error);
         QCOMPARE(messages_->entries[0].text,
-                 QStringLiteral("The position files for the Max. Wiscombe Number 20 need 11,246,400 bytes, "
-                                "but only 11,246,399 bytes are free! Process aborted!"));
+                 QStringLiteral("The position files for the Max. Wiscombe Number 20 need %1 bytes, "
+                                "but only %2 bytes are free! Process aborted!")
+                     .arg(needed, available));
         QVERIFY(dir_->Entries().empty());
         QVERIFY(form_->Button1->isEnabled());
         QCOMPARE(askedFor.size(), std::size_t{1});
         QCOMPARE(std::filesystem::equivalent(askedFor[0], dir_->path()), true);
 
-        freeBytes = 11246400;
+        freeBytes = 11378687;
         QTest::mouseClick(form_->Button1, Qt::LeftButton);
-        QCOMPARE(messages_->entries.size(), 1);
+        QCOMPARE(messages_->entries.size(), 2);
+        QVERIFY(dir_->Entries().empty());
+
+        freeBytes = 11378688;
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QCOMPARE(messages_->entries.size(), 2);
         ExpectCompleteFiles(20);
 
         // A number refused for its slot numbers is refused for that, before
@@ -283,12 +308,22 @@ private slots:
         freeBytes = 0;
         askedFor.clear();
         Calculate("215");
-        QCOMPARE(messages_->entries.size(), 2);
-        QCOMPARE(messages_->entries[1].text, QString::fromStdString(gaunt::positions::WiscombeNumberTooLargeMessage(215)));
+        QCOMPARE(messages_->entries.size(), 3);
+        QCOMPARE(messages_->entries[2].text, QString::fromStdString(gaunt::positions::WiscombeNumberTooLargeMessage(215)));
         Calculate("0");
-        QCOMPARE(messages_->entries.size(), 2);
+        QCOMPARE(messages_->entries.size(), 3);
         QCOMPARE(form_->Button1->text(), QStringLiteral("Finished"));
         QVERIFY(askedFor.empty());
+    }
+
+    // Run on a 400 x 300 screen (its own ctest case): the window, 209 x 236
+    // at (387, 107) by design, keeps its size and is moved just far enough
+    // to lie on the screen.
+    void opensMovedOntoASmallScreen() {
+        const QRect available = form_->screen()->availableGeometry();
+        if (available.width() >= 387 + 209) QSKIP("needs the 400 x 300 screen of its ctest case");
+        QCOMPARE(available, QRect(0, 0, 400, 300));
+        QCOMPARE(form_->frameGeometry(), QRect(191, 64, 209, 236));
     }
 
     void closeButtonClosesTheWindow() {

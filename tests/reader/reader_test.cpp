@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 
 #include "gaunt_tables_reader.hpp"
@@ -147,8 +148,9 @@ TEST(Reader, RefusesTableIndicesNoTableCanHave) {
 
 // N = 214 is the largest N whose slot numbers fit into 32 bits. The reader
 // takes it: a real position file and a synthetic coefficient file whose
-// record k holds the value k, so that each look-up shows which record it
-// reached (n = 1 keeps the files at a few megabytes).
+// record k holds the value k + 1 (no group may start with a zero), so that
+// each look-up shows which record it reached (n = 1 keeps the files at a few
+// megabytes).
 TEST_F(ReaderOnRealFiles, AcceptsTheLargestN) {
     const int N = TableReader::MaxN, n = 1;
     ASSERT_EQ(N, 214);
@@ -156,15 +158,15 @@ TEST_F(ReaderOnRealFiles, AcceptsTheLargestN) {
     gaunt::positions::WritePositionFile(N, n, positionFile);
     const std::int64_t slots = gaunt::positions::SlotCount(N, n);
     std::vector<long double> values(static_cast<std::size_t>(slots));
-    for (std::int64_t k = 0; k < slots; ++k) values[static_cast<std::size_t>(k)] = static_cast<long double>(k);
+    for (std::int64_t k = 0; k < slots; ++k) values[static_cast<std::size_t>(k)] = static_cast<long double>(k + 1);
     WriteFile(dir / "records.dat", RecordBytes(values));
 
     const TableReader table(N, n, dir / "records.dat", positionFile);
     EXPECT_EQ(table.recordCount(), static_cast<std::size_t>(slots));
-    EXPECT_EQ(table(-1, 1, -1, 1, 2), 0.0L) << "the first record";
-    EXPECT_EQ(table(1, 1, N, N, N + 1), static_cast<long double>(slots - 1)) << "the last group's only record";
+    EXPECT_EQ(table(-1, 1, -1, 1, 2), 1.0L) << "the first record";
+    EXPECT_EQ(table(1, 1, N, N, N + 1), static_cast<long double>(slots)) << "the last group's only record";
     EXPECT_EQ(table(1, 1, N, N, N - 1), 0.0L) << "its empty slot";
-    EXPECT_EQ(table(1, 1, N - 1, N, N + 1), static_cast<long double>(slots - 2)) << "the group before";
+    EXPECT_EQ(table(1, 1, N - 1, N, N + 1), static_cast<long double>(slots - 1)) << "the group before";
 }
 
 TEST_F(ReaderOnRealFiles, MissingAndWrongSizedFilesAreRefusedNamingTheFile) {
@@ -222,6 +224,54 @@ TEST_F(ReaderOnRealFiles, PositionFilesNotOfTheTablesLayoutAreRefused) {
                   "position record " + std::to_string(layout.size() / 4 - 1));
     ExpectRefused("two slots swapped", 3, 2, coefficients32, dir / "swapped.dat", dir / "swapped.dat",
                   "position record 2 ");
+}
+
+// Each group's first record holds its highest degree, p = n + nu, whose
+// coefficient is never zero: a file of the right size that is zeroed (or a
+// sparse file never written) is refused at its first zero there, while a
+// zero further into a group is a value like any other.
+TEST_F(ReaderOnRealFiles, ZeroedCoefficientFilesAreRefusedAtTheFirstZeroGroupStart) {
+    WriteReferenceTable(3, 2, dir.path());
+    const fs::path coefficients = dir / CoefficientName(3, 2);
+    const fs::path positionsFile = dir / gaunt::positions::PositionFileName(3, 2);
+    const std::vector<unsigned char> sound = ReadFile(coefficients);
+    const auto withRecords = [&](std::initializer_list<std::size_t> records, unsigned char signByte) {
+        std::vector<unsigned char> bytes = sound;
+        for (std::size_t k : records) {
+            std::fill_n(bytes.begin() + 10 * k, 10, 0);
+            bytes[10 * k + 9] = signByte;
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        std::string reason;  // "" for accepted
+    };
+    // Groups of (3, 2) begin at records 0 (m = -2, nu = 1, mu = -1), 1 (mu = 0), 2 (mu = 1, two records), 4.
+    const Case cases[] = {
+        {"all zeros", std::vector<unsigned char>(sound.size(), 0),
+         "record 0 (a(-2,2,-1,1,3), the first of its group) is zero"},
+        {"one group start zeroed", withRecords({2, 7}, 0), "record 2 (a(-2,2,1,1,3), the first of its group) is zero"},
+        {"a negative zero", withRecords({1}, 0x80), "record 1 (a(-2,2,0,1,3), the first of its group) is zero"},
+        {"a zero inside a group", withRecords({3}, 0), ""},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir / "damaged.dat", c.bytes);
+        if (c.reason.empty()) {
+            EXPECT_NO_THROW(TableReader(3, 2, dir / "damaged.dat", positionsFile)) << c.what;
+            continue;
+        }
+        ExpectRefused(c.what, 3, 2, dir / "damaged.dat", positionsFile, dir / "damaged.dat", c.reason);
+        ExpectRefused(c.what, 3, 2, dir / "damaged.dat", positionsFile, dir / "damaged.dat",
+                      "a coefficient of the highest degree never is: the file is zeroed or damaged");
+    }
+    // A file whose size was set but whose records were never written.
+    {
+        std::ofstream sparse(dir / "sparse.dat", std::ios::binary);
+    }
+    fs::resize_file(dir / "sparse.dat", sound.size());
+    ExpectRefused("sparse", 3, 2, dir / "sparse.dat", positionsFile, dir / "sparse.dat", "record 0 (a(-2,2,-1,1,3)");
 }
 
 // Anything but a regular file is refused before it is read: a FIFO without

@@ -16,9 +16,11 @@
 #include "exact_tables.h"
 #include "exclusive_file_testing.h"
 #include "expect_refusal.h"
+#include <gaunt/platform/free_space.h>
 #include "killed_writer.h"
 #include "parallel_run.h"
 #include <gaunt/positions/position_layout.h>
+#include "small_tmpfs.h"
 #include "table_files.h"
 #include <gaunt/tableset/table_set_errors.h>
 #include <gaunt/tableset/write_tables.h>
@@ -140,8 +142,10 @@ TEST_F(WriteTablesTest, AFolderThatIsNoneIsRefused) {
         std::string message;
     };
     const Case cases[] = {
-        {"absent", "absent does not exist"},
+        // Only the last folder is made: a missing parent is a mistyped path.
+        {"absent/deeper", "absent/deeper does not exist"},
         {"plain", "plain is not a folder"},
+        {"plain/inside", "inside does not exist (a part of its path is not a folder)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -149,6 +153,21 @@ TEST_F(WriteTablesTest, AFolderThatIsNoneIsRefused) {
         request.folder = dir.path() / c.folder;
         ExpectRefusal<gaunt::tableset::FolderUnusable>([&] { WriteTables(request); }, {c.message});
     }
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"plain"});
+}
+
+// A missing last folder is made, as mkdir would, spelt with or without a
+// trailing slash, and the set is written into it.
+TEST_F(WriteTablesTest, AMissingLastFolderIsMade) {
+    for (const std::string name : {"tables", "slashed/"}) {
+        SCOPED_TRACE(name);
+        WriteRequest request = Request(2);
+        request.folder = dir.path() / name;
+        const gaunt::tableset::WriteReport report = WriteTables(request);
+        EXPECT_EQ(report.written.size(), 4u);
+        cli_test::ExpectOnlyCompleteFiles(request.folder, 2, reference.path());
+    }
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"slashed", "tables"}));
 }
 
 // Without skipping, a present file refuses the whole request; with it,
@@ -182,15 +201,50 @@ TEST_F(WriteTablesTest, PresentFilesAreRefusedOrSkipped) {
 TEST_F(WriteTablesTest, ASetLargerThanTheFreeSpaceIsRefusedBeforeWriting) {
     WriteRequest request = Request(214);
     request.arithmetic = Arithmetic::CorrectlyRounded;
-    std::uint64_t total = 0;
-    for (int n = 1; n <= 214; ++n) total += gaunt::tableset::CoefficientFileBytes(214, n) + gaunt::tableset::PositionFileBytes(214, n);
+    std::vector<std::uint64_t> sizes;
+    for (int n = 1; n <= 214; ++n) {
+        sizes.push_back(gaunt::tableset::CoefficientFileBytes(214, n));
+        sizes.push_back(gaunt::tableset::PositionFileBytes(214, n));
+    }
+    const std::uint64_t onDisk =
+        gaunt::platform::SpaceOnDisk(sizes, gaunt::platform::FreeSpaceOf(dir.path()).blockSize);
     ExpectRefusal<gaunt::tableset::NotEnoughSpace>(
-        [&] { WriteTables(request); }, {"the files need " + std::to_string(total) + " bytes"},
+        [&] { WriteTables(request); }, {"the files need " + std::to_string(onDisk) + " bytes"},
         [&](const gaunt::tableset::NotEnoughSpace& e) {
-            EXPECT_EQ(e.needed(), total);
+            EXPECT_EQ(e.needed(), onDisk);
             EXPECT_LT(e.available(), e.needed());
         });
     EXPECT_TRUE(dir.Entries().empty());
+}
+
+// The position files of N = 15 hold 2,912,100 bytes and take 734 blocks of
+// 4 KiB on disk (block maps and the folder's entries included): on a disk
+// with room for their bytes but fewer blocks free the request is refused
+// before anything is written; with 734 free it writes them all.
+TEST_F(WriteTablesTest, ASetIsCountedInTheBlocksOfItsDisk) {
+    constexpr std::uint64_t kPage = test_support::SmallTmpfs::kPage;
+    for (const std::uint64_t freePages : {711u, 733u, 734u}) {
+        SCOPED_TRACE(std::to_string(freePages) + " pages free");
+        test_support::SmallTmpfs disk(3 * 1024 * 1024);
+        if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+        disk.LeaveFree(freePages * kPage);
+        WriteRequest request = Request(15, std::nullopt, FileKinds::PositionFiles);
+        request.folder = disk.path();
+        if (freePages < 734) {
+            ExpectRefusal<gaunt::tableset::NotEnoughSpace>(
+                [&] { WriteTables(request); },
+                {"the files need 3006464 bytes (3.01 MB), but " + disk.path().string() + " has only " +
+                 std::to_string(freePages * kPage) + " bytes"},
+                [&](const gaunt::tableset::NotEnoughSpace& e) {
+                    EXPECT_EQ(e.needed(), 734 * kPage);
+                    EXPECT_EQ(e.available(), freePages * kPage);
+                });
+            EXPECT_TRUE(disk.Entries().empty());
+        } else {
+            EXPECT_EQ(WriteTables(request).written.size(), 15u);
+            EXPECT_EQ(disk.Entries().size(), 15u);
+        }
+    }
 }
 
 TEST_F(WriteTablesTest, AStopBeforeTheStartWritesNothing) {

@@ -1,6 +1,6 @@
-/* Gaunt coefficients a(m,n,mu,nu,p) and their table files, for C and for
- * every language that can call C (the Python and Fortran modules are built
- * on this header alone).
+/* Gaunt coefficients a(m,n,mu,nu,p) and their table files, and the vector
+ * translation coefficients built on them, for C and for every language that
+ * can call C (the Python and Fortran modules are built on this header alone).
  *
  * a(m,n,mu,nu,p) is the coefficient of P_p^(m+mu) in the expansion of the
  * product P_n^m(x) P_nu^mu(x) of two associated Legendre functions. Values
@@ -20,7 +20,8 @@
  * failure, naming the value at fault and the reason. A coefficient that the
  * selection rules make zero (n+nu-p odd, p outside the expansion) is a
  * result, 0, not an error. All functions may be called from several threads
- * at once, except that one table set must not be closed while it is used.
+ * at once, on the same table set too; a set closed while another thread
+ * uses it stays whole until that call returns.
  *
  *   long double a;
  *   if (gaunt_coefficient(1, 5, -2, 7, 8, GAUNT_CORRECTLY_ROUNDED, &a) != GAUNT_SUCCESS)
@@ -34,6 +35,16 @@
 
 #include <stddef.h>
 #include <stdint.h>
+
+/* A complex extended number: C's long double _Complex, and in C++ the
+ * std::complex<long double> of the same layout (real part, then imaginary
+ * part, each in a 16-byte long double slot). */
+#ifdef __cplusplus
+#include <complex>
+typedef std::complex<long double> gaunt_complex;
+#else
+typedef long double _Complex gaunt_complex;
+#endif
 
 #if defined(GAUNT_TABLES_BUILDING_LIBRARY) && defined(__GNUC__)
 #define GAUNT_API __attribute__((visibility("default")))
@@ -104,6 +115,76 @@ GAUNT_API int gaunt_family_length(int m, int n, int mu, int nu, size_t* length);
 GAUNT_API int gaunt_family(int m, int n, int mu, int nu, int arithmetic, long double* values, size_t capacity,
                            size_t* length);
 
+/* Xu's second coefficient of the vector addition theorem,
+ *   b(m,n,mu,nu,p) = (-1)^(m+mu) (2p+3)
+ *       sqrt[(n+m)!(nu+mu)!(p+1-m-mu)!/((n-m)!(nu-mu)!(p+1+m+mu)!)]
+ *       (n nu p; 0 0 0) (n nu p+1; m mu -m-mu),
+ * and its rational companion
+ *   bhat = sqrt{[(p+1)^2-(n-nu)^2][(n+nu+1)^2-(p+1)^2]} b,
+ * both correctly rounded, in *value; +0 where they vanish. The indices as
+ * for gaunt_coefficient. */
+GAUNT_API int gaunt_coefficient_b(int m, int n, int mu, int nu, int p, long double* value);
+GAUNT_API int gaunt_coefficient_b_hat(int m, int n, int mu, int nu, int p, long double* value);
+
+/* ---- vector translation coefficients ---------------------------------- */
+
+/* A_mn^(mu nu) and B_mn^(mu nu) re-expand the vector spherical waves about
+ * an old origin in the regular waves about a new one:
+ *   M_(mu nu)(r_l) = sum over n, m of [A_mn^(mu nu) M_mn(r_j) + B_mn^(mu nu) N_mn(r_j)],
+ *   N_(mu nu)(r_l) = sum over n, m of [B_mn^(mu nu) M_mn(r_j) + A_mn^(mu nu) N_mn(r_j)],
+ * with r_l = r_j + d. (kd, theta, phi) are the spherical coordinates of k d,
+ * d pointing from the old origin to the new one: kd > 0, 0 <= theta <= pi,
+ * phi finite. Legendre functions without the Condon-Shortley phase, time
+ * dependence exp(-i omega t). Values are computed in extended precision,
+ * whose exponent range holds every coefficient up to the largest order
+ * (double's does not beyond order ~40); exact zeros are exact. */
+
+/* The wave being re-expanded. */
+enum {
+    GAUNT_OUTGOING = 0, /* spherical Hankel function h_n^(1); the series
+                           holds inside the distance kd */
+    GAUNT_REGULAR = 1   /* spherical Bessel function j_n */
+};
+
+/* The normalisation of the coefficients. */
+enum {
+    GAUNT_PLAIN = 0, /* those of the theorem above, for the plain waves */
+    GAUNT_XU = 1     /* Xu's published E-scaled form: E_(mu nu)/E_mn times the
+                        plain one, E_mn = i^n (2n+1) (n-m)!/(n+m)! */
+};
+
+/* Largest n, nu of a translation coefficient, and largest matrix order N. */
+#define GAUNT_MAX_TRANSLATION_ORDER 214
+
+/* One pair: A_mn^(mu nu) in *A, B_mn^(mu nu) in *B; 1 <= n, nu <=
+ * GAUNT_MAX_TRANSLATION_ORDER, |m| <= n, |mu| <= nu. */
+GAUNT_API int gaunt_translation(int m, int n, int mu, int nu, long double kd, long double theta, long double phi,
+                                int wave, int normalization, gaunt_complex* A, gaunt_complex* B);
+
+/* The matrices of order N hold the waves 1 <= n <= N, |m| <= n: *size =
+ * N(N+2) rows and as many columns. The wave (n, m) is row (and column)
+ * n(n+1)+m-1: rows are the new origin's waves (n, m), columns the
+ * translated waves (nu, mu). */
+GAUNT_API int gaunt_translation_size(int N, size_t* size);
+
+/* The matrices A and B of one translation at order N, row-major: element
+ * [row * size + column] in caller memory of capacity elements each (at
+ * least size * size). The parts that depend on the indices alone are
+ * computed once per N and kept for the next call with the same N (about
+ * 370 MB at N = 40; orders whose parts exceed the library's memory budget
+ * recompute them inside each translation and keep nothing). */
+GAUNT_API int gaunt_translation_matrices(int N, long double kd, long double theta, long double phi, int wave,
+                                         int normalization, gaunt_complex* A, gaunt_complex* B, size_t capacity);
+
+/* The matrices of count translations (kd[i], theta[i], phi[i]) at once,
+ * one after the other in A and B (translation i from element i * size *
+ * size on; capacity at least count * size * size), computed on threads
+ * threads (0: one per core) that share the index-only parts. */
+GAUNT_API int gaunt_translation_matrices_many(int N, size_t count, const long double* kd, const long double* theta,
+                                              const long double* phi, int wave, int normalization,
+                                              unsigned threads, gaunt_complex* A, gaunt_complex* B,
+                                              size_t capacity);
+
 /* ---- coefficient tables in memory ------------------------------------- */
 
 /* One record of a coefficient table: record k holds a(m, n, mu, nu, p). */
@@ -130,7 +211,8 @@ GAUNT_API int gaunt_table_indices(int N, int n, gaunt_record_index* indices, siz
 
 /* ---- table sets: the files a scattering code reads --------------------- */
 
-/* Writes the table set of N into an existing folder: Vorlane_<N>_<n>.dat
+/* Writes the table set of N into a folder (made, as mkdir makes it, when
+ * only it is missing): Vorlane_<N>_<n>.dat
  * and Tessaly_<N>_<n>.dat for n = 1 .. N, on every core. Nothing is written
  * when a file of the set is present already or the folder lacks the space;
  * a file is complete under its final name or absent, also after a stop or a
@@ -138,7 +220,10 @@ GAUNT_API int gaunt_table_indices(int N, int n, gaunt_record_index* indices, siz
 GAUNT_API int gaunt_write_tables(int N, const char* folder, int arithmetic, gaunt_stop_callback stop,
                                  void* stop_data);
 
-/* A table set opened for reading. */
+/* A table set opened for reading, known by its handle. A handle is valid
+ * from its open (or copy) to its close; every call with a handle that is
+ * not open (closed already, or never opened) is refused with
+ * GAUNT_INVALID_ARGUMENT, and no handle value is ever handed out twice. */
 typedef struct gaunt_table_set gaunt_table_set;
 
 /* Opens the set of N (1 <= N <= GAUNT_MAX_TABLE_N) in folder: every file of
@@ -159,7 +244,14 @@ GAUNT_API int gaunt_tables_lookup(gaunt_table_set* set, int m, int n, int mu, in
 GAUNT_API int gaunt_tables_length(gaunt_table_set* set, int n, size_t* records);
 GAUNT_API int gaunt_tables_records(gaunt_table_set* set, int n, long double* values, size_t capacity);
 
-/* Releases the set and its memory; NULL is ignored. */
+/* A second handle of an open set, for a second owner (a copy of a Fortran
+ * variable, another thread's object): each handle is closed on its own, and
+ * the set stays open while any handle of it is. */
+GAUNT_API int gaunt_tables_copy(gaunt_table_set* set, gaunt_table_set** copy);
+
+/* Closes the handle; the set's memory is released with its last handle,
+ * once the calls that use it have returned. NULL, and a handle closed
+ * already, are ignored. */
 GAUNT_API void gaunt_tables_close(gaunt_table_set* set);
 
 #ifdef __cplusplus

@@ -3,7 +3,9 @@
 ! largest order among them), families and tables, the table set of N = 20
 ! written and read back through its position files with every look-up
 ! compared with the C++ reader, a whole file compared with its bytes as
-! Fortran reads them itself, and the status and message of each misuse.
+! Fortran reads them itself, translation coefficients and b, bhat (the
+! worked values, bit for bit the library's), and the status and message of
+! each misuse.
 !
 !   fortran_gaunt_tables_test FOLDER     (an empty folder the test writes into)
 program gaunt_tables_test
@@ -25,6 +27,21 @@ program gaunt_tables_test
          integer(c_int), value :: m, n, mu, nu, p
          real(c_long_double) :: value
       end function probe_lookup
+
+      subroutine probe_translation(m, n, mu, nu, kd, theta, phi, regular, xu, a, b) bind(C, name='probe_translation')
+         import :: c_int, c_long_double
+         integer(c_int), value :: m, n, mu, nu, regular, xu
+         real(c_long_double), value :: kd, theta, phi
+         real(c_long_double), intent(out) :: a(2), b(2)
+      end subroutine probe_translation
+
+      subroutine probe_translation_matrix(order, kd, theta, phi, regular, xu, row, column, a, b) &
+            bind(C, name='probe_translation_matrix')
+         import :: c_int, c_long_double
+         integer(c_int), value :: order, regular, xu, row, column
+         real(c_long_double), value :: kd, theta, phi
+         real(c_long_double), intent(out) :: a(2), b(2)
+      end subroutine probe_translation_matrix
    end interface
 
    !> a(m,n,mu,nu,p) = numerator / denominator exactly.
@@ -41,7 +58,11 @@ program gaunt_tables_test
    call test_family_and_table()
    call test_set_against_the_cxx_reader()
    call test_whole_file_against_its_bytes()
+   call test_copies_outlive_the_original()
+   call test_sets_out_of_scope_are_released()
    call test_errors()
+   call test_translation()
+   deallocate (folder)   ! a program's variables live to its end: the leak checker would count it
    if (failures > 0) then
       write (error_unit, '(i0,a)') failures, ' failure(s)'
       error stop 1
@@ -210,6 +231,72 @@ contains
       call tables%close()
    end subroutine test_whole_file_against_its_bytes
 
+   ! An assigned set is a set of its own: closing the original leaves the
+   ! copy reading the same files until its own close, and a copy of a closed
+   ! set is closed.
+   subroutine test_copies_outlive_the_original()
+      type(gaunt_table_set) :: original, copy, third
+      real(gaunt_ext) :: before, value
+      integer :: ios
+      character(len=512) :: msg
+      call original%open(folder, NSET)
+      call original%lookup(1, 5, -2, 7, 8, before)
+      copy = original
+      third = copy
+      call original%close()
+      call check(.not. original%is_open(), 'the closed original says so')
+      call check(copy%is_open() .and. copy%N() == NSET, 'the copy stays open after the original''s close')
+      msg = ''
+      call copy%lookup(1, 5, -2, 7, 8, value, iostat=ios, iomsg=msg)
+      call check(ios == GAUNT_SUCCESS .and. value == before, 'the copy reads after the original''s close: '//trim(msg))
+      call copy%lookup(2, 9, 1, 4, 7, value, iostat=ios, iomsg=msg)
+      call check(ios == GAUNT_SUCCESS .and. value == probe_lookup(2, 9, 1, 4, 7), &
+                 'the copy reads a file first used after the original''s close: '//trim(msg))
+      call copy%close()
+      call third%lookup(1, 5, -2, 7, 8, value, iostat=ios, iomsg=msg)
+      call check(ios == GAUNT_SUCCESS .and. value == before, 'a copy of a copy reads after both are closed')
+      third = original
+      call check(.not. third%is_open() .and. third%N() == 0, 'a copy of a closed set is closed')
+      call third%close()
+   end subroutine test_copies_outlive_the_original
+
+   !> The resident memory of this process in kB, from /proc/self/status.
+   integer function resident_kb()
+      integer :: unit, ios
+      character(len=256) :: line
+      resident_kb = -1
+      open (newunit=unit, file='/proc/self/status', action='read', iostat=ios)
+      if (ios /= 0) return
+      do
+         read (unit, '(a)', iostat=ios) line
+         if (ios /= 0) exit
+         if (line(1:6) == 'VmRSS:') read (line(7:), *) resident_kb
+      end do
+      close (unit)
+   end function resident_kb
+
+   !> A set opened here, its files of n = 20 read (3.5 MB), and never closed.
+   subroutine open_and_forget()
+      type(gaunt_table_set) :: tables
+      real(gaunt_ext) :: value
+      call tables%open(folder, NSET)
+      call tables%lookup(0, NSET, 0, NSET, 2*NSET, value)
+   end subroutine open_and_forget
+
+   ! A set that goes out of scope without close() gives its memory back:
+   ! forty of them would otherwise hold 140 MB.
+   subroutine test_sets_out_of_scope_are_released()
+      integer :: i, first, last
+      call open_and_forget()
+      first = resident_kb()
+      do i = 1, 40
+         call open_and_forget()
+      end do
+      last = resident_kb()
+      call check(first > 0 .and. last - first < 40000, 'sets out of scope are released')
+      if (last - first >= 40000) write (error_unit, '(a,i0,a)') 'resident memory grew by ', last - first, ' kB'
+   end subroutine test_sets_out_of_scope_are_released
+
    subroutine expect(what, ios, msg, status, fragment)
       character(len=*), intent(in) :: what, msg, fragment
       integer, intent(in) :: ios, status
@@ -261,5 +348,83 @@ contains
       call other%open(folder, NSET, iostat=ios, iomsg=msg)
       call expect('missing file', ios, msg, GAUNT_IO_ERROR, 'Tessaly_20_7.dat: no such file')
    end subroutine test_errors
+
+   !> The ten bytes that carry an extended value.
+   function bits(x) result(bytes)
+      real(gaunt_ext), intent(in) :: x
+      integer(int8) :: bytes(10)
+      integer(int8) :: slot(storage_size(x)/8)
+      slot = transfer(x, slot)
+      bytes = slot(1:10)
+   end function bits
+
+   !> Both parts the very same extended values, bit for bit.
+   logical function same(z, parts)
+      complex(gaunt_ext), intent(in) :: z
+      real(gaunt_ext), intent(in) :: parts(2)
+      same = all(bits(z%re) == bits(parts(1))) .and. all(bits(z%im) == bits(parts(2)))
+   end function same
+
+   subroutine test_translation()
+      real(gaunt_ext), parameter :: kd = 1.75_gaunt_ext, theta = 0.875_gaunt_ext, phi = 0.5_gaunt_ext
+      complex(gaunt_ext) :: A, B
+      complex(gaunt_ext), allocatable :: AA(:, :), BB(:, :)
+      real(gaunt_ext) :: value, ra(2), rb(2)
+      integer :: ios, wave, xu, row, column
+      character(len=512) :: msg
+
+      ! The worked values to 20 digits: each part within a few units of the last place.
+      call gaunt_translation(0, 1, 1, 2, kd, theta, phi, A, B)
+      call check(abs(A - cmplx(2.9007716041346722395_gaunt_ext, -3.3502207321102546263_gaunt_ext, gaunt_ext)) &
+                 < 2e-18_gaunt_ext, 'A(0,1,1,2) outgoing')
+      call check(abs(B - cmplx(-1.7036924875615474666_gaunt_ext, -1.3422847784151390154_gaunt_ext, gaunt_ext)) &
+                 < 2e-18_gaunt_ext, 'B(0,1,1,2) outgoing')
+      call gaunt_translation(-1, 2, 1, 1, kd, theta, phi, A, B, wave=GAUNT_REGULAR)
+      call check(abs(A - cmplx(0.043804485190839184796_gaunt_ext, 0.0682214436107442155_gaunt_ext, gaunt_ext)) &
+                 < 2e-19_gaunt_ext, 'A(-1,2,1,1) regular')
+      call gaunt_translation(-1, 2, 1, 1, kd, theta, phi, A, B, normalization=GAUNT_XU)
+      call check(abs(B - cmplx(-0.066349112621731141553_gaunt_ext, 0.028325847335458767695_gaunt_ext, gaunt_ext)) &
+                 < 2e-19_gaunt_ext, 'B(-1,2,1,1) published form')
+
+      ! Pairs and matrices are the library's, bit for bit, both waves and forms.
+      do wave = GAUNT_OUTGOING, GAUNT_REGULAR
+         do xu = GAUNT_PLAIN, GAUNT_XU
+            call gaunt_translation(3, 60, -2, 41, 150.0_gaunt_ext, 3.0_gaunt_ext, 1.0_gaunt_ext, A, B, &
+                                   wave=wave, normalization=xu)
+            call probe_translation(3, 60, -2, 41, 150.0_gaunt_ext, 3.0_gaunt_ext, 1.0_gaunt_ext, wave, xu, ra, rb)
+            call check(same(A, ra) .and. same(B, rb), 'pair (3,60,-2,41) is the library''s')
+            call gaunt_translation_matrices(3, 5.0_gaunt_ext, 1.5_gaunt_ext, -0.25_gaunt_ext, AA, BB, &
+                                            wave=wave, normalization=xu)
+            call check(all(shape(AA) == [15, 15]) .and. lbound(AA, 1) == 0, 'matrices of order 3 are 15 x 15 from 0')
+            ! Row (n, m) = (2, -1), column (nu, mu) = (3, 2), and its mirror.
+            do row = gaunt_translation_index(2, -1), gaunt_translation_index(3, 2), &
+                     gaunt_translation_index(3, 2) - gaunt_translation_index(2, -1)
+               column = gaunt_translation_index(3, 2) + gaunt_translation_index(2, -1) - row
+               call probe_translation_matrix(3, 5.0_gaunt_ext, 1.5_gaunt_ext, -0.25_gaunt_ext, wave, xu, row, column, &
+                                             ra, rb)
+               call check(same(AA(row, column), ra) .and. same(BB(row, column), rb), &
+                          'matrix element is the library''s, rows first')
+            end do
+         end do
+      end do
+      call check(gaunt_translation_index(2, -1) == 4, 'index of (n, m) = (2, -1) is n(n+1)+m-1 = 4')
+
+      call gaunt_coefficient_b(-1, 1, 1, 1, 0, value)
+      call check(all(bits(value) == bits(sqrt(0.5_gaunt_ext))), 'b(-1,1,1,1,0) = 1/sqrt(2) correctly rounded')
+      call gaunt_coefficient_b_hat(0, 1, 1, 2, 1, value)
+      call check(all(bits(value) == bits(2.0_gaunt_ext)), 'bhat(0,1,1,2,1) = 2')
+
+      call gaunt_translation(0, 1, 1, 2, 0.0_gaunt_ext, theta, phi, A, B, iostat=ios, iomsg=msg)
+      call expect('kd = 0', ios, msg, GAUNT_INVALID_ARGUMENT, 'kd = 0')
+      call gaunt_translation(0, 215, 1, 2, kd, theta, phi, A, B, iostat=ios, iomsg=msg)
+      call expect('n = 215', ios, msg, GAUNT_DEGREE_TOO_LARGE, 'degree n = 215 is above the largest order 214')
+      call gaunt_translation(0, 1, 1, 2, kd, theta, phi, A, B, wave=7, iostat=ios, iomsg=msg)
+      call expect('wave = 7', ios, msg, GAUNT_INVALID_ARGUMENT, 'wave = 7 is neither')
+      call gaunt_translation_matrices(0, kd, theta, phi, AA, BB, iostat=ios, iomsg=msg)
+      call expect('N = 0', ios, msg, GAUNT_INVALID_ARGUMENT, 'N = 0 is out of range')
+      call check(.not. allocated(AA), 'no matrices after a refusal')
+      call gaunt_coefficient_b(0, 1, 2, 1, 0, value, iostat=ios, iomsg=msg)
+      call expect('b with mu above nu', ios, msg, GAUNT_INVALID_ARGUMENT, 'mu = 2')
+   end subroutine test_translation
 
 end program gaunt_tables_test

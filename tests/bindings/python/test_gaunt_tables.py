@@ -229,3 +229,75 @@ def test_ctrl_c_while_writing_leaves_only_complete_files(tmp_path):
         assert os.path.getsize(tmp_path / name) == size, name
         if kind == "Vorlane":  # a file of the right size may still hold a partial run
             assert (tmp_path / name).read_bytes() == record_bytes(gt.table(30, int(n), exact=True)), name
+
+
+# Indices and arithmetic choices a caller may get wrong: the exception says
+# which argument and why, and nothing is computed from a guessed value.
+WRONG_ARGUMENTS = [
+    ("a float index", TypeError, "m = 1.5 is not an integer", lambda t: t[1.5, 5, -2, 7, 8]),
+    ("a string index", TypeError, "p = '8' is not an integer", lambda t: t[1, 5, -2, 7, "8"]),
+    ("an index beyond 64 bits", ValueError, "m = 18446744073709551616 is out of range",
+     lambda t: t[2**64, 5, -2, 7, 8]),
+    ("an index beyond a C int", ValueError, "nu = -2147483649 is out of range", lambda t: t[1, 5, -2, -2**31 - 1, 8]),
+    ("exact=None", TypeError, "exact = None: must be True or False", lambda t: gt.coefficient(1, 5, -2, 7, 8, exact=None)),
+    ("exact=0", TypeError, "exact = 0: must be True or False", lambda t: gt.coefficient(1, 5, -2, 7, 8, exact=0)),
+    ("exact='no'", TypeError, "exact = 'no': must be True or False", lambda t: gt.family(1, 5, -2, 7, exact="no")),
+    ("table exact=None", TypeError, "exact = None", lambda t: gt.table(3, 1, exact=None)),
+    ("write exact=1", TypeError, "exact = 1", lambda t: gt.write_tables(3, "/nonexistent", exact=1)),
+]
+
+
+@pytest.mark.parametrize("what, kind, fragment, call", WRONG_ARGUMENTS, ids=[w[0] for w in WRONG_ARGUMENTS])
+def test_wrongly_typed_arguments_are_named(tables20, what, kind, fragment, call):
+    with gt.Tables(tables20, 20) as tables:
+        expect_error(kind, fragment, lambda: call(tables))
+
+
+def test_integers_of_every_kind_index_a_set(tables20):
+    with gt.Tables(tables20, 20) as tables:
+        value = tables[1, 5, -2, 7, 8]
+        assert tables[np.int64(1), np.int32(5), np.int16(-2), 7, np.uint8(8)] == value
+        assert gt.coefficient(1, 5, -2, 7, 8, exact=np.bool_(True)) == gt.coefficient(1, 5, -2, 7, 8)
+
+
+def test_close_while_other_threads_read(tables20):
+    """Readers in threads while the set is closed: each read gives the right
+    values or is refused as closed; none ever reaches freed memory (which
+    showed as a spurious MemoryError or a crash, and as a use after free
+    under the address sanitizer)."""
+    expected_values = {n: gt.table(20, n) for n in (3, 20)}
+    expected_value = gt.coefficient(1, 5, -2, 7, 8, exact=False)
+    for round in range(30):
+        tables = gt.Tables(tables20, 20)
+        faults = []
+        started = threading.Barrier(4)
+
+        def read(whole):
+            started.wait()
+            try:
+                while True:
+                    if whole:
+                        for n in (3, 20):
+                            if tables.values(n).tobytes() != expected_values[n].tobytes():
+                                faults.append(f"values({n}) wrong")
+                    elif tables[1, 5, -2, 7, 8] != expected_value:
+                        faults.append("look-up wrong")
+            except ValueError as error:
+                if "is closed" not in str(error):
+                    faults.append(repr(error))
+            except Exception as error:  # MemoryError among them
+                faults.append(repr(error))
+
+        readers = [threading.Thread(target=read, args=(k % 2 == 0,)) for k in range(3)]
+        for reader in readers:
+            reader.start()
+        started.wait()
+        time.sleep(0.001 * (round % 5))
+        if round % 2:
+            tables.close()
+        else:
+            with tables:
+                pass
+        for reader in readers:
+            reader.join()
+        assert faults == [], f"round {round}"

@@ -50,6 +50,9 @@ struct TableRunHost {
 
 // Writes the coefficient file for Wiscombe number N and split value n.
 // Returns normally in every case; see the run outcomes in the file format docs.
+// A file that would not fit into the free space of its folder (counted in
+// whole blocks, free_space.h) is refused before it is created: the message
+// names both figures and the aborted flag is raised.
 void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileName,
                           const TableRunHost& host);
 

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gaunt/platform/exception.h>
 #include <gaunt/platform/exclusive_file.h>
+#include <gaunt/platform/free_space.h>
 
 namespace gaunt::positions {
 
@@ -29,11 +31,23 @@ public:
 };
 
 // The files of a run would not fit into the free space; the message gives
-// both figures.
+// both figures in plain digits (PositionSpaceMessage for other notations).
 class ENotEnoughSpace : public platform::Exception {
 public:
-    using platform::Exception::Exception;
+    ENotEnoughSpace(std::int32_t N, std::uint64_t needed, std::uint64_t available);
+    std::int32_t N() const { return N_; }
+    std::uint64_t needed() const { return needed_; }        // on disk, as the free-space rule counts
+    std::uint64_t available() const { return available_; }
+
+private:
+    std::int32_t N_;
+    std::uint64_t needed_, available_;
 };
+
+// The refusal of a run for N that does not fit, with both figures already
+// written out: "The position files for the Max. Wiscombe Number 20 need
+// <needed> bytes, but only <available> bytes are free! Process aborted!".
+std::string PositionSpaceMessage(std::int32_t N, const std::string& needed, const std::string& available);
 
 // Asked now and then during a long write; once it says true, the write ends
 // at once. Empty: the write is never stopped.
@@ -61,15 +75,16 @@ bool WritePositionRecords(std::int32_t N, std::int32_t n, platform::ExclusiveFil
 // The message of the refusal of N, also for callers that check N themselves.
 std::string WiscombeNumberTooLargeMessage(std::int32_t N);
 
-// Bytes of all files of a run for N, Tessaly_<N>_1.dat .. Tessaly_<N>_<N>.dat
-// (11,246,400 for N = 20); 0 for N <= 0. For N whose slots fit 32 bits.
-std::uint64_t PositionFilesSize(std::int32_t N);
+// Bytes of each file of a run for N, Tessaly_<N>_1.dat .. Tessaly_<N>_<N>.dat
+// (11,246,400 together for N = 20); none for N <= 0. For N whose slots fit
+// 32 bits.
+std::vector<std::uint64_t> PositionFileSizes(std::int32_t N);
 
 // Refuses a run for N before anything is written: slot numbers beyond 32
-// bits (EWiscombeNumberTooLarge), or files larger in total than the free
-// space that `availableBytes` reports (ENotEnoughSpace). N <= 0 passes
-// without asking for the free space.
-void CheckPositionRun(std::int32_t N, const std::function<std::uintmax_t()>& availableBytes);
+// bits (EWiscombeNumberTooLarge), or files that would take more space on
+// disk than `freeSpace` reports free (ENotEnoughSpace; the rule of
+// free_space.h). N <= 0 passes without asking for the free space.
+void CheckPositionRun(std::int32_t N, const std::function<platform::FreeSpace()>& freeSpace);
 
 // Writes Tessaly_<N>_1.dat .. Tessaly_<N>_<N>.dat into `dir` (empty: the
 // working directory), in increasing n. Before each file: if an ordinary file

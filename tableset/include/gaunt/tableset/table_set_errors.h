@@ -61,7 +61,8 @@ private:
     bool inTheWay_;
 };
 
-// The files to write are larger than the free space of the folder.
+// The files to write would take more space on disk (whole blocks, as
+// free_space.h counts) than the folder's file system has free.
 class NotEnoughSpace : public std::runtime_error {
 public:
     NotEnoughSpace(std::filesystem::path folder, std::uint64_t needed, std::uint64_t available);

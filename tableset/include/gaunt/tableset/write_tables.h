@@ -3,9 +3,12 @@
 // file of one (N, n), the position files of N, or every file of N.
 //
 // Before anything is written the request is checked as a whole: the orders
-// (OrderOutOfRange), the folder (FolderUnusable), the files present already
+// (OrderOutOfRange), the folder (made when only it is missing, as mkdir
+// would; FolderUnusable when its parent is missing too, or it is no
+// folder), the files present already
 // (TableFilesPresent, unless they are to be skipped) and the free space of
-// the folder against the total size of the files to write (NotEnoughSpace).
+// the folder against the space the files to write take on its disk, in
+// whole blocks (NotEnoughSpace; the rule of free_space.h).
 // Then the files are written on every core the run control allows, each one
 // complete under its final name or not at all.
 #include <cstdint>

@@ -1,0 +1,212 @@
+// coefficient_b, coefficient_b_hat, translation, translation_matrix and
+// translation_matrices: the second coefficient of the vector addition
+// theorem and the translation coefficients built on it.
+#include <pybind11/complex.h>
+
+#include <complex>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <gaunt_tables/gaunt_tables.h>
+#include "python_errors.h"
+
+namespace gaunt_python {
+namespace {
+
+using ComplexArray = py::array_t<std::complex<long double>, py::array::c_style>;
+
+int WaveOf(const std::string& name) {
+    if (name == "outgoing") return GAUNT_OUTGOING;
+    if (name == "regular") return GAUNT_REGULAR;
+    RaisePython(PyExc_ValueError, "wave = '" + name + "' is not one of 'outgoing', 'regular'");
+}
+
+int NormalizationOf(const std::string& name) {
+    if (name == "plain") return GAUNT_PLAIN;
+    if (name == "xu") return GAUNT_XU;
+    RaisePython(PyExc_ValueError, "normalization = '" + name + "' is not one of 'plain', 'xu'");
+}
+
+// Real arguments as extended values: a numpy.longdouble keeps all its
+// digits (a Python float is a double, held exactly). Only integers and
+// reals are taken: texts are not parsed, complex numbers not cut.
+LongDoubleArray Reals(const char* name, const py::object& value) {
+    py::array array;
+    try {
+        array = py::module_::import("numpy").attr("asarray")(value);
+    } catch (const py::error_already_set&) {
+        RaisePython(PyExc_ValueError, std::string(name) + " must be real, got " + std::string(py::repr(value)));
+    }
+    const char kind = array.dtype().kind();
+    if (kind != 'i' && kind != 'u' && kind != 'f')
+        RaisePython(PyExc_ValueError, std::string(name) + " must be real, got " + std::string(py::repr(value)));
+    return LongDoubleArray::ensure(array);
+}
+
+long double Real(const char* name, const py::object& value) {
+    const LongDoubleArray one = Reals(name, value);
+    if (one.ndim() != 0)
+        RaisePython(PyExc_ValueError, std::string(name) + " must be one real number, got " + std::string(py::repr(value)));
+    return *one.data();
+}
+
+py::object CoefficientB(long long m, long long n, long long mu, long long nu, long long p) {
+    const int cm = CInt("m", m), cn = CInt("n", n), cmu = CInt("mu", mu), cnu = CInt("nu", nu), cp = CInt("p", p);
+    LongDoubleArray value(1);
+    Check(gaunt_coefficient_b(cm, cn, cmu, cnu, cp, value.mutable_data()));
+    return Scalar(value);
+}
+
+py::object CoefficientBHat(long long m, long long n, long long mu, long long nu, long long p) {
+    const int cm = CInt("m", m), cn = CInt("n", n), cmu = CInt("mu", mu), cnu = CInt("nu", nu), cp = CInt("p", p);
+    LongDoubleArray value(1);
+    Check(gaunt_coefficient_b_hat(cm, cn, cmu, cnu, cp, value.mutable_data()));
+    return Scalar(value);
+}
+
+py::tuple Translation(long long m, long long n, long long mu, long long nu, const py::object& kd,
+                      const py::object& theta, const py::object& phi, const std::string& wave,
+                      const std::string& normalization) {
+    const int cm = CInt("m", m), cn = CInt("n", n), cmu = CInt("mu", mu), cnu = CInt("nu", nu);
+    const long double ckd = Real("kd", kd), ctheta = Real("theta", theta), cphi = Real("phi", phi);
+    const int w = WaveOf(wave), z = NormalizationOf(normalization);
+    ComplexArray pair(2);
+    std::complex<long double>* out = pair.mutable_data();
+    int status;
+    {
+        py::gil_scoped_release release;
+        status = gaunt_translation(cm, cn, cmu, cnu, ckd, ctheta, cphi, w, z, out, out + 1);
+    }
+    Check(status);
+    return py::make_tuple(pair[py::int_(0)], pair[py::int_(1)]);
+}
+
+py::ssize_t MatrixSize(int N) {
+    std::size_t size = 0;
+    Check(gaunt_translation_size(N, &size));
+    return static_cast<py::ssize_t>(size);
+}
+
+py::tuple TranslationMatrix(long long N, const py::object& kd, const py::object& theta, const py::object& phi,
+                            const std::string& wave, const std::string& normalization) {
+    const int cN = CInt("N", N);
+    const long double ckd = Real("kd", kd), ctheta = Real("theta", theta), cphi = Real("phi", phi);
+    const int w = WaveOf(wave), z = NormalizationOf(normalization);
+    const py::ssize_t size = MatrixSize(cN);
+    ComplexArray A({size, size}), B({size, size});
+    std::complex<long double>* a = A.mutable_data();
+    std::complex<long double>* b = B.mutable_data();
+    const auto capacity = static_cast<std::size_t>(size * size);
+    int status;
+    {
+        py::gil_scoped_release release;
+        status = gaunt_translation_matrices(cN, ckd, ctheta, cphi, w, z, a, b, capacity);
+    }
+    Check(status);
+    return py::make_tuple(A, B);
+}
+
+py::tuple TranslationMatrices(long long N, const py::object& kd, const py::object& theta, const py::object& phi,
+                              const std::string& wave, const std::string& normalization, long long threads) {
+    const int cN = CInt("N", N);
+    if (threads < 0 || threads > 4096)
+        RaisePython(PyExc_ValueError, "threads = " + std::to_string(threads) + " is out of range 0 .. 4096");
+    const LongDoubleArray kds = Reals("kd", kd), thetas = Reals("theta", theta), phis = Reals("phi", phi);
+    for (const auto& [name, a] : {std::pair{"kd", &kds}, std::pair{"theta", &thetas}, std::pair{"phi", &phis}})
+        if (a->ndim() != 1)
+            RaisePython(PyExc_ValueError, std::string(name) + " must be a sequence of reals (one dimension), got " +
+                                              std::to_string(a->ndim()) + " dimensions");
+    const py::ssize_t count = kds.size();
+    if (thetas.size() != count || phis.size() != count)
+        RaisePython(PyExc_ValueError, "kd, theta and phi must be equally long, got " + std::to_string(count) + ", " +
+                                          std::to_string(thetas.size()) + " and " + std::to_string(phis.size()));
+    const int w = WaveOf(wave), z = NormalizationOf(normalization);
+    const py::ssize_t size = MatrixSize(cN);
+    ComplexArray A({count, size, size}), B({count, size, size});
+    std::complex<long double>* a = A.mutable_data();
+    std::complex<long double>* b = B.mutable_data();
+    const auto capacity = static_cast<std::size_t>(count * size * size);
+    int status;
+    {
+        py::gil_scoped_release release;
+        status = gaunt_translation_matrices_many(cN, static_cast<std::size_t>(count), kds.data(), thetas.data(),
+                                                 phis.data(), w, z, static_cast<unsigned>(threads), a, b, capacity);
+    }
+    Check(status);
+    return py::make_tuple(A, B);
+}
+
+}  // namespace
+
+void AddTranslation(py::module_& module) {
+    module.def("coefficient_b", &CoefficientB, py::arg("m"), py::arg("n"), py::arg("mu"), py::arg("nu"), py::arg("p"),
+               R"(b(m, n, mu, nu, p), Xu's second coefficient, correctly rounded, as numpy.longdouble.
+
+b = (-1)^(m+mu) (2p+3) sqrt[(n+m)!(nu+mu)!(p+1-m-mu)!/((n-m)!(nu-mu)!(p+1+m+mu)!)]
+    (n nu p; 0 0 0) (n nu p+1; m mu -m-mu),
+the coefficient that couples the M and N waves in the vector addition
+theorem. In general irrational; 0 where a 3j symbol vanishes. The indices
+as for coefficient() (ValueError otherwise).)");
+
+    module.def("coefficient_b_hat", &CoefficientBHat, py::arg("m"), py::arg("n"), py::arg("mu"), py::arg("nu"),
+               py::arg("p"),
+               R"(bhat(m, n, mu, nu, p) = sqrt{[(p+1)^2-(n-nu)^2][(n+nu+1)^2-(p+1)^2]} b(m, n, mu, nu, p).
+
+Rational, correctly rounded, as numpy.longdouble. The indices as for
+coefficient().)");
+
+    module.def("translation", &Translation, py::arg("m"), py::arg("n"), py::arg("mu"), py::arg("nu"), py::arg("kd"),
+               py::arg("theta"), py::arg("phi"), py::arg("wave") = "outgoing", py::arg("normalization") = "plain",
+               R"(The vector translation coefficients (A, B) = (A_mn^(mu nu), B_mn^(mu nu)) as numpy.clongdouble.
+
+They re-expand the waves M_(mu nu), N_(mu nu) about the old origin in the
+regular waves about the new one:
+    M_(mu nu) = sum over n, m of A M_mn + B N_mn,  N_(mu nu) = sum of B M_mn + A N_mn.
+(kd, theta, phi) are the spherical coordinates of k d, d pointing from the
+old origin to the new one: kd > 0, 0 <= theta <= pi (numpy.longdouble
+arguments keep all their digits). 1 <= n, nu <= MAX_TRANSLATION_ORDER,
+|m| <= n, |mu| <= nu. Legendre functions without the Condon-Shortley phase,
+time dependence exp(-i omega t).
+
+wave: "outgoing" (the spherical Hankel function h_n^(1); the series holds
+inside the distance kd) or "regular" (the spherical Bessel function j_n).
+normalization: "plain" (the coefficients of the plain waves) or "xu" (Xu's
+published E-scaled form, E_(mu nu)/E_mn times the plain one,
+E_mn = i^n (2n+1) (n-m)!/(n+m)!).
+Bad arguments raise ValueError.)");
+
+    module.def("translation_matrix", &TranslationMatrix, py::arg("N"), py::arg("kd"), py::arg("theta"), py::arg("phi"),
+               py::arg("wave") = "outgoing", py::arg("normalization") = "plain",
+               R"(The matrices (A, B) of one translation at order N, two numpy.clongdouble arrays.
+
+Each has shape (N(N+2), N(N+2)); the wave (n, m) is row and column
+n(n+1)+m-1 (see translation_index): A[translation_index(n, m),
+translation_index(nu, mu)] is translation(m, n, mu, nu, ...)[0] to within a
+few units of the extended last place (the matrix sums its terms in another
+order). 1 <= N <= MAX_TRANSLATION_ORDER. The parts that depend on the indices
+alone are computed once per N and kept for the next call with the same N.
+Other arguments as for translation().)");
+
+    module.def("translation_matrices", &TranslationMatrices, py::arg("N"), py::arg("kd"), py::arg("theta"),
+               py::arg("phi"), py::arg("wave") = "outgoing", py::arg("normalization") = "plain",
+               py::arg("threads") = 0,
+               R"(The matrices of several translations at once, on several threads.
+
+kd, theta and phi are equally long sequences, one translation per element;
+returns (A, B), each of shape (count, N(N+2), N(N+2)), A[i] the matrix
+translation_matrix(N, kd[i], theta[i], phi[i], ...) gives. threads: 0 for
+one per core.)");
+
+    module.def(
+        "translation_index", [](long long n, long long m) {
+            if (n < 1 || n > GAUNT_MAX_TRANSLATION_ORDER || m < -n || m > n)
+                RaisePython(PyExc_ValueError, "(n, m) = (" + std::to_string(n) + ", " + std::to_string(m) +
+                                                  ") names no wave: 1 <= n <= " +
+                                                  std::to_string(GAUNT_MAX_TRANSLATION_ORDER) + ", |m| <= n");
+            return n * (n + 1) + m - 1;
+        },
+        py::arg("n"), py::arg("m"), R"(Row (and column) n(n+1)+m-1 of the wave (n, m) in translation_matrix.)");
+}
+
+}  // namespace gaunt_python

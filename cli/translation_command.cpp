@@ -1,0 +1,154 @@
+// gaunt-tables translation m n mu nu kd theta phi: one pair of vector
+// translation coefficients A_mn^{mu nu}, B_mn^{mu nu}, each part printed
+// with the fewest digits that read back as the same extended value.
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <gaunt/translation/translation.h>
+
+#include "coefficient_output.h"
+#include "command_support.h"
+#include "commands.h"
+
+namespace gaunt::cli {
+
+namespace {
+
+namespace tr = gaunt::translation;
+
+constexpr std::array<const char*, 4> IndexNames{"m", "n", "mu", "nu"};
+constexpr std::array<const char*, 3> DisplacementNames{"kd", "theta", "phi"};
+
+tr::Wave ReadWave(const std::optional<std::string>& name) {
+    if (!name || *name == "outgoing") return tr::Wave::Outgoing;
+    if (*name == "regular") return tr::Wave::Regular;
+    throw UsageError("--wave = '" + *name + "' is not one of outgoing, regular");
+}
+
+tr::Normalization ReadNormalization(const std::optional<std::string>& name) {
+    if (!name || *name == "plain") return tr::Normalization::Plain;
+    if (*name == "xu") return tr::Normalization::Xu;
+    throw UsageError("--normalization = '" + *name + "' is not one of plain, xu");
+}
+
+// The library refuses what lies beyond its orders; a number beyond 32 bits
+// reaches it as the nearest 32-bit one, which it refuses just the same.
+int ToIndex(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+struct Request {
+    std::array<int, 4> index;  // m, n, mu, nu
+    tr::Displacement d;
+    tr::Wave wave;
+    tr::Normalization normalization;
+    OutputFormat format;
+};
+
+// "re + im i", "re - |im| i": both parts read back exactly.
+void AppendComplexText(std::string& out, const tr::Complex& z) {
+    AppendShortestValue(out, z.real());
+    out += std::signbit(z.imag()) ? " - " : " + ";
+    AppendShortestValue(out, std::fabs(z.imag()));
+    out += " i";
+}
+
+void AppendIndexTuple(std::string& out, const Request& r) {
+    for (std::size_t i = 0; i < r.index.size(); ++i) {
+        if (i > 0) out += ',';
+        out += std::to_string(r.index[i]);
+    }
+}
+
+std::string ResultText(const Request& r, const tr::Pair& pair) {
+    const char* wave = r.wave == tr::Wave::Outgoing ? "outgoing" : "regular";
+    const char* normalization = r.normalization == tr::Normalization::Plain ? "plain" : "xu";
+    std::string out;
+    switch (r.format) {
+        case OutputFormat::Text:
+            for (const auto& [name, value] : {std::pair{"A(", pair.A}, std::pair{"B(", pair.B}}) {
+                out += name;
+                AppendIndexTuple(out, r);
+                out += ") = ";
+                AppendComplexText(out, value);
+                out += '\n';
+            }
+            return out;
+        case OutputFormat::Csv:
+            out += "m,n,mu,nu,kd,theta,phi,wave,normalization,A_real,A_imag,B_real,B_imag\n";
+            AppendIndexTuple(out, r);
+            for (const long double v : {r.d.kd, r.d.theta, r.d.phi}) {
+                out += ',';
+                AppendShortestValue(out, v);
+            }
+            out += std::string(",") + wave + "," + normalization;
+            for (const long double v : {pair.A.real(), pair.A.imag(), pair.B.real(), pair.B.imag()}) {
+                out += ',';
+                AppendShortestValue(out, v);
+            }
+            out += '\n';
+            return out;
+        case OutputFormat::Json: {
+            const std::array<const char*, 4> keys{"{\"m\":", ",\"n\":", ",\"mu\":", ",\"nu\":"};
+            for (std::size_t i = 0; i < keys.size(); ++i) out += keys[i] + std::to_string(r.index[i]);
+            const std::array<const char*, 3> places{",\"kd\":", ",\"theta\":", ",\"phi\":"};
+            const std::array<long double, 3> d{r.d.kd, r.d.theta, r.d.phi};
+            for (std::size_t i = 0; i < places.size(); ++i) {
+                out += places[i];
+                AppendShortestValue(out, d[i]);
+            }
+            out += std::string(",\"wave\":\"") + wave + "\",\"normalization\":\"" + normalization + "\"";
+            for (const auto& [key, value] : {std::pair{",\"A\":[", pair.A}, std::pair{",\"B\":[", pair.B}}) {
+                out += key;
+                AppendShortestValue(out, value.real());
+                out += ',';
+                AppendShortestValue(out, value.imag());
+                out += ']';
+            }
+            out += "}\n";
+            return out;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int TranslationCommand(const CommandLine& line, const CommandStreams& io) {
+    const std::string& command = line.commandName;
+    Request r{};
+    try {
+        r.format = ReadOutputFormat(line.format);
+        r.wave = ReadWave(line.wave);
+        r.normalization = ReadNormalization(line.normalization);
+        if (line.arguments.size() != 7)
+            throw UsageError("translation needs m n mu nu kd theta phi, got " + std::to_string(line.arguments.size()) +
+                             " arguments");
+        for (std::size_t i = 0; i < IndexNames.size(); ++i)
+            r.index[i] = ToIndex(ReadWholeNumber(IndexNames[i], line.arguments[i]).value);
+        r.d = {ReadDecimalReal(DisplacementNames[0], line.arguments[4]),
+               ReadDecimalReal(DisplacementNames[1], line.arguments[5]),
+               ReadDecimalReal(DisplacementNames[2], line.arguments[6])};
+    } catch (const UsageError& e) {
+        return ReportUsage(io, command, e.what());
+    }
+    tr::Pair pair;
+    try {
+        pair = tr::Coefficients(r.index[0], r.index[1], r.index[2], r.index[3], r.d, r.wave, r.normalization);
+    } catch (const tr::IndexOutOfRange& e) {
+        return ReportUsage(io, command, e.what());
+    } catch (const tr::InvalidDisplacement& e) {
+        return ReportUsage(io, command, e.what());
+    } catch (const std::exception& e) {
+        return ReportFailure(io, command, std::string("the coefficients cannot be computed: ") + e.what());
+    }
+    io.out << ResultText(r, pair);
+    return ExitOk;
+}
+
+}  // namespace gaunt::cli
