@@ -49,7 +49,7 @@ int StatusOfCurrentException() noexcept {
     } catch (const tableset::OrderOutOfRange& e) {
         // An N above what the arithmetic makes is too large an order; any
         // other order out of range is a bad argument.
-        const bool tooLarge = e.name() == "N" && e.value() > e.highest();
+        const bool tooLarge = e.order() == tableset::OrderOutOfRange::Order::N && e.value() > e.highest();
         return Fail(tooLarge ? GAUNT_DEGREE_TOO_LARGE : GAUNT_INVALID_ARGUMENT, e.what());
     } catch (const tableset::FolderUnusable& e) {
         return Fail(GAUNT_IO_ERROR, e.what());

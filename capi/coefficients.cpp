@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gaunt/kernel/Gaunt_recursive.h>
+#include <gaunt/format/table_format.h>
 #include "arithmetic.h"
 #include "call_guard.h"
 #include <gaunt/kernel/coefficient_table.h>
@@ -30,9 +31,7 @@ long double ByRecursion(int m, int n, int mu, int nu, int p) {
     try {
         return kernel::GauntByRecursion(m, n, mu, nu, p);
     } catch (const kernel::FloatingPointError& e) {
-        throw Refusal(GAUNT_ARITHMETIC_FAULT, "a(" + std::to_string(m) + "," + std::to_string(n) + "," +
-                                                  std::to_string(mu) + "," + std::to_string(nu) + "," +
-                                                  std::to_string(p) + ") by the recursion: " + e.what());
+        throw Refusal(GAUNT_ARITHMETIC_FAULT, format::IndicesText(m, n, mu, nu, p) + " by the recursion: " + e.what());
     }
 }
 

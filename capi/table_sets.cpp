@@ -22,11 +22,10 @@
 
 #include "arithmetic.h"
 #include "call_guard.h"
-#include <gaunt/kernel/coefficient_file_name.h>
+#include <gaunt/format/table_format.h>
 #include "extended_values.h"
 #include "gaunt_tables_reader.hpp"
 #include "open_sets.h"
-#include <gaunt/positions/position_layout.h>
 #include <gaunt/tableset/table_set.h>
 #include <gaunt/tableset/write_tables.h>
 
@@ -78,7 +77,7 @@ void CheckFolder(const fs::path& folder) {
 void CheckFilesPresent(const fs::path& folder, int N) {
     std::vector<fs::path> missing;
     for (int n = 1; n <= N; ++n)
-        for (const std::string& name : {kernel::CoefficientFileName(N, n), positions::PositionFileName(N, n)}) {
+        for (const std::string& name : {format::CoefficientFileName(N, n), format::PositionFileName(N, n)}) {
             std::error_code error;
             if (fs::exists(fs::status(folder / name, error)))
                 gaunt_tables::RequireRegularFile(folder / name);
@@ -88,8 +87,8 @@ void CheckFilesPresent(const fs::path& folder, int N) {
     if (missing.empty()) return;
     const std::string set = "the table set of N = " + std::to_string(N);
     if (missing.size() == static_cast<std::size_t>(2 * N))
-        throw Refusal(GAUNT_IO_ERROR, folder.string() + " holds no file of " + set + " (" + kernel::CoefficientFileName(N, 1) +
-                                          " ... " + positions::PositionFileName(N, N) + ")");
+        throw Refusal(GAUNT_IO_ERROR, folder.string() + " holds no file of " + set + " (" + format::CoefficientFileName(N, 1) +
+                                          " ... " + format::PositionFileName(N, N) + ")");
     throw Refusal(GAUNT_IO_ERROR, missing.front().string() + ": no such file; " + set + " in " + folder.string() +
                                       " lacks " + std::to_string(missing.size()) + " of its " +
                                       std::to_string(2 * N) + " files");
@@ -115,8 +114,8 @@ const TableReader& ReaderOf(OpenSet& set, int n, Describe describe) {
     if (const TableReader* reader = slot.load(std::memory_order_acquire)) return *reader;
     const std::lock_guard<std::mutex> lock(set.reading);
     if (const TableReader* reader = slot.load(std::memory_order_relaxed)) return *reader;
-    auto reader = std::make_unique<TableReader>(set.N, n, set.folder / kernel::CoefficientFileName(set.N, n),
-                                                set.folder / positions::PositionFileName(set.N, n));
+    auto reader = std::make_unique<TableReader>(set.N, n, set.folder / format::CoefficientFileName(set.N, n),
+                                                set.folder / format::PositionFileName(set.N, n));
     slot.store(reader.get(), std::memory_order_release);
     return *(set.readers[static_cast<std::size_t>(n - 1)] = std::move(reader));
 }
@@ -188,8 +187,7 @@ int gaunt_tables_lookup(gaunt_table_set* set, int m, int n, int mu, int nu, int 
         const std::shared_ptr<OpenSet> held = OpenSets::Instance().Find(RequirePointer(set, "set"));
         OpenSet& tables = *held;
         const TableReader& reader = ReaderOf(tables, n, [&] {
-            return "a(" + std::to_string(m) + "," + std::to_string(n) + "," + std::to_string(mu) + "," +
-                   std::to_string(nu) + "," + std::to_string(p) + ")";
+            return gaunt::format::IndicesText(m, n, mu, nu, p);
         });
         StoreValue(reader(m, n, mu, nu, p), value);
     });
@@ -213,7 +211,7 @@ int gaunt_tables_records(gaunt_table_set* set, int n, long double* values, size_
         CheckSplit(tables, n, SplitText(n));
         const std::size_t records = static_cast<std::size_t>(gaunt::tableset::CoefficientRecordCount(tables.N, n));
         RequireCapacity(capacity, records, "the coefficient file");
-        ReadRecordsInto(tables.folder / gaunt::kernel::CoefficientFileName(tables.N, n), tables.N, n, records, values);
+        ReadRecordsInto(tables.folder / gaunt::format::CoefficientFileName(tables.N, n), tables.N, n, records, values);
     });
 }
 

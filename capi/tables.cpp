@@ -12,6 +12,7 @@
 #include "call_guard.h"
 #include <gaunt/kernel/coefficient_table.h>
 #include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/format/table_format.h>
 #include "extended_values.h"
 #include <gaunt/kernel/record_file.h>
 #include "stop_poller.h"
@@ -128,7 +129,7 @@ int gaunt_table_indices(int N, int n, gaunt_record_index* indices, size_t capaci
         for (int m = -n; m <= n; ++m)
             for (int nu = 1; nu <= N; ++nu)
                 for (int mu = -nu; mu <= nu; ++mu) {
-                    const int Q = gaunt::kernel::BoundsOfGroup(m, n, mu, nu).Q;
+                    const auto Q = static_cast<int>(gaunt::format::GroupBound(m, n, mu, nu));
                     for (int q = 0; q <= Q; ++q) indices[k++] = gaunt_record_index{m, nu, mu, n + nu - 2 * q};
                 }
     });

@@ -117,10 +117,10 @@ std::int32_t ToOrder(const WholeNumber& number) {
 std::string RangeMessage(const tableset::OrderOutOfRange& e, const WholeNumber& typed, bool exact,
                          const std::string& exactDoes) {
     // The library names the number it was handed, which for one beyond 32
-    // bits is not the one typed: its rule, after the number, is kept.
-    std::string message = e.what();
-    if (message.find(RuleFollows) != std::string::npos) message = OutOfRange(e.name(), typed.text, RuleOf(message));
-    if (e.name() == "N" && !exact && typed.value > tableset::MaxRecursionN && typed.value <= tableset::MaxTableN)
+    // bits is not the one typed: the message names the typed one with the
+    // library's rule.
+    std::string message = OutOfRange(e.name(), typed.text, e.rule());
+    if (e.order() == tableset::OrderOutOfRange::Order::N && !exact && typed.value > tableset::MaxRecursionN && typed.value <= tableset::MaxTableN)
         message += "; --exact " + exactDoes + " up to N = " + std::to_string(tableset::MaxTableN);
     return message;
 }

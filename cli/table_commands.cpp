@@ -60,7 +60,7 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
             report = tableset::WriteTables(request, run.control());
         } catch (const tableset::OrderOutOfRange& e) {
             return ReportUsage(io, command,
-                               RangeMessage(e, e.name() == "n" ? n : N, line.exact, "writes correctly rounded tables"));
+                               RangeMessage(e, e.order() == tableset::OrderOutOfRange::Order::n ? n : N, line.exact, "writes correctly rounded tables"));
         } catch (const tableset::TableFilesPresent& e) {
             return ReportFailure(io, command, std::string(e.what()) +
                                                   (e.inTheWay() ? "" : " (--skip-existing writes only the missing files)"));

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <gaunt/format/table_format.h>
+
 #include "family_evaluator.h"
 
 namespace gaunt::correctly_rounded {
@@ -20,7 +22,8 @@ std::string Name(long long m, long long n, long long mu, long long nu) {
 // The two last q of a group (m, nu, mu) of degrees n, nu, both from
 // x = n + nu - |m + mu|, which rests on the summed order t = m + mu alone:
 // the family's, min(n, nu, x/2) truncating, and the table's Q = min(n, nu, R),
-// R = x/2 rounded to nearest with ties to even. Where R rounds up, Q may
+// R = x/2 rounded to nearest with ties to even (the file format's group
+// bound). Where R rounds up, Q may
 // exceed the family's last q by one; that record is the exact zero.
 struct LastQs {
     int family, table;
@@ -28,8 +31,7 @@ struct LastQs {
 LastQs LastQsOf(int n, int nu, int t) {
     const int x = n + nu - std::abs(t);
     const int half = x / 2;
-    const int rounded = (x % 2 == 0 || half % 2 == 0) ? half : half + 1;
-    return {std::min({n, nu, half}), std::min({n, nu, rounded})};
+    return {std::min({n, nu, half}), static_cast<int>(format::GroupBound(0, n, t, nu))};
 }
 
 void CheckTable(int N, int n) {
@@ -84,23 +86,12 @@ std::vector<long double> Family(int m, int n, int mu, int nu) {
 
 std::int64_t TableGroupCount(int N, int n) {
     CheckTable(N, n);
-    return (2 * static_cast<std::int64_t>(n) + 1) * N * (N + 2);
+    return format::GroupCount(N, n);
 }
 
 std::int64_t TableRecordCount(int N, int n) {
     CheckTable(N, n);
-    // Q depends on the summed order t = m + mu alone, so the groups of one nu
-    // are taken by t: the pairs |m| <= n, |mu| <= nu with m + mu = t number
-    // min(n, t+nu) - max(-n, t-nu) + 1, at least one for |t| <= n + nu. This
-    // counts the largest table (two billion records) in under a millisecond
-    // instead of walking its twenty million groups.
-    std::int64_t records = 0;
-    for (int nu = 1; nu <= N; ++nu)
-        for (int t = -(n + nu); t <= n + nu; ++t) {
-            const int pairs = std::min(n, t + nu) - std::max(-n, t - nu) + 1;
-            records += std::int64_t{pairs} * (LastQsOf(n, nu, t).table + 1);
-        }
-    return records;
+    return format::CoefficientRecordCount(N, n);
 }
 
 void TableGroups(int N, int n, std::int64_t firstGroup, std::int64_t groupCount, std::vector<long double>& out) {
@@ -111,14 +102,8 @@ void TableGroups(int N, int n, std::int64_t firstGroup, std::int64_t groupCount,
                                 " lie outside its " + std::to_string(total) + " groups");
     if (groupCount == 0) return;
 
-    // Group g: m = -n + g / (N(N+2)); within m, the groups of nu' < nu number
-    // sum (2nu'+1) = nu^2 - 1, then mu = -nu..nu.
-    const std::int64_t perM = static_cast<std::int64_t>(N) * (N + 2);
-    int m = static_cast<int>(firstGroup / perM) - n;
-    const auto within = static_cast<int>(firstGroup % perM);
-    int nu = 1;
-    while ((nu + 1) * (nu + 1) - 1 <= within) ++nu;
-    int mu = within - (nu * nu - 1) - nu;
+    const format::Group first = format::GroupAt(N, n, firstGroup);
+    int m = first.m, nu = first.nu, mu = first.mu;
 
     detail::FamilyEvaluator evaluator(N);
     for (std::int64_t g = 0; g < groupCount; ++g) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cstdlib>
 
+#include <gaunt/format/table_format.h>
 #include <gaunt/kernel/coefficient_table.h>
 #include "fp_guard.h"
 #include <gaunt/kernel/record_file.h>
@@ -22,8 +23,7 @@ AccuracyTestFailed::AccuracyTestFailed(int m, int n, int mu, int nu, int p, long
     : std::runtime_error([&] {
           char deviation[32];
           std::snprintf(deviation, sizeof deviation, "%.3Le", eps);
-          return "the recursion for a(" + std::to_string(m) + "," + std::to_string(n) + "," + std::to_string(mu) +
-                 "," + std::to_string(nu) + "," + std::to_string(p) + ") deviates by " + deviation +
+          return "the recursion for " + format::IndicesText(m, n, mu, nu, p) + " deviates by " + deviation +
                  " from its closed form, more than the accuracy test allows (1e-5)";
       }()) {}
 

@@ -50,7 +50,7 @@ FreeSpace FreeSpaceOf(const std::filesystem::path& dir) {
     return FromStatvfs(info);
 }
 
-FreeSpace FreeSpaceOf(int folderFd, const std::filesystem::path& dir) {
+FreeSpace FreeSpaceOfOpenFolder(int folderFd, const std::filesystem::path& dir) {
     struct statvfs info {};
     if (::fstatvfs(folderFd, &info) != 0)
         throw std::filesystem::filesystem_error("cannot tell the free space", dir,

@@ -38,16 +38,6 @@ void RunBox(QMessageBox::Icon icon, const QString& text)
 
 }  // namespace
 
-void PrepareMessageBox(QMessageBox& box, const QString& text)
-{
-    PrepareBox(box, QMessageBox::NoIcon, text);
-}
-
-void PrepareErrorBox(QMessageBox& box, const QString& exceptionMessage)
-{
-    PrepareBox(box, QMessageBox::Critical, ErrorText(exceptionMessage));
-}
-
 void DialogMessageService::ShowMessage(const QString& text)
 {
     RunBox(QMessageBox::NoIcon, text);

@@ -2,36 +2,17 @@
 
 #include <algorithm>
 
+#include <gaunt/format/table_format.h>
+
 namespace gaunt::positions {
 
-std::string PositionFileName(std::int32_t N, std::int32_t n) {
-    return "Tessaly_" + std::to_string(N) + "_" + std::to_string(n) + ".dat";
-}
-
-namespace {
-
-// Q in 64 bits, so that no index sum can overflow for any 32-bit n and nu.
-std::int64_t Bound(std::int64_t m, std::int64_t n, std::int64_t mu, std::int64_t nu) {
-    const std::int64_t sum = m + mu;
-    const std::int64_t x = n + nu - (sum < 0 ? -sum : sum);
-    std::int64_t r = x / 2;
-    if (x % 2 != 0 && r % 2 != 0) ++r;  // x/2 is r + 1/2: round to the even neighbour
-    return std::min({n, nu, r});
-}
-
-}  // namespace
+std::string PositionFileName(std::int32_t N, std::int32_t n) { return format::PositionFileName(N, n); }
 
 std::int32_t GroupBound(std::int32_t m, std::int32_t n, std::int32_t mu, std::int32_t nu) {
-    return static_cast<std::int32_t>(Bound(m, n, mu, nu));
+    return static_cast<std::int32_t>(format::GroupBound(m, n, mu, nu));
 }
 
-std::int64_t RecordCount(std::int32_t N, std::int32_t n) {
-    if (N < 1 || n < 0) return 0;
-    const std::int64_t nn = n;
-    const std::int64_t NN = N;
-    return (2 * nn + 1) * (nn + 1) * NN * (NN + 2);
-}
-
+std::int64_t RecordCount(std::int32_t N, std::int32_t n) { return format::PositionRecordCount(N, n); }
 std::int64_t SlotCount(std::int32_t N, std::int32_t n, std::int64_t limit) {
     if (N < 1 || n < 0) return 0;
     limit = std::min(limit, MaxCountedSlots);
@@ -46,7 +27,7 @@ std::int64_t SlotCount(std::int32_t N, std::int32_t n, std::int64_t limit) {
     for (std::int64_t m = -std::int64_t{n}; m <= n; ++m) {
         for (std::int64_t nu = 1; nu <= N; ++nu) {
             for (std::int64_t mu = -nu; mu <= nu; ++mu) {
-                slots += Bound(m, n, mu, nu) + 1;
+                slots += format::GroupBound(m, n, mu, nu) + 1;
                 if (slots > limit) return slots;
             }
         }

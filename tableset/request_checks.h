@@ -1,8 +1,9 @@
 #pragma once
-// The check every request of a set passes before any work: orders within
-// what the arithmetic allows (the folder is checked as it is opened,
-// set_folder.h).
+// The checks every request of a set passes before any work: orders within
+// what the arithmetic allows, and the folder (made when only it is missing;
+// it is then opened once for the run, set_folder.h).
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 #include <gaunt/tableset/table_set.h>

@@ -54,7 +54,7 @@ SetFolder::Presence SetFolder::PresenceOf(const std::string& name) const {
 
 platform::FreeSpace SetFolder::FreeSpace() const {
     try {
-        return platform::FreeSpaceOf(fd_, path_);
+        return platform::FreeSpaceOfOpenFolder(fd_, path_);
     } catch (const std::filesystem::filesystem_error& e) {
         throw FolderUnusable(path_, std::string("cannot tell its free space: ") + e.code().message());
     }

@@ -4,9 +4,15 @@
 
 namespace gaunt::tableset {
 
-OrderOutOfRange::OrderOutOfRange(std::string name, std::int64_t value, std::int64_t lowest, std::int64_t highest,
-                                 const std::string& what)
-    : std::out_of_range(what), name_(std::move(name)), value_(value), lowest_(lowest), highest_(highest) {}
+OrderOutOfRange::OrderOutOfRange(Order order, std::int64_t value, std::int64_t lowest, std::int64_t highest,
+                                 std::string rule)
+    : std::out_of_range(std::string(order == Order::N ? "N" : "n") + " = " + std::to_string(value) +
+                        " is out of range: " + rule),
+      order_(order),
+      value_(value),
+      lowest_(lowest),
+      highest_(highest),
+      rule_(std::move(rule)) {}
 
 FolderUnusable::FolderUnusable(std::filesystem::path folder, const std::string& reason)
     : std::runtime_error("folder " + folder.string() + " " + reason), folder_(std::move(folder)) {}

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include <gaunt/kernel/coefficient_file_name.h>
+#include <gaunt/format/table_format.h>
 #include "file_checks.h"
 #include "parallel_run.h"
-#include <gaunt/positions/position_layout.h>
 #include "reference_values.h"
 #include "request_checks.h"
 #include "set_folder.h"
@@ -14,8 +13,7 @@
 namespace gaunt::tableset {
 
 std::string IndicesText(const CoefficientIndices& at) {
-    return "a(" + std::to_string(at.m) + "," + std::to_string(at.n) + "," + std::to_string(at.mu) + "," +
-           std::to_string(at.nu) + "," + std::to_string(at.p) + ")";
+    return format::IndicesText(at.m, at.n, at.mu, at.nu, at.p);
 }
 
 std::size_t VerifyReport::DefectCount() const {
@@ -45,8 +43,8 @@ std::vector<TableCheck> RequestedChecks(const VerifyRequest& request) {
     for (std::int32_t n = request.n.value_or(1); n <= request.n.value_or(request.N); ++n) {
         TableCheck check;
         check.n = n;
-        const std::string coefficientName = kernel::CoefficientFileName(request.N, n);
-        const std::string positionName = positions::PositionFileName(request.N, n);
+        const std::string coefficientName = format::CoefficientFileName(request.N, n);
+        const std::string positionName = format::PositionFileName(request.N, n);
         if (request.files != FileKinds::PositionFiles && wanted(coefficientName))
             check.coefficientFile = request.folder / coefficientName;
         if (request.files != FileKinds::CoefficientFiles && wanted(positionName))

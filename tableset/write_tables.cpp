@@ -5,10 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include <gaunt/kernel/coefficient_file_name.h>
+#include <gaunt/format/table_format.h>
 #include <gaunt/platform/exclusive_file.h>
 #include <gaunt/platform/free_space.h>
-#include <gaunt/positions/position_layout.h>
 #include <gaunt/tableset/table_set_errors.h>
 
 #include "file_writers.h"
@@ -35,8 +34,8 @@ std::vector<SetFile> RequestedFiles(const WriteRequest& request) {
     const std::int32_t first = request.n.value_or(1);
     const std::int32_t last = request.n.value_or(request.N);
     for (std::int32_t n = first; n <= last; ++n) {
-        const SetFile coefficient{n, true, CoefficientFileBytes(request.N, n), kernel::CoefficientFileName(request.N, n)};
-        const SetFile position{n, false, PositionFileBytes(request.N, n), positions::PositionFileName(request.N, n)};
+        const SetFile coefficient{n, true, CoefficientFileBytes(request.N, n), format::CoefficientFileName(request.N, n)};
+        const SetFile position{n, false, PositionFileBytes(request.N, n), format::PositionFileName(request.N, n)};
         if (request.files != FileKinds::PositionFiles && wanted(coefficient)) planned.push_back(coefficient);
         if (request.files != FileKinds::CoefficientFiles && wanted(position)) planned.push_back(position);
     }

@@ -138,8 +138,11 @@ TEST_F(VerifyTablesTest, EachKindOfDamageIsADefectOfItsFileAlone) {
         const VerifyReport report = Verify();
         ASSERT_EQ(report.tables.size(), 3u);
         EXPECT_TRUE(Contains(AllDefects(report), c.defect)) << AllDefects(report);
-        for (const TableCheck& table : report.tables)
-            if (table.n != c.n) EXPECT_TRUE(table.defects.empty()) << "n = " << table.n << ": " << AllDefects(report);
+        for (const TableCheck& table : report.tables) {
+            if (table.n != c.n) {
+                EXPECT_TRUE(table.defects.empty()) << "n = " << table.n << ": " << AllDefects(report);
+            }
+        }
     }
 }
 

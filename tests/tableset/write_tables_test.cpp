@@ -108,6 +108,34 @@ TEST_F(WriteTablesTest, OrdersOutsideTheirRangeAreRefused) {
     EXPECT_TRUE(dir.Entries().empty());
 }
 
+TEST_F(WriteTablesTest, ARefusedOrderCarriesWhichOrderItsBoundsAndItsRuleAsData) {
+    using Order = gaunt::tableset::OrderOutOfRange::Order;
+    struct Case {
+        WriteRequest request;
+        Order order;
+        std::int64_t value, highest;
+        std::string rule;
+    };
+    const Case cases[] = {
+        {Request(21), Order::N, 21, 20, "coefficient tables by the recursion need 1 <= N <= 20 (beyond, its accuracy test fails)"},
+        {Request(4, 5, FileKinds::CoefficientFiles), Order::n, 5, 4, "the tables of N = 4 have 1 <= n <= 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        try {
+            WriteTables(c.request);
+            ADD_FAILURE() << "not refused";
+        } catch (const gaunt::tableset::OrderOutOfRange& e) {
+            EXPECT_EQ(e.order(), c.order);
+            EXPECT_EQ(e.value(), c.value);
+            EXPECT_EQ(e.lowest(), 1);
+            EXPECT_EQ(e.highest(), c.highest);
+            EXPECT_EQ(e.rule(), c.rule);
+            EXPECT_EQ(std::string(e.what()), e.name() + " = " + std::to_string(c.value) + " is out of range: " + c.rule);
+        }
+    }
+}
+
 TEST_F(WriteTablesTest, AFolderThatIsNoneIsRefused) {
     WriteFile(dir.path() / "plain", {1});
     struct Case {

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <gaunt/format/table_format.h>
+
 namespace gaunt::correctly_rounded {
 
 // Largest n and nu accepted. Every order the window's recursion can still
@@ -88,7 +90,7 @@ private:
 // zero +0. Valid for 1 <= n <= N <= MaxTableN, the largest N whose slot
 // numbers fit 32 bits. Other N or n throw DegreeTooLarge (N > MaxTableN) or
 // std::invalid_argument; group ranges outside the table throw std::out_of_range.
-constexpr int MaxTableN = 214;
+constexpr int MaxTableN = format::MaxTableN;
 std::int64_t TableGroupCount(int N, int n);   // (2n+1) N (N+2)
 std::int64_t TableRecordCount(int N, int n);  // sum of Q+1 over the groups
 // Appends the records of groups [firstGroup, firstGroup + groupCount) to `out`.

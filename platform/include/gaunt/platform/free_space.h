@@ -20,7 +20,7 @@ struct FreeSpace {
 // system's reason) when it cannot be asked.
 FreeSpace FreeSpaceOf(const std::filesystem::path& dir);
 // The same for a folder opened as `folderFd`; `dir` names it in errors.
-FreeSpace FreeSpaceOf(int folderFd, const std::filesystem::path& dir);
+FreeSpace FreeSpaceOfOpenFolder(int folderFd, const std::filesystem::path& dir);
 
 // The space that new files of these sizes take on a file system with
 // `blockSize`: each file in whole blocks, plus one block per started 1024

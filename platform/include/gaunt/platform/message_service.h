@@ -5,8 +5,6 @@
 #include <QString>
 #include <functional>
 
-class QMessageBox;
-
 namespace gaunt::platform {
 
 class MessageService {
@@ -28,10 +26,6 @@ public:
     void ShowMessage(const QString& text) override;
     void ShowError(const QString& exceptionMessage) override;
 };
-
-// Builds the two boxes without showing them (used by DialogMessageService).
-void PrepareMessageBox(QMessageBox& box, const QString& text);
-void PrepareErrorBox(QMessageBox& box, const QString& exceptionMessage);
 
 // The process-wide service used where no window hands one in (the handler
 // guard of the application object). Defaults to DialogMessageService.

@@ -29,8 +29,8 @@ std::string PositionFileName(std::int32_t N, std::int32_t n);
 std::int32_t GroupBound(std::int32_t m, std::int32_t n, std::int32_t mu, std::int32_t nu);
 
 // Records of one position file: (2n + 1)(n + 1) N (N + 2), and 0 when there
-// is no group (N < 1 or n < 0). Exact for every 32-bit N and n whose product
-// fits 64 bits; callers check SlotsFit first.
+// is no group (N < 1 or n < 0). A count beyond 64 bits throws
+// std::out_of_range; callers check SlotsFit first.
 std::int64_t RecordCount(std::int32_t N, std::int32_t n);
 
 // Largest slot count SlotCount reports exactly (2^62).

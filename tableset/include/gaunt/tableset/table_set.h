@@ -18,6 +18,7 @@
 #include <functional>
 
 #include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/format/table_format.h>
 
 namespace gaunt::tableset {
 
@@ -27,14 +28,15 @@ enum class Arithmetic { Recursion, CorrectlyRounded };
 enum class FileKinds { CoefficientFiles, PositionFiles, Both };
 
 constexpr std::int32_t MaxRecursionN = 20;
-constexpr std::int32_t MaxTableN = correctly_rounded::MaxTableN;
+constexpr std::int32_t MaxTableN = format::MaxTableN;
 
 // The largest N a set of this arithmetic may have.
 std::int32_t MaxN(Arithmetic arithmetic);
 
 // Sizes of the files of N and n, for 1 <= n <= N <= MaxTableN: records of
-// the coefficient file (its slot count, as correctly_rounded::TableRecordCount
-// gives it, refusals included), bytes of each file.
+// the coefficient file (its slot count, as the file format counts it; other N
+// and n are refused with std::out_of_range or std::invalid_argument), bytes
+// of each file.
 std::uint64_t CoefficientRecordCount(std::int32_t N, std::int32_t n);
 std::uint64_t CoefficientFileBytes(std::int32_t N, std::int32_t n);
 std::uint64_t PositionFileBytes(std::int32_t N, std::int32_t n);
@@ -60,9 +62,9 @@ struct RunControl {
     // block), removes those files and the finished ones not yet under their
     // names, and returns with its report marked as stopped. Files under
     // their names stay.
-    std::function<bool()> stopRequested;
+    std::function<bool()> stopRequested = {};
     // Told about ten times a second, and once at the end.
-    std::function<void(const Progress&)> progress;
+    std::function<void(const Progress&)> progress = {};
 };
 
 }  // namespace gaunt::tableset

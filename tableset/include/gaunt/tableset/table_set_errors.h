@@ -12,19 +12,28 @@
 namespace gaunt::tableset {
 
 // N or n outside what the request accepts, e.g. "N = 25 is out of range:
-// coefficient tables by the recursion need 1 <= N <= 20".
+// coefficient tables by the recursion need 1 <= N <= 20". Which order it is,
+// its bounds and the rule are fields, so that a front end words its own
+// message without reading this one.
 class OrderOutOfRange : public std::out_of_range {
 public:
-    OrderOutOfRange(std::string name, std::int64_t value, std::int64_t lowest, std::int64_t highest,
-                    const std::string& what);
-    const std::string& name() const noexcept { return name_; }
+    enum class Order { N, n };
+    // what() is "<name> = <value> is out of range: <rule>".
+    OrderOutOfRange(Order order, std::int64_t value, std::int64_t lowest, std::int64_t highest, std::string rule);
+    Order order() const noexcept { return order_; }
+    // "N" or "n".
+    std::string name() const { return order_ == Order::N ? "N" : "n"; }
     std::int64_t value() const noexcept { return value_; }
     std::int64_t lowest() const noexcept { return lowest_; }
     std::int64_t highest() const noexcept { return highest_; }
+    // What the order must satisfy, e.g. "coefficient tables by the recursion
+    // need 1 <= N <= 20 (beyond, its accuracy test fails)".
+    const std::string& rule() const noexcept { return rule_; }
 
 private:
-    std::string name_;
+    Order order_;
     std::int64_t value_, lowest_, highest_;
+    std::string rule_;
 };
 
 // A shard K/M of a set outside 1 <= K <= M.
