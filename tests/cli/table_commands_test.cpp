@@ -206,6 +206,8 @@ TEST_F(TableCommands, ShardsMakeTheSetAndVerifyShardByShard) {
     for (const std::string& name : one.Entries())
         EXPECT_EQ(ReadFile(dir.path() / name), ReadFile(one.path() / name)) << name;
     EXPECT_EQ(Listing(), one.Entries());
+}
+
 // A resume keeps only files of the set it writes: a file of the other
 // arithmetic, of the wrong size or of zeros stops it before it writes
 // anything, and the message says what the file holds and, for the other
