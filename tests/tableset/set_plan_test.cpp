@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "expect_refusal.h"
+#include <gaunt/platform/free_space.h>
 #include <gaunt/tableset/set_plan.h>
 #include "table_files.h"
 #include <gaunt/tableset/table_set_errors.h>
@@ -166,9 +167,13 @@ TEST(ShardedSets, AShardsChecksConcernItsOwnFiles) {
     EXPECT_EQ(again.skipped.size(), mine);
     EXPECT_TRUE(again.written.empty());
 
-    // A third of N = 214 correctly rounded is still far beyond this disk.
+    // A third of N = 214 correctly rounded is still far beyond this disk;
+    // the refusal counts the shard's files alone, in whole blocks.
     const Shard third{2, 3};
-    const std::uint64_t shardBytes = BytesOf(ShardFiles(214, third));
+    std::vector<std::uint64_t> sizes;
+    for (const SetFile& file : ShardFiles(214, third)) sizes.push_back(file.bytes);
+    const std::uint64_t shardBytes =
+        gaunt::platform::SpaceOnDisk(sizes, gaunt::platform::FreeSpaceOf(dir.path()).blockSize);
     ExpectRefusal<tableset::NotEnoughSpace>(
         [&] { tableset::WriteTables(Request(214, Arithmetic::CorrectlyRounded, dir.path(), third)); },
         {"the files need " + std::to_string(shardBytes) + " bytes"},
