@@ -32,17 +32,6 @@ void CheckOrders(std::int32_t N, std::optional<std::int32_t> n, Arithmetic arith
                               "the tables of N = " + std::to_string(N) + " have 1 <= n <= " + std::to_string(N));
 }
 
-void CheckFolder(const std::filesystem::path& folder) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) {
-        const int error = errno;
-        if (error == ENOENT) throw FolderUnusable(folder, "does not exist");
-        if (error == ENOTDIR) throw FolderUnusable(folder, "does not exist (a part of its path is not a folder)");
-        throw FolderUnusable(folder, std::string("cannot be used: ") + std::strerror(error));
-    }
-    if (!S_ISDIR(info.st_mode)) throw FolderUnusable(folder, "is not a folder");
-}
-
 void PrepareFolder(const std::filesystem::path& folder) {
     if (::mkdir(folder.c_str(), 0777) == 0) {
         std::filesystem::path named = folder;
@@ -55,13 +44,13 @@ void PrepareFolder(const std::filesystem::path& folder) {
         }
         return;
     }
-    // EEXIST: it is there (a folder or not: CheckFolder tells); ENOENT: the
-    // parent is missing, which CheckFolder reports as the folder missing.
+    // EEXIST: it is there (a folder or not: opening it for the run tells);
+    // ENOENT: the parent is missing, which opening reports as the folder
+    // missing.
     const int error = errno;
     struct stat info {};
     if (error != EEXIST && error != ENOENT && ::stat(folder.c_str(), &info) != 0 && errno == ENOENT)
         throw FolderUnusable(folder, std::string("does not exist and cannot be made: ") + std::strerror(error));
-    CheckFolder(folder);
 }
 
 }  // namespace gaunt::tableset::detail

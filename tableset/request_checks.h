@@ -16,13 +16,10 @@ enum class OrderUse { CoefficientTables, PositionFiles };
 // files alone) and for n outside 1 .. N.
 void CheckOrders(std::int32_t N, std::optional<std::int32_t> n, Arithmetic arithmetic, OrderUse use);
 
-// Throws FolderUnusable when `folder` does not exist or is not a folder.
-void CheckFolder(const std::filesystem::path& folder);
-
 // The folder a set is written into: made, as mkdir makes it, when it is
 // missing but its parent folder exists (its entry then flushed so that the
 // set's files do not outlive their folder's name in a power loss); refused
-// like CheckFolder otherwise. A missing parent is never made: a mistyped
+// when opened for the run otherwise (set_folder.h). A missing parent is never made: a mistyped
 // path should fail, not grow a tree of folders.
 void PrepareFolder(const std::filesystem::path& folder);
 

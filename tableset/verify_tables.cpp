@@ -59,7 +59,7 @@ std::vector<TableCheck> RequestedChecks(const VerifyRequest& request) {
 void CheckVerifyRequest(const VerifyRequest& request) {
     detail::CheckOrders(request.N, request.n, request.arithmetic, detail::OrderUse::CoefficientTables);
     if (request.shard) CheckShard(*request.shard);
-    detail::CheckFolder(request.folder);
+    const detail::SetFolder opened(request.folder);  // refuses as the run would
 }
 
 VerifyReport VerifyTables(const VerifyRequest& request, const RunControl& control,
