@@ -2,11 +2,13 @@
 // The arithmetic argument of the C functions, checked once for all of them.
 #include <string>
 
+#include <gaunt/format/arithmetic.h>
+
 #include "call_guard.h"
 
 namespace gaunt::capi {
 
-enum class Arithmetic { CorrectlyRounded, Recursion };
+using format::Arithmetic;
 
 inline Arithmetic ArithmeticOf(int code) {
     if (code == GAUNT_CORRECTLY_ROUNDED) return Arithmetic::CorrectlyRounded;

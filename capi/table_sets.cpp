@@ -157,8 +157,7 @@ int gaunt_write_tables(int N, const char* folder, int arithmetic, gaunt_stop_cal
         request.folder = RequirePointer(folder, "folder");
         request.N = N;
         request.files = gaunt::tableset::FileKinds::Both;
-        request.arithmetic = ArithmeticOf(arithmetic) == Arithmetic::Recursion ? gaunt::tableset::Arithmetic::Recursion
-                                                                               : gaunt::tableset::Arithmetic::CorrectlyRounded;
+        request.arithmetic = ArithmeticOf(arithmetic);
         gaunt::tableset::RunControl control;
         if (stop != nullptr) control.stopRequested = [stop, stop_data] { return stop(stop_data) != 0; };
         const gaunt::tableset::WriteReport report = gaunt::tableset::WriteTables(request, control);

@@ -18,11 +18,12 @@
 #include <functional>
 
 #include <gaunt/evaluator/correctly_rounded.h>
+#include <gaunt/format/arithmetic.h>
 #include <gaunt/format/table_format.h>
 
 namespace gaunt::tableset {
 
-enum class Arithmetic { Recursion, CorrectlyRounded };
+using format::Arithmetic;
 
 // The kinds of file a request names.
 enum class FileKinds { CoefficientFiles, PositionFiles, Both };
