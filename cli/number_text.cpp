@@ -48,8 +48,11 @@ std::string DecimalText(const mpq_class& value, int digits) {
         if (integer == upper) { integer = lower; ++exponent; }
         std::string mantissa = integer.get_str();
         std::string text = negative ? "-" : "";
-        text += mantissa.substr(0, 1);
-        if (mantissa.size() > 1) text += "." + mantissa.substr(1);
+        text += mantissa.front();
+        if (mantissa.size() > 1) {
+            text += '.';
+            text.append(mantissa, 1);
+        }
         char exponentText[32];
         std::snprintf(exponentText, sizeof exponentText, "e%+03ld", exponent);
         return text + exponentText;
