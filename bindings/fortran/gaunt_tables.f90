@@ -12,6 +12,7 @@
 !   integer :: ios
 !   character(len=200) :: msg
 !   call gaunt_coefficient(1, 5, -2, 7, 8, a)                ! correctly rounded
+!   call gaunt_coefficient(1, 5, -2, 7, 8, a, arithmetic='recursion')   ! the window's
 !   call tables%open('tables', 20, iostat=ios, iomsg=msg)
 !   call tables%lookup(1, 5, -2, 7, 8, a, iostat=ios, iomsg=msg)
 !   call tables%close()
@@ -23,6 +24,15 @@
 ! the files has 10: the library copies them, so no unformatted read of the
 ! files is needed), or real(gaunt_dp) where a double suffices. Arrays of
 ! records are indexed from 0, as the record numbers of the position files.
+!
+! Arithmetic: gaunt_coefficient, gaunt_family, gaunt_table and
+! gaunt_write_tables take an optional arithmetic= 'correctly-rounded' (the
+! extended value nearest to the exact coefficient) or 'recursion' (the
+! calculator window's recursion, bit for bit its table files). The default
+! is correctly rounded for gaunt_coefficient and gaunt_family, the recursion
+! for gaunt_table and gaunt_write_tables. exact=.true./.false. is the older
+! spelling of the same two; an unknown name, or exact contradicting
+! arithmetic, is a GAUNT_INVALID_ARGUMENT.
 !
 ! Errors: every procedure takes optional iostat and iomsg arguments, as a
 ! Fortran input/output statement does. iostat receives 0 on success or one
@@ -53,6 +63,8 @@ module gaunt_tables
    integer, parameter, public :: GAUNT_INTERNAL_ERROR = 8
 
    integer(c_int), parameter :: CORRECTLY_ROUNDED = 0, RECURSION = 1
+   !> Their names, spelt as on every other interface (the command line, Python).
+   character(len=*), parameter :: CORRECTLY_ROUNDED_NAME = 'correctly-rounded', RECURSION_NAME = 'recursion'
 
    !> The wave of a translation: outgoing (spherical Hankel function h_n^(1),
    !> the default) or regular (spherical Bessel function j_n); and the
@@ -85,7 +97,7 @@ module gaunt_tables
       final :: set_finalize
    end type gaunt_table_set
 
-   !> call gaunt_coefficient(m, n, mu, nu, p, value [, exact, iostat, iomsg])
+   !> call gaunt_coefficient(m, n, mu, nu, p, value [, exact, iostat, iomsg, arithmetic])
    interface gaunt_coefficient
       module procedure coefficient_ext
       module procedure coefficient_dp
@@ -283,15 +295,44 @@ contains
       text = trim(string)//c_null_char
    end function c_text
 
-   function arithmetic_of(exact, default) result(arithmetic)
+   !> The C code of a call's arithmetic into code: the one named by
+   !> arithmetic, else the one exact chooses (.true.: correctly rounded), else
+   !> default. .false. when an unknown name, or exact contradicting the name,
+   !> has been handed to the caller as GAUNT_INVALID_ARGUMENT.
+   logical function arithmetic_chosen(arithmetic, exact, default, code, iostat, iomsg) result(chosen)
+      character(len=*), intent(in), optional :: arithmetic
       logical, intent(in), optional :: exact
-      logical, intent(in) :: default
-      integer(c_int) :: arithmetic
-      logical :: nearest
-      nearest = default
-      if (present(exact)) nearest = exact
-      arithmetic = merge(CORRECTLY_ROUNDED, RECURSION, nearest)
-   end function arithmetic_of
+      integer(c_int), intent(in) :: default
+      integer(c_int), intent(out) :: code
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      integer(c_int) :: named
+      chosen = .true.
+      code = default
+      if (present(exact)) code = merge(CORRECTLY_ROUNDED, RECURSION, exact)
+      if (.not. present(arithmetic)) return
+      ! Trailing blanks do not count: a name in a longer variable is the name.
+      select case (arithmetic)
+      case (CORRECTLY_ROUNDED_NAME)
+         named = CORRECTLY_ROUNDED
+      case (RECURSION_NAME)
+         named = RECURSION
+      case default
+         call fail(GAUNT_INVALID_ARGUMENT, "arithmetic = '"//trim(arithmetic)//"' names no arithmetic: "// &
+                   CORRECTLY_ROUNDED_NAME//' or '//RECURSION_NAME, iostat, iomsg)
+         chosen = .false.
+         return
+      end select
+      if (present(exact)) then
+         if (named /= code) then
+            call fail(GAUNT_INVALID_ARGUMENT, 'exact = '//trim(merge('.true. ', '.false.', exact))//' contradicts '// &
+                      "arithmetic = '"//trim(arithmetic)//"': give one of them", iostat, iomsg)
+            chosen = .false.
+            return
+         end if
+      end if
+      code = named
+   end function arithmetic_chosen
 
    !> Hands a status to the caller as an I/O statement does: into iostat
    !> (and the message into iomsg) when present, else ends the program.
@@ -299,14 +340,27 @@ contains
       integer(c_int), intent(in) :: status
       integer, intent(out), optional :: iostat
       character(len=*), intent(inout), optional :: iomsg
-      if (present(iostat)) then
-         iostat = int(status)
-         if (status /= GAUNT_SUCCESS .and. present(iomsg)) iomsg = fortran_text(c_last_error())
-      else if (status /= GAUNT_SUCCESS) then
-         write (error_unit, '(a)') 'gaunt_tables: '//fortran_text(c_last_error())
-         error stop 1
+      if (status == GAUNT_SUCCESS) then
+         if (present(iostat)) iostat = GAUNT_SUCCESS
+      else
+         call fail(int(status), fortran_text(c_last_error()), iostat, iomsg)
       end if
    end subroutine report
+
+   !> A failure with its message, handed over as report does.
+   subroutine fail(status, message, iostat, iomsg)
+      integer, intent(in) :: status
+      character(len=*), intent(in) :: message
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      if (present(iostat)) then
+         iostat = status
+         if (present(iomsg)) iomsg = message
+      else
+         write (error_unit, '(a)') 'gaunt_tables: '//message
+         error stop 1
+      end if
+   end subroutine fail
 
    !> The library's version, e.g. "1.0.0".
    function gaunt_version() result(version)
@@ -314,27 +368,33 @@ contains
       version = fortran_text(c_version())
    end function gaunt_version
 
-   !> a(m,n,mu,nu,p): exact (the default) gives the correctly rounded value,
-   !> exact=.false. the calculator window's recursion. 0 where the selection
-   !> rules exclude the coefficient (n+nu-p odd, p outside the expansion).
-   subroutine coefficient_ext(m, n, mu, nu, p, value, exact, iostat, iomsg)
+   !> a(m,n,mu,nu,p): arithmetic='correctly-rounded' (the default) gives the
+   !> correctly rounded value, 'recursion' the calculator window's recursion
+   !> (the older spelling: exact=.true., the default, or .false.). 0 where the
+   !> selection rules exclude the coefficient (n+nu-p odd, p outside the
+   !> expansion).
+   subroutine coefficient_ext(m, n, mu, nu, p, value, exact, iostat, iomsg, arithmetic)
       integer, intent(in) :: m, n, mu, nu, p
       real(gaunt_ext), intent(out) :: value
       logical, intent(in), optional :: exact
       integer, intent(out), optional :: iostat
       character(len=*), intent(inout), optional :: iomsg
+      character(len=*), intent(in), optional :: arithmetic
+      integer(c_int) :: code
       value = 0
-      call report(c_coefficient(m, n, mu, nu, p, arithmetic_of(exact, .true.), value), iostat, iomsg)
+      if (.not. arithmetic_chosen(arithmetic, exact, CORRECTLY_ROUNDED, code, iostat, iomsg)) return
+      call report(c_coefficient(m, n, mu, nu, p, code, value), iostat, iomsg)
    end subroutine coefficient_ext
 
-   subroutine coefficient_dp(m, n, mu, nu, p, value, exact, iostat, iomsg)
+   subroutine coefficient_dp(m, n, mu, nu, p, value, exact, iostat, iomsg, arithmetic)
       integer, intent(in) :: m, n, mu, nu, p
       real(gaunt_dp), intent(out) :: value
       logical, intent(in), optional :: exact
       integer, intent(out), optional :: iostat
       character(len=*), intent(inout), optional :: iomsg
+      character(len=*), intent(in), optional :: arithmetic
       real(gaunt_ext) :: extended
-      call coefficient_ext(m, n, mu, nu, p, extended, exact, iostat, iomsg)
+      call coefficient_ext(m, n, mu, nu, p, extended, exact, iostat, iomsg, arithmetic)
       value = real(extended, gaunt_dp)
    end subroutine coefficient_dp
 
@@ -430,41 +490,47 @@ contains
 
    !> Every coefficient of the expansion of P_n^m P_nu^mu:
    !> values(q) = a(m,n,mu,nu,n+nu-2q), q = 0, 1, ... down to the lowest degree.
-   subroutine gaunt_family(m, n, mu, nu, values, exact, iostat, iomsg)
+   !> arithmetic (or exact) as for gaunt_coefficient: correctly rounded by default.
+   subroutine gaunt_family(m, n, mu, nu, values, exact, iostat, iomsg, arithmetic)
       integer, intent(in) :: m, n, mu, nu
       real(gaunt_ext), allocatable, intent(out) :: values(:)
       logical, intent(in), optional :: exact
       integer, intent(out), optional :: iostat
       character(len=*), intent(inout), optional :: iomsg
+      character(len=*), intent(in), optional :: arithmetic
       integer(c_size_t) :: length, written
-      integer(c_int) :: status
+      integer(c_int) :: status, code
+      if (.not. arithmetic_chosen(arithmetic, exact, CORRECTLY_ROUNDED, code, iostat, iomsg)) return
       length = 0
       status = c_family_length(m, n, mu, nu, length)
       if (status == GAUNT_SUCCESS) then
          allocate (values(0:length - 1))
-         status = c_family(m, n, mu, nu, arithmetic_of(exact, .true.), values, length, written)
+         status = c_family(m, n, mu, nu, code, values, length, written)
       end if
       call report(status, iostat, iomsg)
    end subroutine gaunt_family
 
    !> The coefficient table of the Wiscombe number N (wiscombe; Fortran does
    !> not tell N from n) and split value n: values(k) is record k of the
-   !> coefficient file Vorlane_<N>_<n>.dat. exact=.false. (the default): the window's
-   !> recursion, bit for bit its file (N up to 20); exact=.true.: correctly
+   !> coefficient file Vorlane_<N>_<n>.dat. arithmetic='recursion' (the
+   !> default; exact=.false.): the window's recursion, bit for bit its file
+   !> (N up to 20); arithmetic='correctly-rounded' (exact=.true.): correctly
    !> rounded (N up to 214).
-   subroutine gaunt_table(wiscombe, n, values, exact, iostat, iomsg)
+   subroutine gaunt_table(wiscombe, n, values, exact, iostat, iomsg, arithmetic)
       integer, intent(in) :: wiscombe, n
       real(gaunt_ext), allocatable, intent(out) :: values(:)
       logical, intent(in), optional :: exact
       integer, intent(out), optional :: iostat
       character(len=*), intent(inout), optional :: iomsg
+      character(len=*), intent(in), optional :: arithmetic
       integer(c_size_t) :: records
-      integer(c_int) :: status
+      integer(c_int) :: status, code
+      if (.not. arithmetic_chosen(arithmetic, exact, RECURSION, code, iostat, iomsg)) return
       records = 0
       status = c_table_length(wiscombe, n, records)
       if (status == GAUNT_SUCCESS) then
          allocate (values(0:records - 1))
-         status = c_table(wiscombe, n, arithmetic_of(exact, .false.), values, records, c_null_funptr, c_null_ptr)
+         status = c_table(wiscombe, n, code, values, records, c_null_funptr, c_null_ptr)
       end if
       call report(status, iostat, iomsg)
    end subroutine gaunt_table
@@ -489,15 +555,18 @@ contains
 
    !> Writes the table set of N (Vorlane_<N>_<n>.dat and Tessaly_<N>_<n>.dat,
    !> n = 1..N) into a folder, made when only it is missing. Nothing is written
-   !> when a file of the set is there already. exact as for gaunt_table.
-   subroutine gaunt_write_tables(N, folder, exact, iostat, iomsg)
+   !> when a file of the set is there already. arithmetic (or exact) as for
+   !> gaunt_table: the recursion by default, the window's files.
+   subroutine gaunt_write_tables(N, folder, exact, iostat, iomsg, arithmetic)
       integer, intent(in) :: N
       character(len=*), intent(in) :: folder
       logical, intent(in), optional :: exact
       integer, intent(out), optional :: iostat
       character(len=*), intent(inout), optional :: iomsg
-      call report(c_write_tables(N, c_text(folder), arithmetic_of(exact, .false.), c_null_funptr, c_null_ptr), &
-                  iostat, iomsg)
+      character(len=*), intent(in), optional :: arithmetic
+      integer(c_int) :: code
+      if (.not. arithmetic_chosen(arithmetic, exact, RECURSION, code, iostat, iomsg)) return
+      call report(c_write_tables(N, c_text(folder), code, c_null_funptr, c_null_ptr), iostat, iomsg)
    end subroutine gaunt_write_tables
 
    !> Opens the table set of N in folder; every file of the set must be

@@ -3,29 +3,25 @@
 #include <cstddef>
 
 #include <gaunt_tables/gaunt_tables.h>
+#include "broadcast.h"
 #include "python_errors.h"
 
 namespace gaunt_python {
 namespace {
 
-py::object Coefficient(long long m, long long n, long long mu, long long nu, long long p, py::handle exact) {
-    const int cm = CInt("m", m), cn = CInt("n", n), cmu = CInt("mu", mu), cnu = CInt("nu", nu), cp = CInt("p", p);
-    const int arithmetic = ArithmeticOf(exact);
-    LongDoubleArray value(1);
-    long double* out = value.mutable_data();
-    int status;
-    {
-        // The highest degrees take milliseconds.
-        py::gil_scoped_release release;
-        status = gaunt_coefficient(cm, cn, cmu, cnu, cp, arithmetic, out);
-    }
-    Check(status);
-    return Scalar(value);
+py::object Coefficient(const py::object& m, const py::object& n, const py::object& mu, const py::object& nu,
+                       const py::object& p, const py::object& exact, const py::object& arithmetic) {
+    const int code = ArithmeticOf(arithmetic, exact, GAUNT_CORRECTLY_ROUNDED);
+    // The highest degrees take milliseconds each.
+    return CoefficientOver(m, n, mu, nu, p, [code](int cm, int cn, int cmu, int cnu, int cp, long double* out) {
+        return gaunt_coefficient(cm, cn, cmu, cnu, cp, code, out);
+    });
 }
 
-LongDoubleArray Family(long long m, long long n, long long mu, long long nu, py::handle exact) {
+LongDoubleArray Family(long long m, long long n, long long mu, long long nu, const py::object& exact,
+                       const py::object& arithmeticName) {
     const int cm = CInt("m", m), cn = CInt("n", n), cmu = CInt("mu", mu), cnu = CInt("nu", nu);
-    const int arithmetic = ArithmeticOf(exact);
+    const int arithmetic = ArithmeticOf(arithmeticName, exact, GAUNT_CORRECTLY_ROUNDED);
     std::size_t length = 0;
     Check(gaunt_family_length(cm, cn, cmu, cnu, &length));
     LongDoubleArray values(static_cast<py::ssize_t>(length));
@@ -45,9 +41,9 @@ std::size_t TableLength(int N, int n) {
     return records;
 }
 
-LongDoubleArray Table(long long N, long long n, py::handle exact) {
+LongDoubleArray Table(long long N, long long n, const py::object& exact, const py::object& arithmeticName) {
     const int cN = CInt("N", N), cn = CInt("n", n);
-    const int arithmetic = ArithmeticOf(exact);
+    const int arithmetic = ArithmeticOf(arithmeticName, exact, GAUNT_RECURSION);
     const std::size_t records = TableLength(cN, cn);
     LongDoubleArray values(static_cast<py::ssize_t>(records));
     long double* out = values.mutable_data();
@@ -74,30 +70,46 @@ py::array_t<gaunt_record_index> TableIndices(long long N, long long n) {
 void AddCoefficients(py::module_& module) {
     PYBIND11_NUMPY_DTYPE(gaunt_record_index, m, nu, mu, p);
     module.def("coefficient", &Coefficient, py::arg("m"), py::arg("n"), py::arg("mu"), py::arg("nu"), py::arg("p"),
-               py::arg("exact") = true,
-               R"(a(m, n, mu, nu, p) as numpy.longdouble.
+               py::arg_v("exact", NotGiven(), "True"), py::kw_only(),
+               py::arg_v("arithmetic", NotGiven(), "'correctly-rounded'"),
+               R"(a(m, n, mu, nu, p) as numpy.longdouble, or an array of them.
 
 The indices must name Legendre functions: 0 <= |m| <= n, 0 <= |mu| <= nu,
 with n and nu at most MAX_DEGREE (ValueError otherwise). A coefficient the
 selection rules exclude (n + nu - p odd, p outside the expansion) is 0.
-exact=True: correctly rounded; exact=False: the window's recursion, which
-raises ArithmeticError where its factorials overflow.)");
 
-    module.def("family", &Family, py::arg("m"), py::arg("n"), py::arg("mu"), py::arg("nu"), py::arg("exact") = true,
+arithmetic: "correctly-rounded" (the default), the extended value nearest
+to the exact coefficient, or "recursion", the calculator window's recursion,
+which raises ArithmeticError where its factorials overflow. exact=True /
+exact=False is the older spelling of the two (True the default); giving
+both, contradicting each other, is a ValueError.
+
+The indices may be arrays (or anything numpy.asarray takes) of an integer
+dtype, broadcast against each other as by numpy's ufuncs: the result is a
+longdouble array of the broadcast shape, each element the value of the
+call with the indices at its place (integers alone give one value). An
+invalid element raises, naming its indices and place. The interpreter lock
+is released while the values are computed.)");
+
+    module.def("family", &Family, py::arg("m"), py::arg("n"), py::arg("mu"), py::arg("nu"),
+               py::arg_v("exact", NotGiven(), "True"), py::kw_only(),
+               py::arg_v("arithmetic", NotGiven(), "'correctly-rounded'"),
                R"(Every coefficient of the expansion of P_n^m P_nu^mu, as a numpy array of longdouble.
 
 Element q is a(m, n, mu, nu, n + nu - 2q): the degrees p = n + nu,
-n + nu - 2, ... down to the lowest the expansion has. exact as for
-coefficient().)");
+n + nu - 2, ... down to the lowest the expansion has. arithmetic (and the
+older exact) as for coefficient(): correctly rounded by default.)");
 
-    module.def("table", &Table, py::arg("N"), py::arg("n"), py::arg("exact") = false,
+    module.def("table", &Table, py::arg("N"), py::arg("n"), py::arg_v("exact", NotGiven(), "False"), py::kw_only(),
+               py::arg_v("arithmetic", NotGiven(), "'recursion'"),
                R"(The coefficient table (N, n) as a numpy array of longdouble, in file order.
 
 The records of the coefficient file Vorlane_<N>_<n>.dat; table_indices(N, n)
-gives the indices of each. exact=False (the default): the window's
-recursion, bit for bit the file it writes, for 1 <= n <= N <=
-MAX_RECURSION_TABLE_N. exact=True: correctly rounded, for N up to
-MAX_TABLE_N. Ctrl-C stops it with KeyboardInterrupt.)");
+gives the indices of each. arithmetic="recursion" (the default): the
+window's recursion, bit for bit the file it writes, for 1 <= n <= N <=
+MAX_RECURSION_TABLE_N. arithmetic="correctly-rounded": correctly rounded,
+for N up to MAX_TABLE_N. exact=False / exact=True is the older spelling of
+the two (False the default). Ctrl-C stops it with KeyboardInterrupt.)");
 
     module.def("table_indices", &TableIndices, py::arg("N"), py::arg("n"),
                R"(The indices of every record of the table (N, n).

@@ -16,12 +16,19 @@ product P_n^m(x) P_nu^mu(x) of two associated Legendre functions. Values are
 numpy.longdouble, the x87 extended type of the table files (64-bit
 significand; numpy keeps each value in 16 bytes, the files in 10).
 
-Two arithmetics: exact=True gives the extended value nearest to the exact
-coefficient (correctly rounded); exact=False gives the calculator window's
-recursion, bit for bit what its table files hold.
+Two arithmetics, chosen by arithmetic=: "correctly-rounded" gives the
+extended value nearest to the exact coefficient; "recursion" gives the
+calculator window's recursion, bit for bit what its table files hold.
+coefficient() and family() are correctly rounded by default, table() and
+write_tables() the recursion (the window's files). exact=True / exact=False
+is the older spelling of the same two and keeps working.
+
+coefficient(), coefficient_b(), coefficient_b_hat() and translation() take
+arrays of their arguments as well, broadcast as by numpy's ufuncs.
 
     import gaunt_tables as gt
     gt.coefficient(1, 5, -2, 7, 8)            # correctly rounded
+    gt.coefficient(1, 5, -2, 7, [8, 10, 12], arithmetic="recursion")
     gt.table(20, 5)                           # the records of Vorlane_20_5.dat
     gt.write_tables(20, "tables")             # the whole set of N = 20
     with gt.Tables("tables", 20) as t:
@@ -29,9 +36,10 @@ recursion, bit for bit what its table files hold.
     A, B = gt.translation(0, 1, 1, 2, 1.75, 0.875, 0.5)   # numpy.clongdouble
     A, B = gt.translation_matrix(40, 5.0, 1.5, 0.4375)   # (1680, 1680) each
 
-Errors: ValueError (bad indices, orders or look-ups), OSError (missing or
-damaged files and folders), ArithmeticError (a failure of the recursion),
-KeyboardInterrupt (Ctrl-C during a long computation).)";
+Errors: ValueError (bad indices, orders, look-ups or arithmetics),
+TypeError (an index that is no integer, an arithmetic that is no string),
+OSError (missing or damaged files and folders), ArithmeticError (a failure
+of the recursion), KeyboardInterrupt (Ctrl-C during a long computation).)";
 
 }  // namespace
 

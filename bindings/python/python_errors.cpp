@@ -22,8 +22,8 @@ void RaisePython(PyObject* kind, const std::string& message) {
     throw py::error_already_set();
 }
 
-void RaiseFor(int status, const SignalWatch* watch) {
-    const std::string message = gaunt_last_error();
+void RaiseFor(int status, const SignalWatch* watch, const std::string& where) {
+    const std::string message = where + gaunt_last_error();
     switch (status) {
         case GAUNT_INVALID_ARGUMENT:
         case GAUNT_INDEX_OUT_OF_RANGE:
@@ -55,17 +55,6 @@ int CInt(const char* name, py::handle value) {
         RaisePython(PyExc_ValueError, std::string(name) + " = " + std::string(py::str(integer)) + " is out of range");
     if (wide == -1 && PyErr_Occurred()) throw py::error_already_set();
     return static_cast<int>(wide);
-}
-
-int ArithmeticOf(py::handle exact) {
-    // numpy's bool is no subclass of Python's; anything else that merely has
-    // a truth value (None, 0, a string) is refused rather than guessed at.
-    const py::handle type = reinterpret_cast<PyObject*>(Py_TYPE(exact.ptr()));
-    const bool numpyBool = py::str(type.attr("__module__")).cast<std::string>() == "numpy" &&
-                           py::str(type.attr("__name__")).cast<std::string>().rfind("bool", 0) == 0;
-    if (!PyBool_Check(exact.ptr()) && !numpyBool)
-        RaisePython(PyExc_TypeError, "exact = " + std::string(py::repr(exact)) + ": must be True or False");
-    return PyObject_IsTrue(exact.ptr()) == 1 ? GAUNT_CORRECTLY_ROUNDED : GAUNT_RECURSION;
 }
 
 }  // namespace gaunt_python

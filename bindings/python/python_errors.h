@@ -28,9 +28,10 @@ extern "C" int StopOnSignal(void* data);
 // The Python exception of a failed call, with the library's message:
 // ValueError (invalid argument, index out of range, degree too large),
 // OSError, ArithmeticError, MemoryError, KeyboardInterrupt (or what the
-// signal handler raised). Call it on the thread that made the call: the
-// message is kept per thread.
-[[noreturn]] void RaiseFor(int status, const SignalWatch* watch = nullptr);
+// signal handler raised), the message after `where` (which element of an
+// array failed, say). Call it on the thread that made the call: the message
+// is kept per thread.
+[[noreturn]] void RaiseFor(int status, const SignalWatch* watch = nullptr, const std::string& where = "");
 
 inline void Check(int status) {
     if (status != 0) RaiseFor(status);
@@ -44,9 +45,17 @@ int CInt(const char* name, long long value);
 // each naming the argument and the value.
 int CInt(const char* name, py::handle value);
 
-// exact=True/False (Python's or numpy's bool) as the C API's arithmetic;
-// TypeError for anything else (None, 0, "no"), naming it.
-int ArithmeticOf(py::handle exact);
+// The default of an argument whose absence is told from every value a
+// caller can pass (None among them); shown in signatures by its meaning.
+py::object NotGiven();
+
+// The C API's arithmetic of a call: arithmetic="correctly-rounded" or
+// "recursion", or the older exact=True/False (Python's or numpy's bool), or
+// `fallback` when neither is given. TypeError for an arithmetic that is no
+// string and an exact that is no bool (None, 0, "no"), ValueError for an
+// unknown name and for the two contradicting each other, each naming the
+// value.
+int ArithmeticOf(py::handle arithmetic, py::handle exact, int fallback);
 
 // The numpy.longdouble scalar of a one-element array.
 inline py::object Scalar(const LongDoubleArray& one) { return one[py::int_(0)]; }

@@ -12,9 +12,10 @@
 namespace gaunt_python {
 namespace {
 
-void WriteTables(long long N, const std::filesystem::path& directory, py::handle exact) {
+void WriteTables(long long N, const std::filesystem::path& directory, const py::object& exact,
+                 const py::object& arithmeticName) {
     const int cN = CInt("N", N);
-    const int arithmetic = ArithmeticOf(exact);
+    const int arithmetic = ArithmeticOf(arithmeticName, exact, GAUNT_RECURSION);
     const std::string folder = directory.string();
     SignalWatch watch;
     int status;
@@ -113,15 +114,18 @@ private:
 }  // namespace
 
 void AddTableSets(py::module_& module) {
-    module.def("write_tables", &WriteTables, py::arg("N"), py::arg("directory"), py::arg("exact") = false,
+    module.def("write_tables", &WriteTables, py::arg("N"), py::arg("directory"),
+               py::arg_v("exact", NotGiven(), "False"), py::kw_only(),
+               py::arg_v("arithmetic", NotGiven(), "'recursion'"),
                R"(Writes the table set of N into a directory (made when only it is missing).
 
 The coefficient files Vorlane_<N>_<n>.dat and the position files
 Tessaly_<N>_<n>.dat for n = 1 .. N, on every core. Nothing is written when a
 file of the set is present already or the space is short (OSError). Each
 file is complete under its final name or absent, also after Ctrl-C
-(KeyboardInterrupt). exact as for table(); N up to MAX_RECURSION_TABLE_N by
-the recursion, MAX_TABLE_N correctly rounded.)");
+(KeyboardInterrupt). arithmetic (and the older exact) as for table():
+"recursion" by default, the window's files, for N up to
+MAX_RECURSION_TABLE_N; "correctly-rounded" for N up to MAX_TABLE_N.)");
 
     py::class_<Tables>(module, "Tables", R"(The table set of N in a directory, read as a scattering code reads it.
 

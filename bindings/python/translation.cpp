@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gaunt_tables/gaunt_tables.h>
+#include "broadcast.h"
 #include "python_errors.h"
 
 namespace gaunt_python {
@@ -28,22 +29,6 @@ int NormalizationOf(const std::string& name) {
     RaisePython(PyExc_ValueError, "normalization = '" + name + "' is not one of 'plain', 'xu'");
 }
 
-// Real arguments as extended values: a numpy.longdouble keeps all its
-// digits (a Python float is a double, held exactly). Only integers and
-// reals are taken: texts are not parsed, complex numbers not cut.
-LongDoubleArray Reals(const char* name, const py::object& value) {
-    py::array array;
-    try {
-        array = py::module_::import("numpy").attr("asarray")(value);
-    } catch (const py::error_already_set&) {
-        RaisePython(PyExc_ValueError, std::string(name) + " must be real, got " + std::string(py::repr(value)));
-    }
-    const char kind = array.dtype().kind();
-    if (kind != 'i' && kind != 'u' && kind != 'f')
-        RaisePython(PyExc_ValueError, std::string(name) + " must be real, got " + std::string(py::repr(value)));
-    return LongDoubleArray::ensure(array);
-}
-
 long double Real(const char* name, const py::object& value) {
     const LongDoubleArray one = Reals(name, value);
     if (one.ndim() != 0)
@@ -51,35 +36,29 @@ long double Real(const char* name, const py::object& value) {
     return *one.data();
 }
 
-py::object CoefficientB(long long m, long long n, long long mu, long long nu, long long p) {
-    const int cm = CInt("m", m), cn = CInt("n", n), cmu = CInt("mu", mu), cnu = CInt("nu", nu), cp = CInt("p", p);
-    LongDoubleArray value(1);
-    Check(gaunt_coefficient_b(cm, cn, cmu, cnu, cp, value.mutable_data()));
-    return Scalar(value);
+py::object CoefficientB(const py::object& m, const py::object& n, const py::object& mu, const py::object& nu,
+                        const py::object& p) {
+    return CoefficientOver(m, n, mu, nu, p, gaunt_coefficient_b);
 }
 
-py::object CoefficientBHat(long long m, long long n, long long mu, long long nu, long long p) {
-    const int cm = CInt("m", m), cn = CInt("n", n), cmu = CInt("mu", mu), cnu = CInt("nu", nu), cp = CInt("p", p);
-    LongDoubleArray value(1);
-    Check(gaunt_coefficient_b_hat(cm, cn, cmu, cnu, cp, value.mutable_data()));
-    return Scalar(value);
+py::object CoefficientBHat(const py::object& m, const py::object& n, const py::object& mu, const py::object& nu,
+                           const py::object& p) {
+    return CoefficientOver(m, n, mu, nu, p, gaunt_coefficient_b_hat);
 }
 
-py::tuple Translation(long long m, long long n, long long mu, long long nu, const py::object& kd,
-                      const py::object& theta, const py::object& phi, const std::string& wave,
+py::tuple Translation(const py::object& m, const py::object& n, const py::object& mu, const py::object& nu,
+                      const py::object& kd, const py::object& theta, const py::object& phi, const std::string& wave,
                       const std::string& normalization) {
-    const int cm = CInt("m", m), cn = CInt("n", n), cmu = CInt("mu", mu), cnu = CInt("nu", nu);
-    const long double ckd = Real("kd", kd), ctheta = Real("theta", theta), cphi = Real("phi", phi);
+    const Broadcast args({{"m", m}, {"n", n}, {"mu", mu}, {"nu", nu}}, {{"kd", kd}, {"theta", theta}, {"phi", phi}});
     const int w = WaveOf(wave), z = NormalizationOf(normalization);
-    ComplexArray pair(2);
-    std::complex<long double>* out = pair.mutable_data();
-    int status;
-    {
-        py::gil_scoped_release release;
-        status = gaunt_translation(cm, cn, cmu, cnu, ckd, ctheta, cphi, w, z, out, out + 1);
-    }
-    Check(status);
-    return py::make_tuple(pair[py::int_(0)], pair[py::int_(1)]);
+    ComplexArray A = args.Result<std::complex<long double>>(), B = args.Result<std::complex<long double>>();
+    std::complex<long double>* a = A.mutable_data();
+    std::complex<long double>* b = B.mutable_data();
+    ForEachElement(args, [&](py::ssize_t k) {
+        return gaunt_translation(args.Integer(0, k), args.Integer(1, k), args.Integer(2, k), args.Integer(3, k),
+                                 args.Real(0, k), args.Real(1, k), args.Real(2, k), w, z, a + k, b + k);
+    });
+    return py::make_tuple(args.Returned(A), args.Returned(B));
 }
 
 py::ssize_t MatrixSize(int N) {
@@ -147,14 +126,15 @@ b = (-1)^(m+mu) (2p+3) sqrt[(n+m)!(nu+mu)!(p+1-m-mu)!/((n-m)!(nu-mu)!(p+1+m+mu)!
     (n nu p; 0 0 0) (n nu p+1; m mu -m-mu),
 the coefficient that couples the M and N waves in the vector addition
 theorem. In general irrational; 0 where a 3j symbol vanishes. The indices
-as for coefficient() (ValueError otherwise).)");
+as for coefficient() (ValueError otherwise), arrays of them too, broadcast
+to a longdouble array.)");
 
     module.def("coefficient_b_hat", &CoefficientBHat, py::arg("m"), py::arg("n"), py::arg("mu"), py::arg("nu"),
                py::arg("p"),
                R"(bhat(m, n, mu, nu, p) = sqrt{[(p+1)^2-(n-nu)^2][(n+nu+1)^2-(p+1)^2]} b(m, n, mu, nu, p).
 
 Rational, correctly rounded, as numpy.longdouble. The indices as for
-coefficient().)");
+coefficient(), arrays of them too, broadcast to a longdouble array.)");
 
     module.def("translation", &Translation, py::arg("m"), py::arg("n"), py::arg("mu"), py::arg("nu"), py::arg("kd"),
                py::arg("theta"), py::arg("phi"), py::arg("wave") = "outgoing", py::arg("normalization") = "plain",
@@ -174,7 +154,14 @@ inside the distance kd) or "regular" (the spherical Bessel function j_n).
 normalization: "plain" (the coefficients of the plain waves) or "xu" (Xu's
 published E-scaled form, E_(mu nu)/E_mn times the plain one,
 E_mn = i^n (2n+1) (n-m)!/(n+m)!).
-Bad arguments raise ValueError.)");
+Bad arguments raise ValueError.
+
+m, n, mu, nu (integer dtypes; TypeError otherwise) and kd, theta, phi may
+be arrays (or anything numpy.asarray takes), broadcast against each other
+as by numpy's ufuncs: A and B are then clongdouble arrays of the broadcast
+shape, each element the pair of the call with the arguments at its place.
+An invalid element raises, naming its indices and place. The interpreter
+lock is released while the values are computed.)");
 
     module.def("translation_matrix", &TranslationMatrix, py::arg("N"), py::arg("kd"), py::arg("theta"), py::arg("phi"),
                py::arg("wave") = "outgoing", py::arg("normalization") = "plain",

@@ -22,7 +22,7 @@ program coefficient_and_lookup
    print '(a, es27.19e3)', 'a(1,5,-2,4,5) = ', a
 
    inquire (file=trim(folder)//'/Vorlane_5_5.dat', exist=present)
-   if (.not. present) call gaunt_write_tables(5, trim(folder), exact=.true.)
+   if (.not. present) call gaunt_write_tables(5, trim(folder), arithmetic='correctly-rounded')
    call tables%open(trim(folder), 5)                    ! errors end the program with their message
    call tables%lookup(1, 5, -2, 4, 5, a)
    print '(a, es27.19e3)', 'from the table = ', a

@@ -21,6 +21,6 @@ a = gt.coefficient(1, 5, -2, 4, 5)  # correctly rounded, a numpy.longdouble
 print(f"a(1,5,-2,4,5) = {shown(a)}")
 
 if not os.path.exists(os.path.join(folder, "Vorlane_5_5.dat")):
-    gt.write_tables(5, folder, exact=True)  # correctly rounded files
+    gt.write_tables(5, folder, arithmetic="correctly-rounded")  # correctly rounded files
 with gt.Tables(folder, 5) as tables:
     print(f"from the table = {shown(tables[1, 5, -2, 4, 5])}")

@@ -3,7 +3,8 @@
 ! largest order among them), families and tables, the table set of N = 20
 ! written and read back through its position files with every look-up
 ! compared with the C++ reader, a whole file compared with its bytes as
-! Fortran reads them itself, translation coefficients and b, bhat (the
+! Fortran reads them itself, both spellings of the arithmetic,
+! translation coefficients and b, bhat (the
 ! worked values, bit for bit the library's), and the status and message of
 ! each misuse.
 !
@@ -56,6 +57,7 @@ program gaunt_tables_test
    call get_folder(folder)
    call test_known_coefficients()
    call test_family_and_table()
+   call test_arithmetic()
    call test_set_against_the_cxx_reader()
    call test_whole_file_against_its_bytes()
    call test_copies_outlive_the_original()
@@ -151,6 +153,67 @@ contains
       call check(maxval(abs(values - exact), mask=exact /= 0) <= 1e-10_gaunt_ext*maxval(abs(exact)), &
                  'recursion table (7, 4) within its accuracy')
    end subroutine test_family_and_table
+
+   ! arithmetic= and the older exact= choose the same arithmetic, each
+   ! procedure has its default, and an unknown name or exact contradicting
+   ! the name is refused before anything is computed or written.
+   subroutine test_arithmetic()
+      type(gaunt_table_set) :: tables
+      real(gaunt_ext) :: default, named, older
+      real(gaunt_dp) :: double
+      real(gaunt_ext), allocatable :: values(:), reference(:)
+      character(len=20) :: padded
+      character(len=512) :: msg
+      integer :: ios, n
+      logical :: written
+
+      call gaunt_coefficient(1, 5, -2, 7, 8, default)
+      call gaunt_coefficient(1, 5, -2, 7, 8, named, arithmetic='correctly-rounded')
+      call check(all(bits(named) == bits(default)), 'coefficient: correctly rounded by default')
+      call gaunt_coefficient(1, 5, -2, 7, 8, named, arithmetic='recursion')
+      call gaunt_coefficient(1, 5, -2, 7, 8, older, exact=.false.)
+      call check(all(bits(named) == bits(older)) .and. any(bits(named) /= bits(default)), &
+                 'coefficient: the recursion in both spellings')
+      padded = 'recursion'
+      call gaunt_coefficient(1, 5, -2, 7, 8, double, exact=.false., arithmetic=padded)
+      call check(all(bits(real(double, gaunt_ext)) == bits(real(real(older, gaunt_dp), gaunt_ext))), &
+                 'coefficient: a name padded with blanks, exact agreeing')
+
+      call gaunt_family(-3, 7, 2, 5, values, arithmetic='recursion')
+      call gaunt_family(-3, 7, 2, 5, reference, exact=.false.)
+      call check(all_same(values, reference), 'family: the recursion in both spellings')
+      call gaunt_table(7, 4, values)
+      call gaunt_table(7, 4, reference, arithmetic='recursion')
+      call check(all_same(values, reference), 'table: the recursion by default')
+      call gaunt_table(7, 4, values, arithmetic='correctly-rounded')
+      call gaunt_table(7, 4, reference, exact=.true.)
+      call check(all_same(values, reference), 'table: correctly rounded in both spellings')
+
+      call gaunt_write_tables(2, folder//'/correctly-rounded', arithmetic='correctly-rounded', iostat=ios, iomsg=msg)
+      call check(ios == GAUNT_SUCCESS, 'write a correctly rounded set: '//trim(msg))
+      call tables%open(folder//'/correctly-rounded', 2)
+      do n = 1, 2
+         call tables%load(n, values)
+         call gaunt_table(2, n, reference, arithmetic='correctly-rounded')
+         call check(all_same(values, reference), 'a correctly rounded set holds the correctly rounded tables')
+      end do
+      call tables%close()
+
+      call gaunt_coefficient(1, 5, -2, 7, 8, named, arithmetic='exact', iostat=ios, iomsg=msg)
+      call expect('unknown arithmetic', ios, msg, GAUNT_INVALID_ARGUMENT, &
+                  "arithmetic = 'exact' names no arithmetic: correctly-rounded or recursion")
+      call gaunt_family(-3, 7, 2, 5, values, arithmetic='Recursion', iostat=ios, iomsg=msg)
+      call expect('arithmetic in capitals', ios, msg, GAUNT_INVALID_ARGUMENT, "arithmetic = 'Recursion'")
+      call gaunt_table(3, 1, values, exact=.true., arithmetic='recursion', iostat=ios, iomsg=msg)
+      call expect('exact contradicting arithmetic', ios, msg, GAUNT_INVALID_ARGUMENT, &
+                  "exact = .true. contradicts arithmetic = 'recursion'")
+      call gaunt_write_tables(2, folder//'/refused', exact=.false., arithmetic='correctly-rounded', &
+                              iostat=ios, iomsg=msg)
+      call expect('exact contradicting arithmetic, writing', ios, msg, GAUNT_INVALID_ARGUMENT, &
+                  "exact = .false. contradicts arithmetic = 'correctly-rounded'")
+      inquire (file=folder//'/refused/Vorlane_2_1.dat', exist=written)
+      call check(.not. written, 'a refused arithmetic writes nothing')
+   end subroutine test_arithmetic
 
    ! Every coefficient of the set, p = 0 .. n + nu (zeros included), through
    ! the module and through the C++ reader: equal values, equal signs.
@@ -357,6 +420,16 @@ contains
       slot = transfer(x, slot)
       bytes = slot(1:10)
    end function bits
+
+   !> Two arrays of the very same extended values, bit for bit.
+   logical function all_same(a, b)
+      real(gaunt_ext), intent(in) :: a(:), b(:)
+      integer :: k
+      all_same = size(a) == size(b)
+      do k = 1, min(size(a), size(b))
+         all_same = all_same .and. all(bits(a(k)) == bits(b(k)))
+      end do
+   end function all_same
 
    !> Both parts the very same extended values, bit for bit.
    logical function same(z, parts)

@@ -117,6 +117,68 @@ def test_correctly_rounded_set(tmp_path):
             assert tables.values(n).tobytes() == gt.table(3, n, exact=True).tobytes()
 
 
+# Each function's default arithmetic, its two spellings (arithmetic= and the
+# older exact=), and the other arithmetic, which gives other bits.
+SPELLINGS = [
+    ("coefficient", lambda **k: gt.coefficient(1, 5, -2, 7, 8, **k), "correctly-rounded"),
+    ("family", lambda **k: gt.family(-3, 7, 2, 5, **k), "correctly-rounded"),
+    ("table", lambda **k: gt.table(7, 4, **k), "recursion"),
+]
+OTHER = {"correctly-rounded": "recursion", "recursion": "correctly-rounded"}
+
+
+@pytest.mark.parametrize("what, call, default", SPELLINGS, ids=[s[0] for s in SPELLINGS])
+def test_both_spellings_of_the_arithmetic_and_the_default(what, call, default):
+    def same(a, b):
+        return np.asarray(a).tobytes() == np.asarray(b).tobytes()
+
+    for name in (default, OTHER[default]):
+        exact = name == "correctly-rounded"
+        named = call(arithmetic=name)
+        assert same(named, call(exact=exact)) and same(named, call(arithmetic=name, exact=exact))
+    assert same(call(), call(arithmetic=default))
+    assert not same(call(), call(arithmetic=OTHER[default]))
+
+
+def test_write_tables_in_either_arithmetic(tmp_path):
+    for name in ("correctly-rounded", "recursion"):
+        gt.write_tables(2, tmp_path / name, arithmetic=name)
+        with gt.Tables(tmp_path / name, 2) as tables:
+            for n in (1, 2):
+                assert tables.values(n).tobytes() == gt.table(2, n, arithmetic=name).tobytes()
+    # exact, the older spelling, is still taken by position.
+    assert gt.coefficient(1, 5, -2, 7, 8, False) == gt.coefficient(1, 5, -2, 7, 8, arithmetic="recursion")
+
+
+ARITHMETIC_ERRORS = [
+    ("an unknown name", ValueError, "arithmetic = 'exact' names no arithmetic: correctly-rounded or recursion",
+     lambda: gt.coefficient(1, 5, -2, 7, 8, arithmetic="exact")),
+    ("a name in capitals", ValueError, "arithmetic = 'Recursion' names no arithmetic",
+     lambda: gt.table(3, 1, arithmetic="Recursion")),
+    ("None", TypeError, "arithmetic = None: must be a string, correctly-rounded or recursion",
+     lambda: gt.family(1, 5, -2, 7, arithmetic=None)),
+    ("a bool", TypeError, "arithmetic = True: must be a string",
+     lambda: gt.coefficient(1, 5, -2, 7, 8, arithmetic=True)),
+    ("exact contradicting", ValueError, "exact = False contradicts arithmetic = 'correctly-rounded'",
+     lambda: gt.coefficient(1, 5, -2, 7, 8, exact=False, arithmetic="correctly-rounded")),
+    ("numpy's exact contradicting", ValueError, "exact = True contradicts arithmetic = 'recursion'",
+     lambda: gt.table(3, 1, exact=np.bool_(True), arithmetic="recursion")),
+    ("an exact that is no bool beside a name", TypeError, "exact = 1: must be True or False",
+     lambda: gt.family(1, 5, -2, 7, exact=1, arithmetic="recursion")),
+]
+
+
+@pytest.mark.parametrize("what, kind, fragment, call", ARITHMETIC_ERRORS, ids=[e[0] for e in ARITHMETIC_ERRORS])
+def test_arithmetic_errors(what, kind, fragment, call):
+    expect_error(kind, fragment, call)
+
+
+def test_a_refused_arithmetic_writes_nothing(tmp_path):
+    expect_error(ValueError, "contradicts", lambda: gt.write_tables(2, tmp_path, exact=True, arithmetic="recursion"))
+    expect_error(ValueError, "'fast'", lambda: gt.write_tables(2, tmp_path, arithmetic="fast"))
+    assert os.listdir(tmp_path) == []
+
+
 def expect_error(kind, fragment, call):
     with pytest.raises(kind) as error:
         call()
