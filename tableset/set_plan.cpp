@@ -23,9 +23,7 @@ std::vector<SetFile> HandOutOrder(std::int32_t N) {
 void CheckShard(const Shard& shard) {
     if (shard.index < 1 || shard.count < 1 || shard.index > shard.count)
         throw ShardOutOfRange(shard.index, shard.count,
-                              "shard " + std::to_string(shard.index) + "/" + std::to_string(shard.count) +
-                                  " is out of range: shard K of M needs 1 <= K <= M (a set is split into M "
-                                  "shards, numbered 1 .. M)");
+                              "shard K of M needs 1 <= K <= M (a set is split into M shards, numbered 1 .. M)");
 }
 
 std::vector<SetFile> ShardFiles(std::int32_t N, const Shard& shard) {

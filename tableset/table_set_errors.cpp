@@ -14,6 +14,12 @@ OrderOutOfRange::OrderOutOfRange(Order order, std::int64_t value, std::int64_t l
       highest_(highest),
       rule_(std::move(rule)) {}
 
+ShardOutOfRange::ShardOutOfRange(std::int64_t index, std::int64_t count, std::string rule)
+    : std::out_of_range("shard " + std::to_string(index) + "/" + std::to_string(count) + " is out of range: " + rule),
+      index_(index),
+      count_(count),
+      rule_(std::move(rule)) {}
+
 FolderUnusable::FolderUnusable(std::filesystem::path folder, const std::string& reason)
     : std::runtime_error("folder " + folder.string() + " " + reason), folder_(std::move(folder)) {}
 
