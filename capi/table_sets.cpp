@@ -26,6 +26,7 @@
 #include "extended_values.h"
 #include "gaunt_tables_reader.hpp"
 #include "open_sets.h"
+#include <gaunt/tableset/folder_check.h>
 #include <gaunt/tableset/table_set.h>
 #include <gaunt/tableset/write_tables.h>
 
@@ -62,13 +63,6 @@ void CheckSetOrder(int N) {
         throw Refusal(N < 1 ? GAUNT_INVALID_ARGUMENT : GAUNT_DEGREE_TOO_LARGE,
                       "N = " + std::to_string(N) + " is out of range: table sets have 1 <= N <= " +
                           std::to_string(GAUNT_MAX_TABLE_N));
-}
-
-void CheckFolder(const fs::path& folder) {
-    std::error_code error;
-    const fs::file_status status = fs::status(folder, error);
-    if (!fs::exists(status)) throw Refusal(GAUNT_IO_ERROR, "folder " + folder.string() + " does not exist");
-    if (!fs::is_directory(status)) throw Refusal(GAUNT_IO_ERROR, "folder " + folder.string() + " is not a folder");
 }
 
 // Every file of the set must be there, and be a regular file (a FIFO or a
@@ -174,7 +168,7 @@ int gaunt_tables_open(const char* folder, int N, gaunt_table_set** set) {
         RequirePointer(set, "set");
         const fs::path path = RequirePointer(folder, "folder");
         CheckSetOrder(N);
-        CheckFolder(path);
+        gaunt::tableset::CheckSetFolder(path);
         CheckFilesPresent(path, N);
         *set = OpenSets::Instance().Add(std::make_shared<OpenSet>(path, N));
     });

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include <gaunt/kernel/coefficient_file_name.h>
-#include <gaunt/positions/position_layout.h>
+#include <gaunt/format/table_format.h>
 #include <gaunt/tableset/table_set_errors.h>
 
 namespace gaunt::tableset {
@@ -11,8 +10,8 @@ namespace gaunt::tableset {
 std::vector<SetFile> HandOutOrder(std::int32_t N) {
     std::vector<SetFile> files;
     for (std::int32_t n = 1; n <= N; ++n) {
-        files.push_back({n, true, CoefficientFileBytes(N, n), kernel::CoefficientFileName(N, n)});
-        files.push_back({n, false, PositionFileBytes(N, n), positions::PositionFileName(N, n)});
+        files.push_back({n, true, CoefficientFileBytes(N, n), format::CoefficientFileName(N, n)});
+        files.push_back({n, false, PositionFileBytes(N, n), format::PositionFileName(N, n)});
     }
     std::sort(files.begin(), files.end(), [](const SetFile& a, const SetFile& b) {
         return a.bytes != b.bytes ? a.bytes > b.bytes : a.name < b.name;
