@@ -117,6 +117,21 @@ private:
     std::uint64_t needed_, available_;
 };
 
+// Memory handed in for a table (TableIntoMemory) holds fewer elements than
+// the table has records.
+class MemoryTooSmall : public std::invalid_argument {
+public:
+    MemoryTooSmall(std::int32_t N, std::int32_t n, std::uint64_t available, std::uint64_t needed);
+    std::int32_t N() const noexcept { return N_; }
+    std::int32_t n() const noexcept { return n_; }
+    std::uint64_t available() const noexcept { return available_; }  // elements handed in
+    std::uint64_t needed() const noexcept { return needed_; }        // records of the table
+
+private:
+    std::int32_t N_, n_;
+    std::uint64_t available_, needed_;
+};
+
 // Writing one file failed: the message names the file and the operating
 // system's reason ("No space left on device", "File too large", ...) or the
 // failure of the arithmetic. The file is not left behind; files finished
