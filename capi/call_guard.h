@@ -4,6 +4,7 @@
 // keeps the failure's message for gaunt_last_error. No exception leaves a C
 // function.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -48,12 +49,17 @@ T* RequirePointer(T* pointer, const char* name) {
     return pointer;
 }
 
-// Refuses a caller's buffer of `capacity` elements that cannot take the
+// Refuses a caller's buffer of `capacity` elements too small for the
 // `needed` elements of `what` (e.g. "the family").
+[[noreturn]] inline void RefuseCapacity(std::uint64_t capacity, std::uint64_t needed, const char* what) {
+    throw Refusal(GAUNT_INVALID_ARGUMENT, "the buffer holds " + std::to_string(capacity) + " elements, " + what +
+                                              " has " + std::to_string(needed));
+}
+
+// Refuses a caller's buffer of `capacity` elements that cannot take the
+// `needed` elements of `what`.
 inline void RequireCapacity(std::size_t capacity, std::size_t needed, const char* what) {
-    if (capacity < needed)
-        throw Refusal(GAUNT_INVALID_ARGUMENT, "the buffer holds " + std::to_string(capacity) + " elements, " + what +
-                                                  " has " + std::to_string(needed));
+    if (capacity < needed) RefuseCapacity(capacity, needed, what);
 }
 
 }  // namespace gaunt::capi

@@ -52,7 +52,7 @@ int gaunt_coefficient(int m, int n, int mu, int nu, int p, int arithmetic, long 
             gaunt::correctly_rounded::CheckIndices(m, n, mu, nu);
             a = ByRecursion(m, n, mu, nu, p);
         }
-        StoreValue(a, value);
+        StoreValueInSlot(a, value);
     });
 }
 
@@ -73,11 +73,11 @@ int gaunt_family(int m, int n, int mu, int nu, int arithmetic, long double* valu
         RequireCapacity(capacity, count, "the family");
         if (kind == Arithmetic::CorrectlyRounded) {
             const std::vector<long double> family = gaunt::correctly_rounded::Family(m, n, mu, nu);
-            for (std::size_t q = 0; q < count; ++q) StoreValue(family[q], values + q);
+            for (std::size_t q = 0; q < count; ++q) StoreValueInSlot(family[q], values + q);
         } else {
             // Each degree as the window computes it alone.
             for (std::size_t q = 0; q < count; ++q)
-                StoreValue(ByRecursion(m, n, mu, nu, n + nu - 2 * static_cast<int>(q)), values + q);
+                StoreValueInSlot(ByRecursion(m, n, mu, nu, n + nu - 2 * static_cast<int>(q)), values + q);
         }
         *length = count;
     });

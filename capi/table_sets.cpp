@@ -26,6 +26,8 @@
 #include "extended_values.h"
 #include "gaunt_tables_reader.hpp"
 #include "open_sets.h"
+#include "stop_request.h"
+#include <gaunt/tableset/folder_check.h>
 #include <gaunt/tableset/table_set.h>
 #include <gaunt/tableset/write_tables.h>
 
@@ -62,13 +64,6 @@ void CheckSetOrder(int N) {
         throw Refusal(N < 1 ? GAUNT_INVALID_ARGUMENT : GAUNT_DEGREE_TOO_LARGE,
                       "N = " + std::to_string(N) + " is out of range: table sets have 1 <= N <= " +
                           std::to_string(GAUNT_MAX_TABLE_N));
-}
-
-void CheckFolder(const fs::path& folder) {
-    std::error_code error;
-    const fs::file_status status = fs::status(folder, error);
-    if (!fs::exists(status)) throw Refusal(GAUNT_IO_ERROR, "folder " + folder.string() + " does not exist");
-    if (!fs::is_directory(status)) throw Refusal(GAUNT_IO_ERROR, "folder " + folder.string() + " is not a folder");
 }
 
 // Every file of the set must be there, and be a regular file (a FIFO or a
@@ -128,7 +123,7 @@ const TableReader& ReaderOf(OpenSet& set, int n, Describe describe) {
 // touches no more memory than the caller's arrays.
 void ReadRecordsInto(const fs::path& file, int N, int n, std::size_t records, long double* values) {
     auto* bytes = reinterpret_cast<unsigned char*>(values);
-    const std::uint64_t expected = std::uint64_t{records} * kernel::kExtendedRecordSize;
+    const std::uint64_t expected = std::uint64_t{records} * format::kExtendedRecordSize;
     gaunt_tables::ReadWholeFileInto(file, [&](std::uintmax_t size) -> void* {
         if (size != expected)
             throw gaunt_tables::TableFileError(file, "has " + std::to_string(size) +
@@ -137,7 +132,7 @@ void ReadRecordsInto(const fs::path& file, int N, int n, std::size_t records, lo
                                                          std::to_string(expected));
         return bytes;
     });
-    for (std::size_t k = records; k-- > 0;) StoreRecord(bytes + k * kernel::kExtendedRecordSize, values + k);
+    for (std::size_t k = records; k-- > 0;) StoreRecordInSlot(bytes + k * format::kExtendedRecordSize, values + k);
     // The reader's check of a zeroed or sparse file, on the records in their slots.
     gaunt_tables::CheckGroupStarts(file, N, n, [values](std::uint64_t k) {
         return reinterpret_cast<const unsigned char*>(values + k);
@@ -159,7 +154,7 @@ int gaunt_write_tables(int N, const char* folder, int arithmetic, gaunt_stop_cal
         request.files = gaunt::tableset::FileKinds::Both;
         request.arithmetic = ArithmeticOf(arithmetic);
         gaunt::tableset::RunControl control;
-        if (stop != nullptr) control.stopRequested = [stop, stop_data] { return stop(stop_data) != 0; };
+        control.stopRequested = StopRequestOf(stop, stop_data);
         const gaunt::tableset::WriteReport report = gaunt::tableset::WriteTables(request, control);
         if (report.stopped)
             throw Refusal(GAUNT_INTERRUPTED, "writing the table set of N = " + std::to_string(N) + " into " +
@@ -174,7 +169,7 @@ int gaunt_tables_open(const char* folder, int N, gaunt_table_set** set) {
         RequirePointer(set, "set");
         const fs::path path = RequirePointer(folder, "folder");
         CheckSetOrder(N);
-        CheckFolder(path);
+        gaunt::tableset::CheckSetFolder(path);
         CheckFilesPresent(path, N);
         *set = OpenSets::Instance().Add(std::make_shared<OpenSet>(path, N));
     });
@@ -188,7 +183,7 @@ int gaunt_tables_lookup(gaunt_table_set* set, int m, int n, int mu, int nu, int 
         const TableReader& reader = ReaderOf(tables, n, [&] {
             return gaunt::format::IndicesText(m, n, mu, nu, p);
         });
-        StoreValue(reader(m, n, mu, nu, p), value);
+        StoreValueInSlot(reader(m, n, mu, nu, p), value);
     });
 }
 

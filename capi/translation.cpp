@@ -51,11 +51,11 @@ void ClassifyingIndexRefusals(std::initializer_list<int> orders, Work&& work) {
 }
 
 // Both parts into the caller's slots, each a long double with its padding
-// zeroed as StoreValue does.
+// zeroed as StoreValueInSlot does.
 void StoreComplex(const tr::Complex& z, gaunt_complex* slot) {
     auto* parts = reinterpret_cast<long double*>(slot);
-    StoreValue(z.real(), parts);
-    StoreValue(z.imag(), parts + 1);
+    StoreValueInSlot(z.real(), parts);
+    StoreValueInSlot(z.imag(), parts + 1);
 }
 
 void StoreMatrices(const tr::Matrices& m, gaunt_complex* A, gaunt_complex* B) {
@@ -103,14 +103,14 @@ extern "C" {
 int gaunt_coefficient_b(int m, int n, int mu, int nu, int p, long double* value) {
     return Guarded([&] {
         RequirePointer(value, "value");
-        StoreValue(gaunt::correctly_rounded::CoefficientB(m, n, mu, nu, p), value);
+        StoreValueInSlot(gaunt::correctly_rounded::CoefficientB(m, n, mu, nu, p), value);
     });
 }
 
 int gaunt_coefficient_b_hat(int m, int n, int mu, int nu, int p, long double* value) {
     return Guarded([&] {
         RequirePointer(value, "value");
-        StoreValue(gaunt::correctly_rounded::CoefficientBHat(m, n, mu, nu, p), value);
+        StoreValueInSlot(gaunt::correctly_rounded::CoefficientBHat(m, n, mu, nu, p), value);
     });
 }
 

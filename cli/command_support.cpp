@@ -5,18 +5,6 @@
 
 namespace gaunt::cli {
 
-namespace {
-
-// What the library's "<value> is out of range: <rule>" says after the value.
-constexpr std::string_view RuleFollows = " is out of range: ";
-
-std::string RuleOf(const std::string& message) {
-    const std::size_t rule = message.find(RuleFollows);
-    return rule == std::string::npos ? message : message.substr(rule + RuleFollows.size());
-}
-
-}  // namespace
-
 std::string Escaped(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
@@ -96,7 +84,7 @@ std::optional<tableset::Shard> ShardOf(const CommandLine& line) {
         tableset::CheckShard(shard);
     } catch (const tableset::ShardOutOfRange& e) {
         // The library's rule, after the value as it was typed.
-        throw UsageError(OutOfRange("--shard", text, RuleOf(e.what())));
+        throw UsageError(OutOfRange("--shard", text, e.rule()));
     }
     return shard;
 }

@@ -11,6 +11,7 @@
 #include "first_group.h"
 #include "gaunt_tables_reader.hpp"
 #include "group_walk.h"
+#include "table_records.h"
 #include <gaunt/kernel/record_file.h>
 
 namespace gaunt::tableset::detail {
@@ -224,10 +225,8 @@ bool CheckRecursionCoefficientFile(const SetFolder& folder, std::int32_t N, std:
     CheckedFile file = OpenCoefficientFile(folder, N, n, check);
     if (NotedAsDefect(file, N, n, check, state)) return true;
     ComparingSink sink(N, n, file, exact, check.accuracy);
-    GroupTally tally(state);
     try {
-        if (kernel::GenerateCoefficientRecords(N, n, sink, [&] { return tally.StopBeforeGroup(); }) == kernel::TableRunEnd::Stopped)
-            return false;
+        if (!RecursionRecords(N, n, sink, state)) return false;
     } catch (const ComparingSink::ReadFailed&) {
         check.defects.push_back(*file.defect());
         return true;

@@ -8,12 +8,11 @@
 // thrown as TableFileFailed naming the file and the reason.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <vector>
 
 #include "parallel_run.h"
 #include "set_folder.h"
 #include "table_file.h"
+#include "table_records.h"
 
 namespace gaunt::tableset::detail {
 
@@ -27,14 +26,9 @@ FinishedFile WriteRecursionCoefficientFile(std::int32_t N, std::int32_t n, const
 FinishedFile WriteCorrectlyRoundedCoefficientFile(std::int32_t N, std::int32_t n, const SetFolder& folder,
                                                   const std::string& name, RunState& state, unsigned threads);
 
-// The values of the groups [firstGroup, firstGroup + count) of one table, in
-// record order, appended to `out`; must allow calls from several threads.
-using GroupValues = std::function<void(std::int64_t firstGroup, std::int64_t count, std::vector<long double>& out)>;
-
-// A coefficient file whose values come from `values`: its groups are taken in
-// chunks, computed on `threads` threads at once and written strictly in
-// file order, so the bytes do not depend on the number of threads. Memory
-// stays at a few chunks per thread whatever the size of the table.
+// A coefficient file whose values come from `values`, in chunks on `threads`
+// threads and written strictly in file order (RecordsInChunks), so the bytes
+// do not depend on the number of threads.
 FinishedFile WriteCoefficientFileInChunks(std::int32_t N, std::int32_t n, const SetFolder& folder,
                                           const std::string& name, RunState& state, unsigned threads,
                                           const GroupValues& values);

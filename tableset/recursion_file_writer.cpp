@@ -4,7 +4,6 @@
 // window's one warning.
 #include <exception>
 
-#include <gaunt/kernel/coefficient_table.h>
 #include <gaunt/platform/exclusive_file.h>
 #include "file_writers.h"
 #include <gaunt/tableset/table_set_errors.h>
@@ -15,10 +14,8 @@ FinishedFile WriteRecursionCoefficientFile(std::int32_t N, std::int32_t n, const
                                            const std::string& name, RunState& state) {
     const std::filesystem::path file = folder.PathOf(name);
     auto out = std::make_unique<TableFile>(folder, name);
-    GroupTally tally(state);
     try {
-        if (kernel::GenerateCoefficientRecords(N, n, *out, [&] { return tally.StopBeforeGroup(); }) == kernel::TableRunEnd::Stopped)
-            return nullptr;
+        if (!RecursionRecords(N, n, *out, state)) return nullptr;
     } catch (const platform::EInOutError& e) {
         throw TableFileFailed(file, e.what());
     } catch (const std::exception& e) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "file_writers.h"
+#include "table_records.h"
 #include "mapped_memory.h"
 #include "parallel_run.h"
 

@@ -9,7 +9,14 @@
 #include <cstring>
 
 #include <gaunt/platform/exclusive_file.h>
+#include <gaunt/tableset/folder_check.h>
 #include <gaunt/tableset/table_set_errors.h>
+
+namespace gaunt::tableset {
+
+void CheckSetFolder(const std::filesystem::path& folder) { const detail::SetFolder opened(folder); }
+
+}  // namespace gaunt::tableset
 
 namespace gaunt::tableset::detail {
 

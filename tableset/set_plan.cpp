@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include <gaunt/kernel/coefficient_file_name.h>
-#include <gaunt/positions/position_layout.h>
+#include <gaunt/format/table_format.h>
 #include <gaunt/tableset/table_set_errors.h>
 
 namespace gaunt::tableset {
@@ -11,8 +10,8 @@ namespace gaunt::tableset {
 std::vector<SetFile> HandOutOrder(std::int32_t N) {
     std::vector<SetFile> files;
     for (std::int32_t n = 1; n <= N; ++n) {
-        files.push_back({n, true, CoefficientFileBytes(N, n), kernel::CoefficientFileName(N, n)});
-        files.push_back({n, false, PositionFileBytes(N, n), positions::PositionFileName(N, n)});
+        files.push_back({n, true, CoefficientFileBytes(N, n), format::CoefficientFileName(N, n)});
+        files.push_back({n, false, PositionFileBytes(N, n), format::PositionFileName(N, n)});
     }
     std::sort(files.begin(), files.end(), [](const SetFile& a, const SetFile& b) {
         return a.bytes != b.bytes ? a.bytes > b.bytes : a.name < b.name;
@@ -23,9 +22,7 @@ std::vector<SetFile> HandOutOrder(std::int32_t N) {
 void CheckShard(const Shard& shard) {
     if (shard.index < 1 || shard.count < 1 || shard.index > shard.count)
         throw ShardOutOfRange(shard.index, shard.count,
-                              "shard " + std::to_string(shard.index) + "/" + std::to_string(shard.count) +
-                                  " is out of range: shard K of M needs 1 <= K <= M (a set is split into M "
-                                  "shards, numbered 1 .. M)");
+                              "shard K of M needs 1 <= K <= M (a set is split into M shards, numbered 1 .. M)");
 }
 
 std::vector<SetFile> ShardFiles(std::int32_t N, const Shard& shard) {

@@ -14,6 +14,12 @@ OrderOutOfRange::OrderOutOfRange(Order order, std::int64_t value, std::int64_t l
       highest_(highest),
       rule_(std::move(rule)) {}
 
+ShardOutOfRange::ShardOutOfRange(std::int64_t index, std::int64_t count, std::string rule)
+    : std::out_of_range("shard " + std::to_string(index) + "/" + std::to_string(count) + " is out of range: " + rule),
+      index_(index),
+      count_(count),
+      rule_(std::move(rule)) {}
+
 FolderUnusable::FolderUnusable(std::filesystem::path folder, const std::string& reason)
     : std::runtime_error("folder " + folder.string() + " " + reason), folder_(std::move(folder)) {}
 
@@ -29,6 +35,15 @@ NotEnoughSpace::NotEnoughSpace(std::filesystem::path folder, std::uint64_t neede
       folder_(std::move(folder)),
       needed_(needed),
       available_(available) {}
+
+MemoryTooSmall::MemoryTooSmall(std::int32_t N, std::int32_t n, std::uint64_t available, std::uint64_t needed)
+    : std::invalid_argument("the memory handed in holds " + std::to_string(available) +
+                            " elements, the coefficient table N = " + std::to_string(N) + ", n = " +
+                            std::to_string(n) + " has " + std::to_string(needed) + " records"),
+      N_(N),
+      n_(n),
+      available_(available),
+      needed_(needed) {}
 
 TableFileFailed::TableFileFailed(std::filesystem::path file, const std::string& what)
     : std::runtime_error(what), file_(std::move(file)) {}

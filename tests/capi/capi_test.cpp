@@ -256,6 +256,12 @@ TEST(CApiErrors, StatusAndMessageOfEachRefusal) {
          GAUNT_IO_ERROR, "folder /dev/null is not a folder"},
         {"open a set beyond N = 214", [&] { return gaunt_tables_open(".", 215, &set); },
          GAUNT_DEGREE_TOO_LARGE, "N = 215 is out of range: table sets have 1 <= N <= 214"},
+        // The folder of a set to open is held to the rule of a set to write,
+        // in the same words.
+        {"open in a file", [&] { return gaunt_tables_open("/dev/null", 20, &set); },
+         GAUNT_IO_ERROR, "folder /dev/null is not a folder"},
+        {"open in a missing folder", [&] { return gaunt_tables_open("/nonexistent-folder-of-no-test", 20, &set); },
+         GAUNT_IO_ERROR, "folder /nonexistent-folder-of-no-test does not exist"},
         {"open with no folder", [&] { return gaunt_tables_open(nullptr, 20, &set); },
          GAUNT_INVALID_ARGUMENT, "folder is a null pointer"},
         {"look up in no set", [&] { return gaunt_tables_lookup(nullptr, 0, 1, 0, 1, 0, &value); },

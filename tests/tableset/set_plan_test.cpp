@@ -97,8 +97,16 @@ TEST(ShardPlan, TheRuleIsFixed) {
 TEST(ShardPlan, AShardOutsideOneToMIsRefused) {
     for (const Shard shard : {Shard{0, 2}, Shard{3, 2}, Shard{-1, 3}, Shard{1, 0}, Shard{0, 0}}) {
         const std::string typed = std::to_string(shard.index) + "/" + std::to_string(shard.count);
-        ExpectRefusal<tableset::ShardOutOfRange>([&] { ShardFiles(5, shard); },
-                                                 {"shard " + typed + " is out of range", "1 <= K <= M"});
+        // The rule comes as a field of its own: a front end names the shard
+        // as it was typed, followed by the rule, without reading what().
+        ExpectRefusal<tableset::ShardOutOfRange>(
+            [&] { ShardFiles(5, shard); }, {"shard " + typed + " is out of range", "1 <= K <= M"},
+            [&](const tableset::ShardOutOfRange& e) {
+                EXPECT_EQ(e.index(), shard.index);
+                EXPECT_EQ(e.count(), shard.count);
+                EXPECT_EQ(std::string(e.what()), "shard " + typed + " is out of range: " + e.rule());
+                EXPECT_TRUE(e.rule().starts_with("shard K of M needs 1 <= K <= M")) << e.rule();
+            });
         tableset::WriteRequest request;
         request.N = 5;
         request.shard = shard;

@@ -3,6 +3,7 @@
 // (significand with explicit integer bit in bytes 0-7, sign and biased
 // exponent in bytes 8-9).
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include <gaunt/format/table_format.h>
@@ -38,6 +39,35 @@ inline long double DecodeExtended(const unsigned char* in) {
     std::memcpy(&value, in, kExtendedRecordSize);
 #endif
     return value;
+}
+
+// One record into one long double in memory: on x86-64 the value occupies
+// the first 10 of the 16 bytes; the others are written as zeros, so that
+// equal values give equal bytes (numpy, for one, compares and hashes the
+// whole element). Tables copy millions of records: there it is the
+// significand as one word and the sign and exponent widened by zeros to the
+// other, two loads and two stores per record.
+inline void StoreRecordInSlot(const unsigned char* record, long double* slot) {
+    auto* out = reinterpret_cast<unsigned char*>(slot);
+    if constexpr (sizeof(long double) == 16) {
+        std::uint64_t significand;
+        std::uint16_t signAndExponent;
+        std::memcpy(&significand, record, sizeof significand);
+        std::memcpy(&signAndExponent, record + sizeof significand, sizeof signAndExponent);
+        const std::uint64_t high = signAndExponent;
+        std::memcpy(out, &significand, sizeof significand);
+        std::memcpy(out + sizeof significand, &high, sizeof high);
+    } else {
+        std::memcpy(out, record, kExtendedRecordSize);
+        std::memset(out + kExtendedRecordSize, 0, sizeof(long double) - kExtendedRecordSize);
+    }
+}
+
+// A value into one long double in memory as its record, the rest zero.
+inline void StoreValueInSlot(long double value, long double* slot) {
+    unsigned char record[kExtendedRecordSize];
+    EncodeExtended(value, record);
+    StoreRecordInSlot(record, slot);
 }
 
 }  // namespace gaunt::format

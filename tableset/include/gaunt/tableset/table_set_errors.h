@@ -36,16 +36,21 @@ private:
     std::string rule_;
 };
 
-// A shard K/M of a set outside 1 <= K <= M.
+// A shard K/M of a set outside 1 <= K <= M, e.g. "shard 3/2 is out of
+// range: shard K of M needs 1 <= K <= M (...)". The rule is a field, as for
+// OrderOutOfRange, so that a front end names the shard as it was typed.
 class ShardOutOfRange : public std::out_of_range {
 public:
-    ShardOutOfRange(std::int64_t index, std::int64_t count, const std::string& what)
-        : std::out_of_range(what), index_(index), count_(count) {}
+    // what() is "shard <K>/<M> is out of range: <rule>".
+    ShardOutOfRange(std::int64_t index, std::int64_t count, std::string rule);
     std::int64_t index() const noexcept { return index_; }
     std::int64_t count() const noexcept { return count_; }
+    // What a shard must satisfy, e.g. "shard K of M needs 1 <= K <= M".
+    const std::string& rule() const noexcept { return rule_; }
 
 private:
     std::int64_t index_, count_;
+    std::string rule_;
 };
 
 // The folder of the set does not exist, or is no folder.
@@ -110,6 +115,21 @@ public:
 private:
     std::filesystem::path folder_;
     std::uint64_t needed_, available_;
+};
+
+// Memory handed in for a table (TableIntoMemory) holds fewer elements than
+// the table has records.
+class MemoryTooSmall : public std::invalid_argument {
+public:
+    MemoryTooSmall(std::int32_t N, std::int32_t n, std::uint64_t available, std::uint64_t needed);
+    std::int32_t N() const noexcept { return N_; }
+    std::int32_t n() const noexcept { return n_; }
+    std::uint64_t available() const noexcept { return available_; }  // elements handed in
+    std::uint64_t needed() const noexcept { return needed_; }        // records of the table
+
+private:
+    std::int32_t N_, n_;
+    std::uint64_t available_, needed_;
 };
 
 // Writing one file failed: the message names the file and the operating
