@@ -6,7 +6,7 @@
 #include <gaunt/kernel/coefficient_table.h>
 #include <gaunt/evaluator/correctly_rounded.h>
 #include <gaunt/kernel/extended_record.h>
-#include <gaunt/positions/position_layout.h>
+#include <gaunt/format/table_format.h>
 
 namespace gaunt::tableset::detail {
 
@@ -56,7 +56,7 @@ std::vector<unsigned char> CorrectlyRoundedFirstGroup(std::int32_t N, std::int32
 }  // namespace
 
 std::size_t FirstGroupRecords(std::int32_t, std::int32_t n) {
-    return static_cast<std::size_t>(positions::GroupBound(-n, n, -1, 1)) + 1;
+    return static_cast<std::size_t>(format::GroupBound(-n, n, -1, 1)) + 1;
 }
 
 FirstGroup FirstGroupOf(std::int32_t N, std::int32_t n, const unsigned char* records) {

@@ -7,7 +7,7 @@
 // record number.
 #include <cstdint>
 
-#include <gaunt/positions/position_layout.h>
+#include <gaunt/format/table_format.h>
 
 namespace gaunt::tableset::detail {
 
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    void Bound() noexcept { Q_ = Done() ? -1 : positions::GroupBound(m_, n_, mu_, nu_); }
+    void Bound() noexcept { Q_ = Done() ? -1 : static_cast<std::int32_t>(format::GroupBound(m_, n_, mu_, nu_)); }
 
     std::int32_t N_, n_;
     std::int32_t m_, nu_ = 1, mu_ = -1, Q_ = 0;

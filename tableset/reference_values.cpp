@@ -6,7 +6,7 @@
 #include <gaunt/evaluator/correctly_rounded.h>
 #include <gaunt/exact/exact_gaunt.h>
 #include "group_walk.h"
-#include <gaunt/positions/position_layout.h>
+#include <gaunt/format/table_format.h>
 #include <gaunt/tableset/table_set.h>
 
 namespace gaunt::tableset::detail {
@@ -61,7 +61,7 @@ bool SetReferences::Fill(std::int32_t n, RunState& state) {
         std::size_t at = 0;
         for (std::int32_t nu = n; nu <= N_; ++nu) {
             for (std::int32_t mu = -nu; mu <= nu; ++mu) {
-                const auto length = static_cast<std::size_t>(positions::GroupBound(m, n, mu, nu)) + 1;
+                const auto length = static_cast<std::size_t>(format::GroupBound(m, n, mu, nu)) + 1;
                 if (at + length > block.size()) throw std::logic_error("fewer reference values than records");
                 if (nu > n) {
                     // Group (mu, n, m) of table nu: the same family, the same bound.
