@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace gaunt::cli {
 
@@ -151,21 +152,27 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     app.set_help_flag();
     app.add_flag("-h,--help", line.help);
     app.add_flag("--version", line.version);
-    // In the order of Options, for the check below.
-    std::array<CLI::Option*, 13> given{
-        app.add_option("--dir", dir),
-        app.add_option("--format", format),
-        app.add_option("--threads", threads),
-        app.add_flag("--exact", line.exact),
-        app.add_flag("--recursion", line.recursion),
-        app.add_flag("--batch", line.batch),
-        app.add_flag("--skip-existing", line.skipExisting),
-        app.add_option("--kind", kind),
-        app.add_option("--wave", wave),
-        app.add_option("--normalization", normalization),
-        app.add_option("--shard", shard),
-        app.add_option("--arithmetic", arithmetic),
-        app.add_flag("--fraction", line.fraction),
+    // Each with its entry in Options, in that order: an option given to a
+    // command that does not take it is refused in this order.
+    const std::array<std::pair<const OptionEntry*, CLI::Option*>, 13> given{{
+        {OptionNamed("--dir"), app.add_option("--dir", dir)},
+        {OptionNamed("--format"), app.add_option("--format", format)},
+        {OptionNamed("--threads"), app.add_option("--threads", threads)},
+        {OptionNamed("--exact"), app.add_flag("--exact", line.exact)},
+        {OptionNamed("--recursion"), app.add_flag("--recursion", line.recursion)},
+        {OptionNamed("--batch"), app.add_flag("--batch", line.batch)},
+        {OptionNamed("--skip-existing"), app.add_flag("--skip-existing", line.skipExisting)},
+        {OptionNamed("--kind"), app.add_option("--kind", kind)},
+        {OptionNamed("--wave"), app.add_option("--wave", wave)},
+        {OptionNamed("--normalization"), app.add_option("--normalization", normalization)},
+        {OptionNamed("--shard"), app.add_option("--shard", shard)},
+        {OptionNamed("--arithmetic"), app.add_option("--arithmetic", arithmetic)},
+        {OptionNamed("--fraction"), app.add_flag("--fraction", line.fraction)},
+    }};
+    const auto typed = [&](std::string_view name) {
+        for (const auto& [option, parsed] : given)
+            if (option->name == name) return parsed->count() > 0;
+        return false;
     };
 
     std::vector<CLI::App*> subcommands;
@@ -209,19 +216,19 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
         line.command = entry.command;
         line.commandName = entry.name;
         if (line.help || line.version) return line;
-        for (std::size_t o = 0; o < given.size(); ++o)
-            if (given[o]->count() > 0 && (Options[o].commands & entry.bit) == 0)
-                throw UsageError(std::string(Options[o].name) + " does not apply to the command " + entry.name,
+        for (const auto& [option, parsed] : given)
+            if (parsed->count() > 0 && (option->commands & entry.bit) == 0)
+                throw UsageError(std::string(option->name) + " does not apply to the command " + entry.name,
                                  entry.name);
     }
-    if (given[0]->count() > 0) line.dir = dir;
-    if (given[1]->count() > 0) line.format = format;
-    if (given[2]->count() > 0) line.threads = threads;
-    if (given[7]->count() > 0) line.kind = kind;
-    if (given[8]->count() > 0) line.wave = wave;
-    if (given[9]->count() > 0) line.normalization = normalization;
-    if (given[10]->count() > 0) line.shard = shard;
-    if (given[11]->count() > 0) line.arithmetic = arithmetic;
+    if (typed("--dir")) line.dir = dir;
+    if (typed("--format")) line.format = format;
+    if (typed("--threads")) line.threads = threads;
+    if (typed("--kind")) line.kind = kind;
+    if (typed("--wave")) line.wave = wave;
+    if (typed("--normalization")) line.normalization = normalization;
+    if (typed("--shard")) line.shard = shard;
+    if (typed("--arithmetic")) line.arithmetic = arithmetic;
     return line;
 }
 

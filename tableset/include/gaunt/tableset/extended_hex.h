@@ -1,9 +1,9 @@
 #pragma once
 // The hexadecimal text of an extended value: its 64-bit significand and its
-// exponent written out, so that any reader that takes C's hexadecimal
-// floating form (strtold, C++17's from_chars with chars_format::hex,
-// Python's float.fromhex for what fits a double) gets back every bit, and
-// a JSON reader, which keeps numbers as doubles, can keep it as a string.
+// exponent written out, so that C's reader of the hexadecimal floating
+// form (strtold, std::stold) gets back every bit (Python's float.fromhex
+// reads it rounded to a double), and a JSON reader, which keeps numbers as
+// doubles, can keep it as a string.
 //
 // The form is normalised: a leading digit 1, the 63 bits after it as 16
 // hexadecimal digits (the last digit's low bit always 0) with trailing
