@@ -24,11 +24,32 @@ struct DegreeLimit {
     std::string rule;  // completes "n = 1200 is out of range: ..."
 };
 
-DegreeLimit DegreeLimitOf(const CommandLine& line) {
-    if (line.exact)
-        return {MaxExactDegree(), "--exact needs 0 <= n, nu <= " + std::to_string(MaxExactDegree()) +
+// How the command line asks for a coefficient: its arithmetic, and whether
+// the exact fraction is printed too, with the option that asked for it
+// ("--fraction", or "--exact", its older spelling) for messages.
+struct Request {
+    ArithmeticChoice arithmetic;
+    bool fraction = false;
+    const char* fractionOption = "--fraction";
+
+    bool Recursion() const { return arithmetic.arithmetic == format::Arithmetic::Recursion; }
+    std::string RecursionOption() const { return arithmetic.Spelling(format::Arithmetic::Recursion); }
+};
+
+Request RequestOf(const CommandLine& line) {
+    Request request;
+    request.arithmetic = ArithmeticOf(line);
+    request.fraction = line.fraction || line.exact;
+    if (!line.fraction && line.exact) request.fractionOption = "--exact";
+    return request;
+}
+
+DegreeLimit DegreeLimitOf(const Request& request) {
+    if (request.fraction)
+        return {MaxExactDegree(), std::string(request.fractionOption) + " needs 0 <= n, nu <= " +
+                                      std::to_string(MaxExactDegree()) +
                                       " (the largest degree of the exact reference)"};
-    if (line.recursion)
+    if (request.Recursion())
         return {INT32_MAX, "the recursion takes 0 <= n, nu <= " + std::to_string(INT32_MAX)};
     return {MaxCorrectlyRoundedDegree(), "correctly rounded coefficients need 0 <= n, nu <= " +
                                              std::to_string(MaxCorrectlyRoundedDegree())};
@@ -68,25 +89,28 @@ std::optional<std::string> IndexRefusal(const std::array<std::int64_t, 5>& v,
 
 // The value the command line asked for; failures of the arithmetic are
 // thrown with their message.
-long double ValueOf(const CommandLine& line, CoefficientKind kind, const Indices& at) {
-    return line.recursion ? RecursionValue(at) : CorrectlyRoundedValue(at, kind);
+long double ValueOf(const Request& request, CoefficientKind kind, const Indices& at) {
+    return request.Recursion() ? RecursionValue(at) : CorrectlyRoundedValue(at, kind);
 }
 
 // The window's recursion knows a alone; an exact fraction exists for the
 // rational coefficients a and bhat, not for b.
-void RequireKindApplies(const CommandLine& line, CoefficientKind kind) {
-    if (line.recursion && kind != CoefficientKind::A)
-        throw UsageError("--recursion gives the calculator window's value of a(m,n,mu,nu,p) and has none for --kind " +
-                         *line.kind + "; without --recursion the value is correctly rounded");
-    if (line.exact && kind == CoefficientKind::B)
-        throw UsageError("--exact prints an exact fraction, and b(m,n,mu,nu,p) is in general irrational; "
+void RequireKindApplies(const CommandLine& line, const Request& request, CoefficientKind kind) {
+    if (request.Recursion() && kind != CoefficientKind::A) {
+        const std::string option = request.RecursionOption();
+        throw UsageError(option + " gives the calculator window's value of a(m,n,mu,nu,p) and has none for --kind " +
+                         *line.kind + "; without " + option + " the value is correctly rounded");
+    }
+    if (request.fraction && kind == CoefficientKind::B)
+        throw UsageError(std::string(request.fractionOption) +
+                         " prints an exact fraction, and b(m,n,mu,nu,p) is in general irrational; "
                          "--kind b-hat has one (bhat is rational)");
 }
 
-std::string ComputeFailure(const CommandLine& line, CoefficientKind kind, const Indices& at, const std::exception& e) {
+std::string ComputeFailure(const Request& request, CoefficientKind kind, const Indices& at, const std::exception& e) {
     // The table reports' spelling "a(...)", with the coefficient's own name.
     return KindName(kind) + tableset::IndicesText(at).substr(1) + " cannot be computed" +
-           (line.recursion ? " by the recursion: " : ": ") + e.what();
+           (request.Recursion() ? " by the recursion: " : ": ") + e.what();
 }
 
 // One line of a batch: five whole numbers between blanks or tabs (a
@@ -121,8 +145,8 @@ std::string QuotedLine(std::string_view line) {
     return "'" + Escaped(line.substr(0, shown)) + (line.size() > shown ? "...'" : "'");
 }
 
-int Batch(const CommandLine& line, CoefficientKind kind, const CommandStreams& io, const ResultWriter& writer,
-          const DegreeLimit& limit) {
+int Batch(const CommandLine& line, const Request& request, CoefficientKind kind, const CommandStreams& io,
+          ResultWriter& writer, const DegreeLimit& limit) {
     const std::string& command = line.commandName;
     std::string results;
     results.reserve(1 << 17);
@@ -142,10 +166,10 @@ int Batch(const CommandLine& line, CoefficientKind kind, const CommandStreams& i
             refusal = IndexRefusal(values, texts, limit, kind, at);
         if (!refusal) {
             try {
-                writer.Append(at, ValueOf(line, kind, at), results);
+                writer.Append(at, ValueOf(request, kind, at), results);
                 return;
             } catch (const std::exception& e) {
-                refusal = ComputeFailure(line, kind, at, e);
+                refusal = ComputeFailure(request, kind, at, e);
             }
         }
         ++badLines;
@@ -189,6 +213,8 @@ int Batch(const CommandLine& line, CoefficientKind kind, const CommandStreams& i
     // of the last block read is neither judged nor answered, and the
     // failure is the one thing reported (by the caller, which names it).
     if (delivered && !partial.empty() && StopSignalOf(io) == 0) handle(partial);
+    // A batch stopped by a signal ends where it was stopped.
+    if (StopSignalOf(io) == 0) writer.End(results);
     if (delivered) delivered = deliver();
 
     if (const int signal = StopSignalOf(io)) {
@@ -210,7 +236,7 @@ int Batch(const CommandLine& line, CoefficientKind kind, const CommandStreams& i
 
 int CoefficientCommand(const CommandLine& line, const CommandStreams& io) {
     const std::string& command = line.commandName;
-    const DegreeLimit limit = DegreeLimitOf(line);
+    Request request;
     OutputFormat format;
     CoefficientKind kind;
     std::array<std::int64_t, 5> values{};
@@ -218,7 +244,8 @@ int CoefficientCommand(const CommandLine& line, const CommandStreams& io) {
     try {
         format = ReadOutputFormat(line.format);
         kind = ReadCoefficientKind(line.kind);
-        RequireKindApplies(line, kind);
+        request = RequestOf(line);
+        RequireKindApplies(line, request, kind);
         if (line.batch) {
             if (!line.arguments.empty())
                 throw UsageError("--batch reads the index sets from standard input; '" + line.arguments[0] +
@@ -235,21 +262,23 @@ int CoefficientCommand(const CommandLine& line, const CommandStreams& io) {
     } catch (const UsageError& e) {
         return ReportUsage(io, command, e.what());
     }
-    const ResultWriter writer(format, line.exact, line.batch, kind);
-    if (line.batch) return Batch(line, kind, io, writer, limit);
+    const DegreeLimit limit = DegreeLimitOf(request);
+    ResultWriter writer(format, request.fraction, line.batch, kind);
+    if (line.batch) return Batch(line, request, kind, io, writer, limit);
 
     Indices at;
     if (const std::optional<std::string> refusal = IndexRefusal(values, texts, limit, kind, at))
         return ReportUsage(io, command, *refusal);
     long double value;
     try {
-        value = ValueOf(line, kind, at);
+        value = ValueOf(request, kind, at);
     } catch (const std::exception& e) {
-        return ReportFailure(io, command, ComputeFailure(line, kind, at, e));
+        return ReportFailure(io, command, ComputeFailure(request, kind, at, e));
     }
     std::string result;
     writer.Begin(result);
     writer.Append(at, value, result);
+    writer.End(result);
     io.out << result;
     return ExitOk;
 }

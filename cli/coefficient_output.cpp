@@ -6,6 +6,7 @@
 #include "command_support.h"
 #include <gaunt/exact/exact_b.h>
 #include <gaunt/exact/exact_gaunt.h>
+#include <gaunt/tableset/extended_hex.h>
 #include <gaunt/tableset/extended_text.h>
 #include <gaunt/platform/float_format.h>
 #include "number_text.h"
@@ -77,17 +78,32 @@ OutputFormat ReadOutputFormat(const std::optional<std::string>& name) {
     if (!name || *name == "text") return OutputFormat::Text;
     if (*name == "csv") return OutputFormat::Csv;
     if (*name == "json") return OutputFormat::Json;
-    throw UsageError("--format = '" + *name + "' is not one of text, csv, json");
+    if (*name == "json-array") return OutputFormat::JsonArray;
+    throw UsageError("--format = '" + *name + "' is not one of text, csv, json, json-array");
+}
+
+void AppendHexValue(std::string& out, long double value) {
+    char text[tableset::HexTextCapacity];
+    out += '"';
+    out.append(text, tableset::WriteHexText(value, text));
+    out += '"';
 }
 
 void ResultWriter::Begin(std::string& out) const {
+    if (format_ == OutputFormat::JsonArray) out += "[\n";
     if (format_ != OutputFormat::Csv) return;
     out += "m,n,mu,nu,p,value";
     if (exact_) out += ",exact,exact_decimal,deviation";
     out += '\n';
 }
 
-void ResultWriter::Append(const Indices& at, long double value, std::string& out) const {
+void ResultWriter::End(std::string& out) const {
+    if (format_ == OutputFormat::JsonArray) out += appended_ ? "\n]\n" : "]\n";
+}
+
+void ResultWriter::Append(const Indices& at, long double value, std::string& out) {
+    const bool first = !appended_;
+    appended_ = true;
     std::optional<ExactFigures> exact;
     if (exact_) exact = ExactFiguresOf(at, kind_, value);
     switch (format_) {
@@ -121,12 +137,17 @@ void ResultWriter::Append(const Indices& at, long double value, std::string& out
             out += '\n';
             return;
         case OutputFormat::Json:
+        case OutputFormat::JsonArray:
+            // Array elements one a line, the commas between them.
+            if (format_ == OutputFormat::JsonArray && !first) out += ",\n";
             AppendIndices(out, at, JsonIndices, ",\"value\":");
             AppendShortestValue(out, value);
+            out += ",\"value_hex\":";
+            AppendHexValue(out, value);
             if (exact)
                 out += ",\"exact\":\"" + exact->Fraction() + "\",\"exact_decimal\":\"" + exact->Decimal() +
                        "\",\"deviation\":" + exact->deviation;
-            out += "}\n";
+            out += format_ == OutputFormat::Json ? "}\n" : "}";
             return;
     }
 }

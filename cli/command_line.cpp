@@ -5,38 +5,145 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 namespace gaunt::cli {
 
 namespace {
 
+// The commands, as bits of the set of commands an option applies to.
+enum CommandBit : unsigned {
+    CoefficientBit = 1,
+    CoefficientsBit = 2,
+    PositionsBit = 4,
+    AllBit = 8,
+    VerifyBit = 16,
+    TranslationBit = 32,
+};
+
 struct CommandEntry {
     const char* name;
     Command command;
-    // The options that apply to the command.
-    bool dir, format, threads, exact, recursion, batch, skipExisting, kind, wave, shard;
+    CommandBit bit;
 };
 
-// wave stands for both --wave and --normalization.
 constexpr std::array<CommandEntry, 6> Commands{{
-    {"coefficient", Command::Coefficient, false, true, false, true, true, true, false, true, false, false},
-    {"coefficients", Command::Coefficients, true, false, true, true, false, false, true, false, false, false},
-    {"positions", Command::Positions, true, false, true, false, false, false, true, false, false, false},
-    {"all", Command::All, true, false, true, true, false, false, true, false, false, true},
-    {"verify", Command::Verify, true, false, true, true, false, false, false, false, false, true},
-    {"translation", Command::Translation, false, true, false, false, false, false, false, false, true, false},
+    {"coefficient", Command::Coefficient, CoefficientBit},
+    {"coefficients", Command::Coefficients, CoefficientsBit},
+    {"positions", Command::Positions, PositionsBit},
+    {"all", Command::All, AllBit},
+    {"verify", Command::Verify, VerifyBit},
+    {"translation", Command::Translation, TranslationBit},
 }};
 
-void RequireApplies(bool applies, bool given, const char* option, const CommandEntry& entry) {
-    if (given && !applies)
-        throw UsageError(std::string(option) + " does not apply to the command " + entry.name, entry.name);
+constexpr unsigned TableBits = CoefficientsBit | PositionsBit | AllBit | VerifyBit;
+constexpr unsigned ComputingBits = CoefficientBit | CoefficientsBit | AllBit | VerifyBit;
+constexpr unsigned EveryBit = TableBits | CoefficientBit | TranslationBit;
+
+// Every option of the program: what its value is (for "--dir needs a
+// value: ..."; none for a flag) and the commands that take it. An option
+// given to another command is refused in this order.
+struct OptionEntry {
+    std::string_view name;
+    const char* value;
+    unsigned commands;
+};
+
+constexpr std::array<OptionEntry, 16> Options{{
+    {"--dir", "the folder of the table set", TableBits},
+    {"--format", "text, csv, json or json-array", CoefficientBit | TranslationBit},
+    {"--threads", "the number of threads, 1 to 256", TableBits},
+    {"--exact", nullptr, ComputingBits},
+    {"--recursion", nullptr, CoefficientBit},
+    {"--batch", nullptr, CoefficientBit},
+    {"--skip-existing", nullptr, CoefficientsBit | PositionsBit | AllBit},
+    {"--kind", "a, b or b-hat", CoefficientBit},
+    {"--wave", "outgoing or regular", TranslationBit},
+    {"--normalization", "plain or xu", TranslationBit},
+    {"--shard", "K/M, shard K of M of the set", AllBit | VerifyBit},
+    {"--arithmetic", "correctly-rounded or recursion", ComputingBits},
+    {"--fraction", nullptr, CoefficientBit},
+    {"--help", nullptr, EveryBit},
+    {"-h", nullptr, EveryBit},
+    {"--version", nullptr, EveryBit},
+}};
+
+const OptionEntry* OptionNamed(std::string_view name) {
+    for (const OptionEntry& option : Options)
+        if (option.name == name) return &option;
+    return nullptr;
+}
+
+const CommandEntry* CommandNamed(std::string_view name) {
+    for (const CommandEntry& entry : Commands)
+        if (entry.name == name) return &entry;
+    return nullptr;
+}
+
+// A word that CLI11 reads as an option: "--name", "--name=value" or "-x".
+// A negative number is an argument.
+bool IsOptionWord(std::string_view word) {
+    if (word.size() < 2 || word[0] != '-') return false;
+    if (word[1] == '-') return word.size() > 2;
+    return !(word[1] >= '0' && word[1] <= '9') && word[1] != '.';
+}
+
+// "--dir, --format, ... and --help": the options `commands` take, or those
+// of the program when no command is given.
+std::string OptionList(const CommandEntry* command) {
+    std::vector<std::string_view> names;
+    for (const OptionEntry& option : Options)
+        if (option.name != "-h" && (command == nullptr || (option.commands & command->bit) != 0))
+            names.push_back(option.name);
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
+        list += names[i];
+    }
+    return list;
+}
+
+// Reads the words as CLI11 will, to refuse in our own words what it would
+// refuse in its own: an option no command has, and an option that needs a
+// value and has none (the last word, or "--" after it). Also finds the
+// command, for messages: the first word that is neither an option nor an
+// option's value, or nothing.
+void CheckOptionWords(const std::vector<std::string>& args) {
+    const CommandEntry* command = nullptr;
+    bool commandSeen = false;
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        const std::string& word = args[i];
+        if (!IsOptionWord(word)) {
+            if (commandSeen) continue;
+            commandSeen = true;
+            command = CommandNamed(word);
+            // An unknown command is the first fault, and CLI11's refusal names it.
+            if (command == nullptr) return;
+            continue;
+        }
+        const std::size_t equals = word.find('=');
+        const std::string_view name = std::string_view(word).substr(0, equals);
+        const OptionEntry* option = OptionNamed(name);
+        const std::string commandName = command != nullptr ? command->name : "";
+        if (option == nullptr)
+            throw UsageError("unknown option '" + std::string(name) + "': the options " +
+                                 (command != nullptr ? "of " + commandName + " " : std::string()) + "are " +
+                                 OptionList(command),
+                             commandName);
+        if (option->value == nullptr || equals != std::string::npos) continue;
+        if (i + 1 == args.size() || args[i + 1] == "--")
+            throw UsageError(std::string(name) + " needs a value: " + option->value, commandName);
+        ++i;  // its value
+    }
 }
 
 }  // namespace
 
 CommandLine ReadCommandLine(const std::vector<std::string>& args) {
+    CheckOptionWords(args);
     CommandLine line;
-    std::string dir, format, threads, kind, wave, normalization, shard;
+    std::string dir, format, threads, kind, wave, normalization, shard, arithmetic;
 
     // Every option belongs to the program, and the commands let what they do
     // not know fall through to it: so options read the same before and after
@@ -45,17 +152,28 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     app.set_help_flag();
     app.add_flag("-h,--help", line.help);
     app.add_flag("--version", line.version);
-    CLI::Option* dirOption = app.add_option("--dir", dir);
-    CLI::Option* formatOption = app.add_option("--format", format);
-    CLI::Option* threadsOption = app.add_option("--threads", threads);
-    CLI::Option* kindOption = app.add_option("--kind", kind);
-    CLI::Option* waveOption = app.add_option("--wave", wave);
-    CLI::Option* normalizationOption = app.add_option("--normalization", normalization);
-    CLI::Option* shardOption = app.add_option("--shard", shard);
-    app.add_flag("--exact", line.exact);
-    app.add_flag("--recursion", line.recursion);
-    app.add_flag("--batch", line.batch);
-    app.add_flag("--skip-existing", line.skipExisting);
+    // Each with its entry in Options, in that order: an option given to a
+    // command that does not take it is refused in this order.
+    const std::array<std::pair<const OptionEntry*, CLI::Option*>, 13> given{{
+        {OptionNamed("--dir"), app.add_option("--dir", dir)},
+        {OptionNamed("--format"), app.add_option("--format", format)},
+        {OptionNamed("--threads"), app.add_option("--threads", threads)},
+        {OptionNamed("--exact"), app.add_flag("--exact", line.exact)},
+        {OptionNamed("--recursion"), app.add_flag("--recursion", line.recursion)},
+        {OptionNamed("--batch"), app.add_flag("--batch", line.batch)},
+        {OptionNamed("--skip-existing"), app.add_flag("--skip-existing", line.skipExisting)},
+        {OptionNamed("--kind"), app.add_option("--kind", kind)},
+        {OptionNamed("--wave"), app.add_option("--wave", wave)},
+        {OptionNamed("--normalization"), app.add_option("--normalization", normalization)},
+        {OptionNamed("--shard"), app.add_option("--shard", shard)},
+        {OptionNamed("--arithmetic"), app.add_option("--arithmetic", arithmetic)},
+        {OptionNamed("--fraction"), app.add_flag("--fraction", line.fraction)},
+    }};
+    const auto typed = [&](std::string_view name) {
+        for (const auto& [option, parsed] : given)
+            if (option->name == name) return parsed->count() > 0;
+        return false;
+    };
 
     std::vector<CLI::App*> subcommands;
     for (const CommandEntry& entry : Commands) {
@@ -78,8 +196,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
         if (command.empty() && dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
             std::string word;
             for (std::size_t i = 0; i < args.size(); ++i) {
-                if (args[i] == "--dir" || args[i] == "--format" || args[i] == "--threads" || args[i] == "--kind" ||
-                    args[i] == "--wave" || args[i] == "--normalization" || args[i] == "--shard") {
+                const OptionEntry* option = OptionNamed(args[i]);
+                if (option != nullptr && option->value != nullptr) {
                     ++i;  // its value
                 } else if (!args[i].empty() && args[i][0] != '-') {
                     word = args[i];
@@ -98,25 +216,19 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
         line.command = entry.command;
         line.commandName = entry.name;
         if (line.help || line.version) return line;
-        RequireApplies(entry.dir, dirOption->count() > 0, "--dir", entry);
-        RequireApplies(entry.format, formatOption->count() > 0, "--format", entry);
-        RequireApplies(entry.threads, threadsOption->count() > 0, "--threads", entry);
-        RequireApplies(entry.exact, line.exact, "--exact", entry);
-        RequireApplies(entry.recursion, line.recursion, "--recursion", entry);
-        RequireApplies(entry.batch, line.batch, "--batch", entry);
-        RequireApplies(entry.skipExisting, line.skipExisting, "--skip-existing", entry);
-        RequireApplies(entry.kind, kindOption->count() > 0, "--kind", entry);
-        RequireApplies(entry.wave, waveOption->count() > 0, "--wave", entry);
-        RequireApplies(entry.wave, normalizationOption->count() > 0, "--normalization", entry);
-        RequireApplies(entry.shard, shardOption->count() > 0, "--shard", entry);
+        for (const auto& [option, parsed] : given)
+            if (parsed->count() > 0 && (option->commands & entry.bit) == 0)
+                throw UsageError(std::string(option->name) + " does not apply to the command " + entry.name,
+                                 entry.name);
     }
-    if (dirOption->count() > 0) line.dir = dir;
-    if (formatOption->count() > 0) line.format = format;
-    if (threadsOption->count() > 0) line.threads = threads;
-    if (kindOption->count() > 0) line.kind = kind;
-    if (waveOption->count() > 0) line.wave = wave;
-    if (normalizationOption->count() > 0) line.normalization = normalization;
-    if (shardOption->count() > 0) line.shard = shard;
+    if (typed("--dir")) line.dir = dir;
+    if (typed("--format")) line.format = format;
+    if (typed("--threads")) line.threads = threads;
+    if (typed("--kind")) line.kind = kind;
+    if (typed("--wave")) line.wave = wave;
+    if (typed("--normalization")) line.normalization = normalization;
+    if (typed("--shard")) line.shard = shard;
+    if (typed("--arithmetic")) line.arithmetic = arithmetic;
     return line;
 }
 

@@ -40,14 +40,18 @@ struct CommandLine {
     std::optional<std::string> wave;           // translation: outgoing or regular
     std::optional<std::string> normalization;  // translation: plain or xu
     std::optional<std::string> shard;
-    bool exact = false;
-    bool recursion = false;
+    std::optional<std::string> arithmetic;  // as typed; ArithmeticOf (command_support.h) reads it
+    bool exact = false;      // tables: --arithmetic correctly-rounded; coefficient: --fraction (until 2.0)
+    bool recursion = false;  // coefficient: --arithmetic recursion
+    bool fraction = false;   // coefficient: the exact fraction too
     bool batch = false;
     bool skipExisting = false;
 };
 
 // Throws UsageError. A command line asking for help or the version is
-// accepted whatever else it holds.
+// accepted whatever else it holds. An unknown option and an option without
+// its value are refused before anything else, naming the option and what
+// the command takes or the option expects.
 CommandLine ReadCommandLine(const std::vector<std::string>& args);
 
 // A number from the command line, in plain decimal with an optional sign.

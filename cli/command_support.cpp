@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <limits>
 
 namespace gaunt::cli {
 
@@ -59,8 +60,55 @@ std::string AccuracyLine(const tableset::TableCheck& check) {
     return line;
 }
 
+std::string UlpLine(const tableset::TableCheck& check) {
+    const tableset::UlpFigures& u = check.ulps;
+    std::string line = Escaped(check.coefficientFile.filename().string()) + ": " + std::to_string(u.coefficients) +
+                       " coefficients; worst deviation ";
+    if (u.worstUlps == std::numeric_limits<std::uint64_t>::max()) line += "at least ";
+    line += std::to_string(u.worstUlps) + (u.worstUlps == 1 ? " ulp" : " ulps");
+    if (u.worstUlps > 0) line += " at " + tableset::IndicesText(u.worstAt);
+    return line;
+}
+
 std::filesystem::path FolderOf(const CommandLine& line) {
     return line.dir ? std::filesystem::path(*line.dir) : std::filesystem::path(".");
+}
+
+std::string ArithmeticChoice::Spelling(format::Arithmetic other) const {
+    if (named) return "--arithmetic " + std::string(format::ArithmeticName(other));
+    return other == format::Arithmetic::CorrectlyRounded ? "--exact" : "--recursion";
+}
+
+ArithmeticChoice ArithmeticOf(const CommandLine& line) {
+    using format::Arithmetic;
+    const bool coefficient = line.command == Command::Coefficient;
+    // The older spelling this command knows, if given: --exact means the
+    // arithmetic on the table commands only (on coefficient, the fraction).
+    std::optional<Arithmetic> older;
+    const char* olderName = "";
+    if (coefficient && line.recursion) {
+        older = Arithmetic::Recursion;
+        olderName = "--recursion";
+    } else if (!coefficient && line.exact) {
+        older = Arithmetic::CorrectlyRounded;
+        olderName = "--exact";
+    }
+    ArithmeticChoice choice;
+    choice.arithmetic = coefficient ? Arithmetic::CorrectlyRounded : Arithmetic::Recursion;
+    if (older) choice.arithmetic = *older;
+    if (!line.arithmetic) return choice;
+
+    const std::string& name = *line.arithmetic;
+    const std::optional<Arithmetic> named = format::ArithmeticNamed(name);
+    if (!named)
+        throw UsageError("--arithmetic = '" + name + "' is not one of " + std::string(format::ArithmeticChoices));
+    if (older && *older != *named)
+        throw UsageError("--arithmetic = '" + name + "' contradicts " + olderName + ", the older spelling of " +
+                         "--arithmetic " + std::string(format::ArithmeticName(*older)) + " (the choices are " +
+                         std::string(format::ArithmeticChoices) + ")");
+    choice.arithmetic = *named;
+    choice.named = true;
+    return choice;
 }
 
 unsigned ThreadsOf(const CommandLine& line) {
@@ -102,14 +150,16 @@ std::int32_t ToOrder(const WholeNumber& number) {
     return static_cast<std::int32_t>(number.value);
 }
 
-std::string RangeMessage(const tableset::OrderOutOfRange& e, const WholeNumber& typed, bool exact,
+std::string RangeMessage(const tableset::OrderOutOfRange& e, const WholeNumber& typed, const ArithmeticChoice& choice,
                          const std::string& exactDoes) {
     // The library names the number it was handed, which for one beyond 32
     // bits is not the one typed: the message names the typed one with the
     // library's rule.
     std::string message = OutOfRange(e.name(), typed.text, e.rule());
-    if (e.order() == tableset::OrderOutOfRange::Order::N && !exact && typed.value > tableset::MaxRecursionN && typed.value <= tableset::MaxTableN)
-        message += "; --exact " + exactDoes + " up to N = " + std::to_string(tableset::MaxTableN);
+    if (e.order() == tableset::OrderOutOfRange::Order::N && choice.arithmetic == format::Arithmetic::Recursion &&
+        typed.value > tableset::MaxRecursionN && typed.value <= tableset::MaxTableN)
+        message += "; " + choice.Spelling(format::Arithmetic::CorrectlyRounded) + " " + exactDoes + " up to N = " +
+                   std::to_string(tableset::MaxTableN);
     return message;
 }
 

@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "gaunt_tables_cli.h"
 #include "progress_line.h"
+#include <gaunt/format/arithmetic.h>
 #include <gaunt/tableset/set_plan.h>
 #include <gaunt/tableset/table_set.h>
 #include <gaunt/tableset/table_set_errors.h>
@@ -35,8 +36,31 @@ std::string ShortFloat(long double value);
 // "Vorlane_20_5.dat: 1234 coefficients; worst relative deviation ...".
 std::string AccuracyLine(const tableset::TableCheck& check);
 
+// The line verify prints for a correctly rounded coefficient file:
+// "Vorlane_20_5.dat: 1234 coefficients; worst deviation 0 ulps".
+std::string UlpLine(const tableset::TableCheck& check);
+
 // The folder of --dir, or the working folder.
 std::filesystem::path FolderOf(const CommandLine& line);
+
+// The arithmetic a command computes in, and whether the command line named
+// it with --arithmetic: hints then name the option the same way.
+struct ArithmeticChoice {
+    format::Arithmetic arithmetic = format::Arithmetic::Recursion;
+    bool named = false;
+
+    // How the command line asks for `other`: "--arithmetic correctly-rounded",
+    // or the older spelling "--exact" for a line that uses the older ones.
+    std::string Spelling(format::Arithmetic other) const;
+};
+
+// --arithmetic, or its older spellings: --exact on the table commands
+// (correctly-rounded) and --recursion on coefficient. Without them, the
+// command's default: coefficient prints correctly rounded values, the table
+// commands write and check the recursion's files, as the window writes
+// them. Throws UsageError for an unknown name or a contradiction, naming
+// the option, the value and the choices.
+ArithmeticChoice ArithmeticOf(const CommandLine& line);
 
 // Threads of --threads (1 .. 256), or 0 for one per core. Throws UsageError.
 unsigned ThreadsOf(const CommandLine& line);
@@ -57,9 +81,10 @@ std::int32_t ToOrder(const WholeNumber& number);
 
 // The library's refusal of an order, echoing the number as it was typed.
 // Where a set by the recursion refuses an N that a correctly rounded set
-// accepts, it adds what --exact does instead: `exactDoes` is e.g. "writes
+// accepts, it adds what the correctly rounded arithmetic does instead,
+// spelt as the line spells arithmetics: `exactDoes` is e.g. "writes
 // correctly rounded tables".
-std::string RangeMessage(const tableset::OrderOutOfRange& e, const WholeNumber& typed, bool exact,
+std::string RangeMessage(const tableset::OrderOutOfRange& e, const WholeNumber& typed, const ArithmeticChoice& choice,
                          const std::string& exactDoes);
 
 // The control of a table command's run: its threads (0: one per core), a

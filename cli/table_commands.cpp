@@ -15,10 +15,14 @@ std::string Count(std::size_t count, const std::string& noun) {
 
 // Where a file present holds the other arithmetic's values, how to resume
 // the set it belongs to instead.
-std::string ResumeHint(tableset::PresentFileUnfit::Holds holds, bool exact) {
+std::string ResumeHint(tableset::PresentFileUnfit::Holds holds, const ArithmeticChoice& choice) {
     using Holds = tableset::PresentFileUnfit::Holds;
-    if (holds == Holds::CorrectlyRoundedValues && !exact) return " (--exact writes correctly rounded ones)";
-    if (holds == Holds::RecursionValues && exact) return " (without --exact the run writes the recursion's)";
+    const bool exact = choice.arithmetic == format::Arithmetic::CorrectlyRounded;
+    if (holds == Holds::CorrectlyRoundedValues && !exact)
+        return " (" + choice.Spelling(format::Arithmetic::CorrectlyRounded) + " writes correctly rounded ones)";
+    if (holds == Holds::RecursionValues && exact)
+        return choice.named ? " (--arithmetic recursion writes the recursion's)"
+                            : " (without --exact the run writes the recursion's)";
     return "";
 }
 
@@ -31,6 +35,7 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
     WholeNumber N, n;
     unsigned threads = 0;
     std::optional<tableset::Shard> shard;
+    ArithmeticChoice arithmetic;
     try {
         const std::size_t wanted = single ? 2 : 1;
         if (line.arguments.size() != wanted)
@@ -40,6 +45,8 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
         if (single) n = ReadWholeNumber("n", line.arguments[1]);
         threads = ThreadsOf(line);
         shard = ShardOf(line);
+        // Position files are the same in both arithmetics: positions takes none.
+        if (line.command != Command::Positions) arithmetic = ArithmeticOf(line);
     } catch (const UsageError& e) {
         return ReportUsage(io, command, e.what());
     }
@@ -48,7 +55,7 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
     request.files = line.command == Command::Coefficients ? tableset::FileKinds::CoefficientFiles
                     : line.command == Command::Positions  ? tableset::FileKinds::PositionFiles
                                                           : tableset::FileKinds::Both;
-    request.arithmetic = line.exact ? tableset::Arithmetic::CorrectlyRounded : tableset::Arithmetic::Recursion;
+    request.arithmetic = arithmetic.arithmetic;
     request.folder = FolderOf(line);
     request.skipExisting = line.skipExisting;
     request.shard = shard;
@@ -60,12 +67,13 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
             report = tableset::WriteTables(request, run.control());
         } catch (const tableset::OrderOutOfRange& e) {
             return ReportUsage(io, command,
-                               RangeMessage(e, e.order() == tableset::OrderOutOfRange::Order::n ? n : N, line.exact, "writes correctly rounded tables"));
+                               RangeMessage(e, e.order() == tableset::OrderOutOfRange::Order::n ? n : N, arithmetic,
+                                            "writes correctly rounded tables"));
         } catch (const tableset::TableFilesPresent& e) {
             return ReportFailure(io, command, std::string(e.what()) +
                                                   (e.inTheWay() ? "" : " (--skip-existing writes only the missing files)"));
         } catch (const tableset::PresentFileUnfit& e) {
-            return ReportFailure(io, command, std::string(e.what()) + ResumeHint(e.holds(), line.exact));
+            return ReportFailure(io, command, std::string(e.what()) + ResumeHint(e.holds(), arithmetic));
         } catch (const std::runtime_error& e) {
             // The folder, the free space, a write: each message names the
             // folder or file and the reason.

@@ -93,7 +93,9 @@ std::string ResultText(const Request& r, const tr::Pair& pair) {
             }
             out += '\n';
             return out;
-        case OutputFormat::Json: {
+        case OutputFormat::Json:
+        case OutputFormat::JsonArray: {
+            if (r.format == OutputFormat::JsonArray) out += "[\n";
             const std::array<const char*, 4> keys{"{\"m\":", ",\"n\":", ",\"mu\":", ",\"nu\":"};
             for (std::size_t i = 0; i < keys.size(); ++i) out += keys[i] + std::to_string(r.index[i]);
             const std::array<const char*, 3> places{",\"kd\":", ",\"theta\":", ",\"phi\":"};
@@ -110,7 +112,14 @@ std::string ResultText(const Request& r, const tr::Pair& pair) {
                 AppendShortestValue(out, value.imag());
                 out += ']';
             }
-            out += "}\n";
+            for (const auto& [key, value] : {std::pair{",\"A_hex\":[", pair.A}, std::pair{",\"B_hex\":[", pair.B}}) {
+                out += key;
+                AppendHexValue(out, value.real());
+                out += ',';
+                AppendHexValue(out, value.imag());
+                out += ']';
+            }
+            out += r.format == OutputFormat::JsonArray ? "}\n]\n" : "}\n";
             return out;
         }
     }

@@ -61,6 +61,7 @@ FileResult Verify(const Job& job, const tableset::SetFile& file, const tableset:
     for (const tableset::TableCheck& check : report.tables) {
         for (const std::string& defect : check.defects) result.lines += "EDEFECT " + cli::Escaped(defect) + '\n';
         if (check.accuracyMeasured) result.lines += 'O' + cli::AccuracyLine(check) + '\n';
+        if (check.ulpsMeasured) result.lines += 'O' + cli::UlpLine(check) + '\n';
     }
     return result;
 }

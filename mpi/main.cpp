@@ -27,8 +27,8 @@ using namespace gaunt::mpi;
 namespace tableset = gaunt::tableset;
 
 const char* const Help =
-    "Usage: mpirun -n R gaunt-tables-mpi all N [--exact] [--dir D] [--skip-existing] [--threads T]\n"
-    "       mpirun -n R gaunt-tables-mpi verify N [--exact] [--dir D] [--threads T]\n"
+    "Usage: mpirun -n R gaunt-tables-mpi all N [--arithmetic A] [--dir D] [--skip-existing] [--threads T]\n"
+    "       mpirun -n R gaunt-tables-mpi verify N [--arithmetic A] [--dir D] [--threads T]\n"
     "\n"
     "gaunt-tables' all and verify, shared among the R ranks of an MPI job that\n"
     "all see the folder D (a shared file system). Rank 0 checks the request as a\n"
@@ -46,7 +46,9 @@ const char* const Help =
     "128+S stopped by the signal S.\n"
     "\n"
     "Options:\n"
-    "  --exact          correctly rounded coefficient files (1 <= N <= 214)\n"
+    "  --arithmetic A   recursion (default: the window's files, 1 <= N <= 20) or\n"
+    "                   correctly-rounded (1 <= N <= 214)\n"
+    "  --exact          the older spelling of --arithmetic correctly-rounded\n"
     "  --dir D          the folder of the set (default: the working folder)\n"
     "  --skip-existing  all: leave files present alone and write the missing ones\n"
     "  --threads T      threads of each rank (default: one per core)\n"
@@ -94,10 +96,11 @@ std::variant<Job, int> ReadJob(const std::vector<std::string>& args, Context& co
                       "--shard does not apply: the ranks share the files among themselves (it is for gaunt-tables)");
     Job job;
     job.verify = line.command == Command::Verify;
-    job.arithmetic = line.exact ? tableset::Arithmetic::CorrectlyRounded : tableset::Arithmetic::Recursion;
     job.folder = FolderOf(line);
     job.skipExisting = line.skipExisting;
     try {
+        const ArithmeticChoice arithmetic = ArithmeticOf(line);
+        job.arithmetic = arithmetic.arithmetic;
         if (line.arguments.size() != 1)
             throw UsageError(context.command + " needs N, got " + std::to_string(line.arguments.size()) + " arguments");
         const WholeNumber N = ReadWholeNumber("N", line.arguments[0]);
@@ -108,7 +111,7 @@ std::variant<Job, int> ReadJob(const std::vector<std::string>& args, Context& co
         try {
             tableset::CheckVerifyRequest(range);
         } catch (const tableset::OrderOutOfRange& e) {
-            throw UsageError(RangeMessage(e, N, line.exact,
+            throw UsageError(RangeMessage(e, N, arithmetic,
                                           job.verify ? "checks correctly rounded sets" : "writes correctly rounded tables"));
         }
     } catch (const UsageError& e) {

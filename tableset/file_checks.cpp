@@ -12,6 +12,7 @@
 #include "gaunt_tables_reader.hpp"
 #include "group_walk.h"
 #include "table_records.h"
+#include "ulp_distance.h"
 #include <gaunt/kernel/record_file.h>
 
 namespace gaunt::tableset::detail {
@@ -44,6 +45,7 @@ public:
         listed_ += "; record " + std::to_string(record) + " " + IndicesText(at) + " holds " +
                    ShortestText(kernel::DecodeExtended(found)) + ", should hold " + ShortestText(kernel::DecodeExtended(expected));
     }
+    bool Any() const { return count_ > 0; }
     // "1 record not as the generator writes it", "2 records not ... them",
     // and what the file's first group holds.
     void Report(TableCheck& check, const std::string& one, const std::string& several,
@@ -149,7 +151,10 @@ public:
             content_.See(record_, found);
             if (std::memcmp(found, expected, kernel::kExtendedRecordSize) != 0)
                 differences_.Note(record_, IndicesOf(walk_), found, expected);
-            accuracy_.Measure(kernel::DecodeExtended(found), exact_[record_], walk_);
+            const long double value = kernel::DecodeExtended(found);
+            // The references are the correctly rounded values.
+            if (value != exact_[record_]) correctlyRounded_ = false;
+            accuracy_.Measure(value, exact_[record_], walk_);
             walk_.Next();
             ++record_;
         }
@@ -160,6 +165,8 @@ public:
     const Differences& differences() const { return differences_; }
     const Accuracy& accuracy() const { return accuracy_; }
     const FileContent& content() const { return content_; }
+    // Whether every record so far is the correctly rounded value.
+    bool correctlyRounded() const { return correctlyRounded_; }
 
 private:
     CheckedFile& file_;
@@ -169,6 +176,7 @@ private:
     Accuracy accuracy_;
     FileContent content_;
     std::int64_t record_ = 0;
+    bool correctlyRounded_ = true;
 };
 
 CheckedFile OpenCoefficientFile(const SetFolder& folder, std::int32_t N, std::int32_t n, const TableCheck& check) {
@@ -236,6 +244,9 @@ bool CheckRecursionCoefficientFile(const SetFolder& folder, std::int32_t N, std:
                               sink.content().FirstGroupText());
     sink.accuracy().Report(check);
     check.accuracyMeasured = true;
+    // Correctly rounded values lie within the threshold: the defect of
+    // their differences is then this file's last.
+    check.correctlyRoundedInstead = sink.correctlyRounded() && sink.differences().Any();
     return true;
 }
 
@@ -256,13 +267,22 @@ bool CheckCorrectlyRoundedCoefficientFile(const SetFolder& folder, std::int32_t 
             return true;
         }
         content.See(record, found);
+        const long double value = values.Next();
         unsigned char expected[kernel::kExtendedRecordSize];
-        kernel::EncodeExtended(values.Next(), expected);
-        if (std::memcmp(found, expected, kernel::kExtendedRecordSize) != 0)
+        kernel::EncodeExtended(value, expected);
+        ++check.ulps.coefficients;
+        if (std::memcmp(found, expected, kernel::kExtendedRecordSize) != 0) {
             differences.Note(record, IndicesOf(walk), found, expected);
+            const std::uint64_t ulps = UlpDistance(kernel::DecodeExtended(found), value);
+            if (ulps > check.ulps.worstUlps) {
+                check.ulps.worstUlps = ulps;
+                check.ulps.worstAt = IndicesOf(walk);
+            }
+        }
     }
     if (content.ReportedAsZeroed(check)) return true;
     differences.Report(check, "the correctly rounded value", "the correctly rounded values", content.FirstGroupText());
+    check.ulpsMeasured = true;
     return true;
 }
 

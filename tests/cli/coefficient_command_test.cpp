@@ -93,7 +93,8 @@ TEST(CoefficientCommand, CsvAndJsonCarryTheSameFields) {
               "m,n,mu,nu,p,value,exact,exact_decimal,deviation\n"
               "0,1,0,1,0,3.3333333333333333334e-01,1/3,3.33333333333333333333333333333e-01,2.71e-20\n");
     const CliResult json = RunCli({"coefficient", "--format", "json", "--", "-1", "1", "1", "1", "0"});
-    EXPECT_EQ(json.out, "{\"m\":-1,\"n\":1,\"mu\":1,\"nu\":1,\"p\":0,\"value\":-3.3333333333333333334e-01}\n");
+    EXPECT_EQ(json.out, "{\"m\":-1,\"n\":1,\"mu\":1,\"nu\":1,\"p\":0,\"value\":-3.3333333333333333334e-01,"
+                        "\"value_hex\":\"-0x1.5555555555555556p-2\"}\n");
 }
 
 // --exact in every form the command prints, byte for byte: one coefficient
@@ -115,7 +116,8 @@ TEST(CoefficientCommand, ExactFiguresInEveryFormat) {
          "m,n,mu,nu,p,value,exact,exact_decimal,deviation\n"
          "0,1,0,1,0,3.3333333333333333334e-01,1/3,3.33333333333333333333333333333e-01,2.71e-20\n"},
         {{"coefficient", "--exact", "--format", "json", "0", "1", "0", "1", "0"}, "",
-         "{\"m\":0,\"n\":1,\"mu\":0,\"nu\":1,\"p\":0,\"value\":3.3333333333333333334e-01,\"exact\":\"1/3\","
+         "{\"m\":0,\"n\":1,\"mu\":0,\"nu\":1,\"p\":0,\"value\":3.3333333333333333334e-01,"
+         "\"value_hex\":\"0x1.5555555555555556p-2\",\"exact\":\"1/3\","
          "\"exact_decimal\":\"3.33333333333333333333333333333e-01\",\"deviation\":2.71e-20}\n"},
         {{"coefficient", "--exact", "--recursion", "3", "5", "-2", "4", "5"}, "",
          "a(3,5,-2,4,5) = -4.8755216444E-018\n"
@@ -129,8 +131,8 @@ TEST(CoefficientCommand, ExactFiguresInEveryFormat) {
          "m,n,mu,nu,p,value,exact,exact_decimal,deviation\n"
          "3,5,-2,4,5,-4.8755216443957527517e-18,0,0,4.88e-18\n"},
         {{"coefficient", "--exact", "--recursion", "--format", "json", "3", "5", "-2", "4", "5"}, "",
-         "{\"m\":3,\"n\":5,\"mu\":-2,\"nu\":4,\"p\":5,\"value\":-4.8755216443957527517e-18,\"exact\":\"0\","
-         "\"exact_decimal\":\"0\",\"deviation\":4.88e-18}\n"},
+         "{\"m\":3,\"n\":5,\"mu\":-2,\"nu\":4,\"p\":5,\"value\":-4.8755216443957527517e-18,"
+         "\"value_hex\":\"-0x1.67cp-58\",\"exact\":\"0\",\"exact_decimal\":\"0\",\"deviation\":4.88e-18}\n"},
     };
     for (const Case& c : cases) {
         const CliResult run = RunCli(c.args, c.input);

@@ -67,6 +67,56 @@ TEST(CommandLine, ConventionsAsATable) {
     }
 }
 
+// Option errors in the program's own words, exit status 2: an unknown
+// option with the options of the command (or of the program, before any
+// command), a missing value with what the option expects.
+TEST(CommandLine, OptionErrorsInItsOwnWords) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;  // the whole of standard error
+    };
+    const std::string programOptions =
+        "--dir, --format, --threads, --exact, --recursion, --batch, --skip-existing, --kind, --wave, "
+        "--normalization, --shard, --arithmetic, --fraction, --help and --version";
+    const Case cases[] = {
+        {{"-V"}, "gaunt-tables: unknown option '-V': the options are " + programOptions +
+                     "\n(see 'gaunt-tables --help')\n"},
+        {{"--foo", "all", "3"}, "gaunt-tables: unknown option '--foo': the options are " + programOptions +
+                                    "\n(see 'gaunt-tables --help')\n"},
+        {{"all", "3", "--bogus=1"},
+         "gaunt-tables all: unknown option '--bogus': the options of all are --dir, --threads, --exact, "
+         "--skip-existing, --shard, --arithmetic, --help and --version\n(see 'gaunt-tables all --help')\n"},
+        {{"--threads", "2", "positions", "-x", "3"},
+         "gaunt-tables positions: unknown option '-x': the options of positions are --dir, --threads, "
+         "--skip-existing, --help and --version\n(see 'gaunt-tables positions --help')\n"},
+        {{"all", "3", "--dir"},
+         "gaunt-tables all: --dir needs a value: the folder of the table set\n(see 'gaunt-tables all --help')\n"},
+        {{"--threads"}, "gaunt-tables: --threads needs a value: the number of threads, 1 to 256\n"
+                        "(see 'gaunt-tables --help')\n"},
+        {{"coefficient", "--kind", "--", "0", "1", "0", "1", "0"},
+         "gaunt-tables coefficient: --kind needs a value: a, b or b-hat\n(see 'gaunt-tables coefficient --help')\n"},
+        {{"verify", "3", "--arithmetic"},
+         "gaunt-tables verify: --arithmetic needs a value: correctly-rounded or recursion\n"
+         "(see 'gaunt-tables verify --help')\n"},
+        {{"translation", "0", "1", "1", "2", "1", "1", "1", "--format"},
+         "gaunt-tables translation: --format needs a value: text, csv, json or json-array\n"
+         "(see 'gaunt-tables translation --help')\n"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) line += arg + " ";
+        SCOPED_TRACE(line);
+        const CliResult run = RunCli(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+    // What is neither an option nor misses its value is still read as before:
+    // negative numbers are arguments, and "--" ends the options.
+    EXPECT_EQ(RunCli({"coefficient", "-1", "1", "1", "1", "0", "--format=csv"}).status, 0);
+    EXPECT_EQ(RunCli({"coefficient", "--", "0", "1", "0", "1", "0", "--bogus"}).status, 2);
+}
+
 // The help is the manual page's source (help2man): a usage line first, the
 // options one per line, the exit statuses; nothing of the shell's $.
 TEST(CommandLine, EveryHelpIsAManualPageSource) {

@@ -67,4 +67,78 @@ TEST_F(Verify, CorrectlyRoundedSetsWithExact) {
         << range.err;
 }
 
+// A correctly rounded set: verify --arithmetic correctly-rounded gives each
+// file's worst distance from the correctly rounded values in ulps; plain
+// verify, which checks the recursion's files, says once what the set looks
+// like instead of a DEFECT line per file.
+class CorrectlyRoundedVerify : public Verify {
+protected:
+    void SetUp() override {
+        Verify::SetUp();
+        for (int n = 1; n <= N; ++n) {
+            fs::remove(dir.path() / CoefficientName(N, n));
+            WriteExactReferenceCoefficients(N, n, dir.path() / CoefficientName(N, n));
+        }
+    }
+    // Moves record `record` of table n one extended value up (its low
+    // significand byte is not 0xff in the records used here).
+    void NudgeRecord(int n, std::size_t record) const {
+        const fs::path file = dir.path() / CoefficientName(N, n);
+        std::vector<unsigned char> bytes = ReadFile(file);
+        ASSERT_LT(bytes[10 * record], 0xff);
+        ++bytes[10 * record];
+        WriteFile(file, bytes);
+    }
+};
+
+TEST_F(CorrectlyRoundedVerify, EachFileGetsItsWorstDeviationInUlps) {
+    const CliResult sound = Run({"--arithmetic", "correctly-rounded"});
+    EXPECT_EQ(sound.status, 0) << sound.err;
+    EXPECT_EQ(sound.out, "Vorlane_3_1.dat: 72 coefficients; worst deviation 0 ulps\n"
+                         "Vorlane_3_2.dat: 168 coefficients; worst deviation 0 ulps\n"
+                         "Vorlane_3_3.dat: 259 coefficients; worst deviation 0 ulps\n"
+                         "verify N = 3 in " + dir.path().string() + ": 6 files, no defect\n");
+    EXPECT_EQ(Run({"--exact"}).out, sound.out) << "the older spelling";
+
+    NudgeRecord(2, 0);
+    const CliResult nudged = Run({"--exact"});
+    EXPECT_EQ(nudged.status, 1);
+    EXPECT_TRUE(Contains(nudged.out, "Vorlane_3_2.dat: 168 coefficients; worst deviation 1 ulp at a(-2,2,-1,1,3)\n"))
+        << nudged.out;
+    EXPECT_TRUE(Contains(nudged.out, "Vorlane_3_3.dat: 259 coefficients; worst deviation 0 ulps\n")) << nudged.out;
+    EXPECT_TRUE(Contains(nudged.err, "DEFECT Vorlane_3_2.dat: 1 record not the correctly rounded value")) << nudged.err;
+}
+
+TEST_F(CorrectlyRoundedVerify, CheckedAsTheRecursionsItGetsOneHint) {
+    const std::string hint =
+        "gaunt-tables verify: the 3 coefficient files hold correctly rounded values, not the window's recursion "
+        "values: the set looks correctly rounded, and '--arithmetic correctly-rounded' (or --exact) checks it as "
+        "such\n";
+    const CliResult plain = Run();
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.err, hint);
+    EXPECT_TRUE(Contains(plain.out, ": 3 defects\n")) << plain.out;
+    EXPECT_EQ(Run({"--arithmetic", "recursion"}).err, hint);
+
+    // Other defects are still named, each on its line, before the hint.
+    fs::remove(dir.path() / gaunt::positions::PositionFileName(N, 2));
+    const CliResult missing = Run();
+    EXPECT_EQ(missing.err, "DEFECT Tessaly_3_2.dat: missing in " + dir.path().string() + "\n" + hint);
+
+    // One file of the recursion among them: no hint, a DEFECT line for every
+    // correctly rounded file, in the order of the tables.
+    fs::remove(dir.path() / CoefficientName(N, 2));
+    WriteReferenceCoefficients(N, 2, dir.path() / CoefficientName(N, 2));
+    const CliResult mixed = Run();
+    EXPECT_EQ(mixed.status, 1);
+    EXPECT_FALSE(Contains(mixed.err, "looks correctly rounded")) << mixed.err;
+    const std::size_t first = mixed.err.find("DEFECT Vorlane_3_1.dat: 72 records not as the generator writes them");
+    const std::size_t position = mixed.err.find("DEFECT Tessaly_3_2.dat: missing");
+    const std::size_t third = mixed.err.find("DEFECT Vorlane_3_3.dat: ");
+    EXPECT_NE(first, std::string::npos) << mixed.err;
+    EXPECT_LT(first, position) << mixed.err;
+    EXPECT_LT(position, third) << mixed.err;
+    EXPECT_NE(third, std::string::npos) << mixed.err;
+}
+
 }  // namespace

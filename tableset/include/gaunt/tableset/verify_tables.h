@@ -56,6 +56,16 @@ struct AccuracyFigures {
     CoefficientIndices largestZeroAt;
 };
 
+// How far the records of a correctly rounded file lie from the correctly
+// rounded values, in units in the last place: the number of extended
+// values from one to the other (saturating at UINT64_MAX, which a record
+// that is no finite number also gives).
+struct UlpFigures {
+    std::int64_t coefficients = 0;  // records measured
+    std::uint64_t worstUlps = 0;    // 0 for a sound file
+    CoefficientIndices worstAt;     // where, when worstUlps > 0
+};
+
 struct TableCheck {
     std::int32_t n = 0;
     // Empty for a file the request leaves out.
@@ -66,6 +76,15 @@ struct TableCheck {
     // accuracy figures.
     bool accuracyMeasured = false;
     AccuracyFigures accuracy;
+    // Correctly rounded sets whose coefficient file could be read: its
+    // records' distance from the correctly rounded values.
+    bool ulpsMeasured = false;
+    UlpFigures ulps;
+    // A set by the recursion whose coefficient file holds, record for
+    // record, the correctly rounded values instead: the file of a correctly
+    // rounded set, checked with the wrong arithmetic. The defect that says
+    // its records are not the generator's is then the last of `defects`.
+    bool correctlyRoundedInstead = false;
 };
 
 struct VerifyReport {
