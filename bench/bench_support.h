@@ -17,7 +17,9 @@ using gaunt::kernel::RecordSink;
 
 namespace benchsupport {
 
-struct TableEntry { int m, n, mu, nu, p; };
+struct TableEntry {
+    int m, n, mu, nu, p;
+};
 
 // Every record of the table (N, n): groups (m, nu, mu), then p downward.
 inline std::vector<TableEntry> TableEntries(int N, int n) {
@@ -38,7 +40,9 @@ inline std::vector<TableEntry> TableEntries(int N, int n) {
 class MemorySink final : public RecordSink {
 public:
     explicit MemorySink(std::size_t records) { bytes_.reserve(records * kExtendedRecordSize); }
-    void Write(const unsigned char* bytes, std::size_t count) override { bytes_.insert(bytes_.end(), bytes, bytes + count); }
+    void Write(const unsigned char* bytes, std::size_t count) override {
+        bytes_.insert(bytes_.end(), bytes, bytes + count);
+    }
     void Close() override {}
     void Discard() noexcept override {}
     const std::vector<unsigned char>& bytes() const noexcept { return bytes_; }

@@ -6,8 +6,7 @@
 using gaunt::platform::GuardedApplication;
 using gaunt::platform::DefaultMessageService;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     GuardedApplication application(argc, argv);
     // Destroyed only after the message loop has ended: a table run that is
     // still stopping when the window closes keeps a live window.

@@ -50,8 +50,7 @@ const QColor kGrayText(0x60, 0x60, 0x60);
 
 // Arial and MS Sans Serif are not found everywhere; Liberation Sans has
 // the same metrics as Arial and keeps the designed layout.
-QFont DesignFont(const QString& family, int pixels, bool bold = false)
-{
+QFont DesignFont(const QString& family, int pixels, bool bold = false) {
     QFont font;
     font.setFamilies({family, QStringLiteral("Liberation Sans")});
     font.setPixelSize(pixels);
@@ -59,13 +58,9 @@ QFont DesignFont(const QString& family, int pixels, bool bold = false)
     return font;
 }
 
-QFont Arial(int pixels, bool bold = false)
-{
-    return DesignFont(QStringLiteral("Arial"), pixels, bold);
-}
+QFont Arial(int pixels, bool bold = false) { return DesignFont(QStringLiteral("Arial"), pixels, bold); }
 
-void SetTextColour(QWidget* widget, const QColor& colour)
-{
+void SetTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
     widget->setPalette(palette);
@@ -73,8 +68,7 @@ void SetTextColour(QWidget* widget, const QColor& colour)
 
 // A label that sizes itself to its text, like an auto-sized designer label.
 QLabel* SmallLabel(QWidget* parent, const QString& text, int left, int top, const QFont& font,
-                   const QColor& colour = Qt::black)
-{
+                   const QColor& colour = Qt::black) {
     auto* label = new QLabel(text, parent);
     label->setFont(font);
     SetTextColour(label, colour);
@@ -84,9 +78,7 @@ QLabel* SmallLabel(QWidget* parent, const QString& text, int left, int top, cons
 }
 
 // A word-wrapped label, centred both ways within its designed box.
-QLabel* BoxLabel(QWidget* parent, const char* name, const QString& text, const QRect& box,
-                 const QFont& font)
-{
+QLabel* BoxLabel(QWidget* parent, const char* name, const QString& text, const QRect& box, const QFont& font) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setFont(font);
@@ -103,18 +95,14 @@ QLabel* BoxLabel(QWidget* parent, const char* name, const QString& text, const Q
 // neither can be read as v or u.
 const QString kGreekFamily = QStringLiteral("DejaVu Serif");
 
-bool IsGreek(QChar c)
-{
-    return c.unicode() >= 0x0370 && c.unicode() <= 0x03FF;
-}
+bool IsGreek(QChar c) { return c.unicode() >= 0x0370 && c.unicode() <= 0x03FF; }
 
 // A line of text from (left, top) whose Greek letters are labels of their own
 // in the Greek face; the Latin stretches between them keep `latin`. The
 // pieces follow one another on one baseline, the baseline a single label of
 // `latin` at (left, top) would have.
 void TextLine(QWidget* parent, const QString& text, int left, int top, const QFont& latin,
-              const QColor& colour = Qt::black)
-{
+              const QColor& colour = Qt::black) {
     QFont greek(kGreekFamily);
     greek.setPixelSize(latin.pixelSize());
     greek.setBold(latin.bold());
@@ -141,8 +129,7 @@ void TextLine(QWidget* parent, const QString& text, int left, int top, const QFo
     }
 }
 
-QFrame* Panel(QWidget* parent, const char* name, const QRect& box)
-{
+QFrame* Panel(QWidget* parent, const char* name, const QRect& box) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -155,8 +142,7 @@ QFrame* Panel(QWidget* parent, const char* name, const QRect& box)
     return panel;
 }
 
-AutoSelectEdit* Edit(QWidget* parent, const char* name, const QRect& box)
-{
+AutoSelectEdit* Edit(QWidget* parent, const char* name, const QRect& box) {
     auto* edit = new AutoSelectEdit(parent);
     edit->setObjectName(name);
     // The designed edits are only 21 pixels high and the result edit holds
@@ -179,8 +165,7 @@ AutoSelectEdit* Edit(QWidget* parent, const char* name, const QRect& box)
 // (the result, the file name): it keeps the grey of a field that takes no
 // input, but its text is drawn in the normal text colour, it can be selected
 // with the mouse and copied (Ctrl+C, context menu), and Tab passes over it.
-AutoSelectEdit* ReadOnlyField(QWidget* parent, const char* name, const QRect& box)
-{
+AutoSelectEdit* ReadOnlyField(QWidget* parent, const char* name, const QRect& box) {
     AutoSelectEdit* edit = Edit(parent, name, box);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::ClickFocus);
@@ -191,16 +176,14 @@ AutoSelectEdit* ReadOnlyField(QWidget* parent, const char* name, const QRect& bo
     return edit;
 }
 
-QLabel* StatusLabel(QWidget* parent, const char* name, const QString& text, const QColor& colour)
-{
+QLabel* StatusLabel(QWidget* parent, const char* name, const QString& text, const QColor& colour) {
     QLabel* label = SmallLabel(parent, text, 80, 224, Arial(16, true), colour);
     label->setObjectName(name);
     label->hide();
     return label;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QRect& box)
-{
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QRect& box) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setFont(Arial(13));
@@ -216,10 +199,9 @@ const QString kMu = QStringLiteral("\u03BC");
 }  // namespace
 
 TForm1::TForm1(MessageService& messages, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      messages_(messages)
-{
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      messages_(messages) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Calculation of the Gaunt Coefficients for Multisphere Scattering"));
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
@@ -235,8 +217,7 @@ TForm1::TForm1(MessageService& messages, QWidget* parent)
     ConnectHandlers();
 }
 
-void TForm1::BuildControls()
-{
+void TForm1::BuildControls() {
     Headline = BoxLabel(this, "Headline",
                         QStringLiteral("Calculation of Gaunt Coefficients for Light Scattering "
                                        "Experiments with Agglomerates of Spheres"),
@@ -249,9 +230,9 @@ void TForm1::BuildControls()
 
     // Single mode.
     Panel1 = Panel(this, "Panel1", QRect(16, 97, 265, 265));
-    EnterSingle = BoxLabel(Panel1, "EnterSingle",
-                           QStringLiteral("Calculation of one Gaunt Coefficient with predefined values"),
-                           QRect(8, 8, 248, 36), Arial(16));
+    EnterSingle =
+        BoxLabel(Panel1, "EnterSingle", QStringLiteral("Calculation of one Gaunt Coefficient with predefined values"),
+                 QRect(8, 8, 248, 36), Arial(16));
     SmallLabel(Panel1, QStringLiteral("n="), 12, 67, Arial(13));
     Value_n = Edit(Panel1, "Value_n", QRect(32, 64, 57, 21));
     SmallLabel(Panel1, QStringLiteral("m="), 154, 67, Arial(13));
@@ -264,18 +245,18 @@ void TForm1::BuildControls()
     Value_p = Edit(Panel1, "Value_p", QRect(104, 144, 57, 21));
 
     const QFont noteFont = Arial(11);
-    TextLine(Panel1, QStringLiteral("NOTE! All values must be integers, n and ") + kNu + QStringLiteral(" >=0,"),
-             8, 168, noteFont, kRed);
+    TextLine(Panel1, QStringLiteral("NOTE! All values must be integers, n and ") + kNu + QStringLiteral(" >=0,"), 8,
+             168, noteFont, kRed);
     TextLine(Panel1,
-             QStringLiteral("m, ") + kMu + QStringLiteral(" in the range of [-n ,-") + kNu +
-                 QStringLiteral("; +n,+") + kNu + QStringLiteral("]"),
+             QStringLiteral("m, ") + kMu + QStringLiteral(" in the range of [-n ,-") + kNu + QStringLiteral("; +n,+") +
+                 kNu + QStringLiteral("]"),
              8, 182, noteFont, kRed);
 
     Panel2 = Panel(Panel1, "Panel2", QRect(8, 200, 249, 58));
     // The serif mu and nu are each a pixel wider than in a sans face; the line
     // starts 2 pixels further left so that it still ends before the edit.
-    TextLine(Panel2, QStringLiteral("Result: a(m,n,") + kMu + QStringLiteral(",") + kNu + QStringLiteral(",p)="),
-             6, 23, Arial(13));
+    TextLine(Panel2, QStringLiteral("Result: a(m,n,") + kMu + QStringLiteral(",") + kNu + QStringLiteral(",p)="), 6, 23,
+             Arial(13));
     ResultValue = ReadOnlyField(Panel2, "ResultValue", QRect(130, 20, 113, 21));
 
     // Table mode.
@@ -303,16 +284,13 @@ void TForm1::BuildControls()
     CloseButton = Button(this, "CloseButton", QStringLiteral("Close Program"), QRect(16, 400, 137, 33));
 }
 
-void TForm1::SetTabOrder()
-{
-    const QList<QWidget*> order{StartButton, CloseButton,    ResultValue, Value_n,  Value_m,
-                                Value_nu,    Value_mu,       Value_p,     WiscombeNumber,
-                                Filename,    Edit1,          JvxSlider1,  ResetButton};
+void TForm1::SetTabOrder() {
+    const QList<QWidget*> order{StartButton, CloseButton,    ResultValue, Value_n, Value_m,    Value_nu,   Value_mu,
+                                Value_p,     WiscombeNumber, Filename,    Edit1,   JvxSlider1, ResetButton};
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-void TForm1::ConnectHandlers()
-{
+void TForm1::ConnectHandlers() {
     connect(StartButton, &QPushButton::clicked, this, [this] {
         ++startRequestsRunning_;
         Guarded(&TForm1::StartButtonClick);
@@ -327,13 +305,11 @@ void TForm1::ConnectHandlers()
     connect(JvxSlider1, &TwoPositionSlider::changed, this, [this] { Guarded(&TForm1::JvxSlider1Changed); });
 }
 
-void TForm1::Guarded(void (TForm1::*handler)())
-{
+void TForm1::Guarded(void (TForm1::*handler)()) {
     RunGuarded(messages_, [this, handler] { (this->*handler)(); });
 }
 
-bool TForm1::event(QEvent* event)
-{
+bool TForm1::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     // Qt activates the window again whenever a modal box closes; the
     // activation handler belongs to the first activation after start-up only,
@@ -345,8 +321,7 @@ bool TForm1::event(QEvent* event)
     return handled;
 }
 
-void TForm1::showEvent(QShowEvent* event)
-{
+void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (placed_) return;
     placed_ = true;
@@ -355,8 +330,7 @@ void TForm1::showEvent(QShowEvent* event)
     PlaceOnScreen(*this, QPoint(140, 62));
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event)
-{
+void TForm1::keyPressEvent(QKeyEvent* event) {
     // Enter that no focused control used (an edit, the slider) starts the
     // request, as the default button of the designed form does.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -367,16 +341,14 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void TForm1::FormActivate()
-{
+void TForm1::FormActivate() {
     JvxSlider1->setPosition(0);
     WiscombeNumber->setEnabled(false);
     Edit1->setEnabled(false);
     Value_n->setFocus();
 }
 
-void TForm1::StartButtonClick()
-{
+void TForm1::StartButtonClick() {
     StopRequest = FlagLowered;
     RunAborted = FlagLowered;
     Finished->hide();
@@ -388,8 +360,7 @@ void TForm1::StartButtonClick()
     SingleModeRequest();
 }
 
-void TForm1::SingleModeRequest()
-{
+void TForm1::SingleModeRequest() {
     const std::string n = Value_n->text().toStdString();
     const std::string m = Value_m->text().toStdString();
     const std::string nu = Value_nu->text().toStdString();
@@ -414,8 +385,10 @@ void TForm1::SingleModeRequest()
     // evaluator's degrees the recursion returns only where the expansion has
     // no such term (its factorials overflow from degree 878 on), and there
     // its +0 is exact.
-    const bool beyondEvaluator = i.n > gaunt::correctly_rounded::MaxDegree || i.nu > gaunt::correctly_rounded::MaxDegree;
-    const long double x = beyondEvaluator ? recursion : gaunt::correctly_rounded::Coefficient(i.m, i.n, i.mu, i.nu, i.p);
+    const bool beyondEvaluator =
+        i.n > gaunt::correctly_rounded::MaxDegree || i.nu > gaunt::correctly_rounded::MaxDegree;
+    const long double x =
+        beyondEvaluator ? recursion : gaunt::correctly_rounded::Coefficient(i.m, i.n, i.mu, i.nu, i.p);
     QString text = QString::fromStdString(FormatExponent(x, '.'));
     text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     ResultValue->setText(text);
@@ -423,12 +396,10 @@ void TForm1::SingleModeRequest()
     Finished->show();
 }
 
-void TForm1::TableModeRequest()
-{
+void TForm1::TableModeRequest() {
     if (JvxSlider1->position() != 1) return;
 
-    const auto checked = CheckTableRequest(WiscombeNumber->text().toStdString(),
-                                           Edit1->text().toStdString());
+    const auto checked = CheckTableRequest(WiscombeNumber->text().toStdString(), Edit1->text().toStdString());
     if (const auto* refusal = std::get_if<std::string>(&checked)) {
         messages_.ShowMessage(QString::fromStdString(*refusal));
         WiscombeNumber->setFocus();
@@ -459,8 +430,7 @@ void TForm1::TableModeRequest()
         Finished->show();
 }
 
-void TForm1::JvxSlider1Changed()
-{
+void TForm1::JvxSlider1Changed() {
     if (JvxSlider1->position() == 1) {
         WiscombeNumber->setEnabled(true);
         Edit1->setEnabled(true);
@@ -483,13 +453,12 @@ void TForm1::JvxSlider1Changed()
     Calculating->hide();
 }
 
-void TForm1::ResetButtonClick()
-{
+void TForm1::ResetButtonClick() {
     StopRequest = FlagRaised;
     Calculating->hide();
     Finished->hide();
-    for (AutoSelectEdit* edit : {Value_p, Value_m, Value_n, Value_mu, Value_nu, ResultValue, Filename,
-                                 WiscombeNumber, Edit1})
+    for (AutoSelectEdit* edit :
+         {Value_p, Value_m, Value_n, Value_mu, Value_nu, ResultValue, Filename, WiscombeNumber, Edit1})
         edit->clear();
     if (JvxSlider1->position() == 0)
         Value_n->setFocus();
@@ -497,8 +466,7 @@ void TForm1::ResetButtonClick()
         WiscombeNumber->setFocus();
 }
 
-void TForm1::CloseButtonClick()
-{
+void TForm1::CloseButtonClick() {
     StopRequest = FlagRaised;
     // Only hides the window and asks the application to quit; the window
     // itself lives until the message loop has ended, so a table run whose
@@ -507,8 +475,7 @@ void TForm1::CloseButtonClick()
     close();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
-{
+void TForm1::closeEvent(QCloseEvent* event) {
     // A table run goes on inside its Start request when the window is closed
     // through the title bar, the system menu or Alt+F4 (no stop request is
     // raised). Hiding the window then would leave the run out of reach of

@@ -10,15 +10,11 @@ using gaunt::platform::TryStrToInt;
 
 namespace {
 
-IndexRefusal Refuse(IndexField field, const char* message)
-{
-    return IndexRefusal{field, message};
-}
+IndexRefusal Refuse(IndexField field, const char* message) { return IndexRefusal{field, message}; }
 
 }  // namespace
 
-std::variant<GauntIndices, IndexRefusal> CheckSingleRequest(const IndexTexts& texts)
-{
+std::variant<GauntIndices, IndexRefusal> CheckSingleRequest(const IndexTexts& texts) {
     const std::optional<std::int32_t> n = TryStrToInt(texts.n);
     if (!n) return Refuse(IndexField::n, "n must be an integer value!");
     if (*n < 1) return Refuse(IndexField::n, "n must be greater than Zero!");
@@ -45,16 +41,13 @@ std::variant<GauntIndices, IndexRefusal> CheckSingleRequest(const IndexTexts& te
     return GauntIndices{*m, *n, *mu, *nu, *p};
 }
 
-std::variant<TableOrder, std::string> CheckTableOrder(std::int32_t N, std::int32_t n)
-{
+std::variant<TableOrder, std::string> CheckTableOrder(std::int32_t N, std::int32_t n) {
     if (n < 1 || n > N) return std::string(kTableEntryMessage);
     if (N < 0 || N > 20) return std::string(kTableRangeMessage);
     return TableOrder{static_cast<std::int8_t>(N), static_cast<std::int8_t>(n)};
 }
 
-std::variant<TableOrder, std::string> CheckTableRequest(std::string_view NText,
-                                                        std::string_view nText)
-{
+std::variant<TableOrder, std::string> CheckTableRequest(std::string_view NText, std::string_view nText) {
     const std::optional<std::int32_t> N = TryStrToInt(NText);
     if (!N) return std::string(kTableEntryMessage);
     const std::optional<std::int32_t> n = TryStrToInt(nText);
@@ -62,8 +55,7 @@ std::variant<TableOrder, std::string> CheckTableRequest(std::string_view NText,
     return CheckTableOrder(*N, *n);
 }
 
-std::string RequestFileName(std::int32_t N, std::int32_t n)
-{
+std::string RequestFileName(std::int32_t N, std::int32_t n) {
     std::string name = CoefficientFileName(N, n);
     if (name.size() > 22) name.resize(22);
     return name;

@@ -44,8 +44,7 @@ struct TableOrder {
 };
 
 // Refusals of a table request; both leave the focus in the N field.
-inline constexpr std::string_view kTableEntryMessage =
-    "Nl and n must be an integer values! 0<n<=N!";
+inline constexpr std::string_view kTableEntryMessage = "Nl and n must be an integer values! 0<n<=N!";
 // N above 20; the line breaks are LF CR LF CR and LF CR.
 inline constexpr std::string_view kTableRangeMessage =
     " Nl should be in the range of 0<=Nl<=20\n\r\n\r"
@@ -53,8 +52,7 @@ inline constexpr std::string_view kTableRangeMessage =
 
 // Reads N, then n (not read when N fails), and tests 1 <= n <= N, then N <= 20.
 // The returned string is the refusal message.
-std::variant<TableOrder, std::string> CheckTableRequest(std::string_view NText,
-                                                        std::string_view nText);
+std::variant<TableOrder, std::string> CheckTableRequest(std::string_view NText, std::string_view nText);
 
 // The same tests on numbers that were already read.
 std::variant<TableOrder, std::string> CheckTableOrder(std::int32_t N, std::int32_t n);

@@ -34,9 +34,7 @@ int Fail(int status, std::string message) noexcept {
 int StatusOfCurrentException() noexcept {
     try {
         throw;
-    } catch (const Refusal& e) {
-        return Fail(e.status(), e.message());
-    } catch (const std::bad_alloc&) {
+    } catch (const Refusal& e) { return Fail(e.status(), e.message()); } catch (const std::bad_alloc&) {
         return Fail(GAUNT_OUT_OF_MEMORY, "out of memory");
     } catch (const correctly_rounded::DegreeTooLarge& e) {
         return Fail(GAUNT_DEGREE_TOO_LARGE, e.what());
@@ -71,9 +69,7 @@ int StatusOfCurrentException() noexcept {
         return Fail(GAUNT_INDEX_OUT_OF_RANGE, e.what());
     } catch (const std::length_error& e) {
         return Fail(GAUNT_OUT_OF_MEMORY, e.what());
-    } catch (const std::exception& e) {
-        return Fail(GAUNT_INTERNAL_ERROR, e.what());
-    } catch (...) {
+    } catch (const std::exception& e) { return Fail(GAUNT_INTERNAL_ERROR, e.what()); } catch (...) {
         return Fail(GAUNT_INTERNAL_ERROR, "a failure of unknown kind");
     }
 }

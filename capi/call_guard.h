@@ -36,9 +36,7 @@ int Guarded(Work&& work) noexcept {
     try {
         std::forward<Work>(work)();
         return GAUNT_SUCCESS;
-    } catch (...) {
-        return StatusOfCurrentException();
-    }
+    } catch (...) { return StatusOfCurrentException(); }
 }
 
 // Refuses a null pointer argument (a result to fill, a text, a set), naming

@@ -63,8 +63,7 @@ int gaunt_family_length(int m, int n, int mu, int nu, size_t* length) {
     });
 }
 
-int gaunt_family(int m, int n, int mu, int nu, int arithmetic, long double* values, size_t capacity,
-                 size_t* length) {
+int gaunt_family(int m, int n, int mu, int nu, int arithmetic, long double* values, size_t capacity, size_t* length) {
     return Guarded([&] {
         RequirePointer(values, "values");
         RequirePointer(length, "length");

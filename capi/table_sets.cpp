@@ -43,13 +43,15 @@ namespace gaunt::capi {
 // An opened set: its folder and N, and the readers of the n used so far.
 struct OpenSet {
     OpenSet(fs::path folderOfSet, int order)
-        : folder(std::move(folderOfSet)), N(order), readers(static_cast<std::size_t>(order)),
+        : folder(std::move(folderOfSet)),
+          N(order),
+          readers(static_cast<std::size_t>(order)),
           published(static_cast<std::size_t>(order)) {}
 
     const fs::path folder;
     const int N;
-    std::mutex reading;                                  // one first reading at a time
-    std::vector<std::unique_ptr<TableReader>> readers;   // of n at n - 1, filled under `reading`
+    std::mutex reading;                                      // one first reading at a time
+    std::vector<std::unique_ptr<TableReader>> readers;       // of n at n - 1, filled under `reading`
     std::vector<std::atomic<const TableReader*>> published;  // the same, for look-ups without the lock
 };
 
@@ -62,8 +64,8 @@ std::string SetName(const OpenSet& set) {
 void CheckSetOrder(int N) {
     if (N < 1 || N > GAUNT_MAX_TABLE_N)
         throw Refusal(N < 1 ? GAUNT_INVALID_ARGUMENT : GAUNT_DEGREE_TOO_LARGE,
-                      "N = " + std::to_string(N) + " is out of range: table sets have 1 <= N <= " +
-                          std::to_string(GAUNT_MAX_TABLE_N));
+                      "N = " + std::to_string(N) +
+                          " is out of range: table sets have 1 <= N <= " + std::to_string(GAUNT_MAX_TABLE_N));
 }
 
 // Every file of the set must be there, and be a regular file (a FIFO or a
@@ -82,19 +84,20 @@ void CheckFilesPresent(const fs::path& folder, int N) {
     if (missing.empty()) return;
     const std::string set = "the table set of N = " + std::to_string(N);
     if (missing.size() == static_cast<std::size_t>(2 * N))
-        throw Refusal(GAUNT_IO_ERROR, folder.string() + " holds no file of " + set + " (" + format::CoefficientFileName(N, 1) +
-                                          " ... " + format::PositionFileName(N, N) + ")");
+        throw Refusal(GAUNT_IO_ERROR, folder.string() + " holds no file of " + set + " (" +
+                                          format::CoefficientFileName(N, 1) + " ... " + format::PositionFileName(N, N) +
+                                          ")");
     throw Refusal(GAUNT_IO_ERROR, missing.front().string() + ": no such file; " + set + " in " + folder.string() +
-                                      " lacks " + std::to_string(missing.size()) + " of its " +
-                                      std::to_string(2 * N) + " files");
+                                      " lacks " + std::to_string(missing.size()) + " of its " + std::to_string(2 * N) +
+                                      " files");
 }
 
 // Refuses an n outside the set; `describe` names what was asked for.
 template <class Describe>
 void CheckSplit(const OpenSet& set, int n, Describe describe) {
     if (n < 1 || n > set.N)
-        throw Refusal(GAUNT_INDEX_OUT_OF_RANGE, describe() + " lies outside " + SetName(set) +
-                                                    ": n must lie in 1.." + std::to_string(set.N));
+        throw Refusal(GAUNT_INDEX_OUT_OF_RANGE,
+                      describe() + " lies outside " + SetName(set) + ": n must lie in 1.." + std::to_string(set.N));
 }
 
 auto SplitText(int n) {
@@ -126,17 +129,15 @@ void ReadRecordsInto(const fs::path& file, int N, int n, std::size_t records, lo
     const std::uint64_t expected = std::uint64_t{records} * format::kExtendedRecordSize;
     gaunt_tables::ReadWholeFileInto(file, [&](std::uintmax_t size) -> void* {
         if (size != expected)
-            throw gaunt_tables::TableFileError(file, "has " + std::to_string(size) +
-                                                         " bytes, the coefficient file of N = " + std::to_string(N) +
-                                                         ", n = " + std::to_string(n) + " has " +
-                                                         std::to_string(expected));
+            throw gaunt_tables::TableFileError(
+                file, "has " + std::to_string(size) + " bytes, the coefficient file of N = " + std::to_string(N) +
+                          ", n = " + std::to_string(n) + " has " + std::to_string(expected));
         return bytes;
     });
     for (std::size_t k = records; k-- > 0;) StoreRecordInSlot(bytes + k * format::kExtendedRecordSize, values + k);
     // The reader's check of a zeroed or sparse file, on the records in their slots.
-    gaunt_tables::CheckGroupStarts(file, N, n, [values](std::uint64_t k) {
-        return reinterpret_cast<const unsigned char*>(values + k);
-    });
+    gaunt_tables::CheckGroupStarts(
+        file, N, n, [values](std::uint64_t k) { return reinterpret_cast<const unsigned char*>(values + k); });
 }
 
 }  // namespace
@@ -159,8 +160,7 @@ int gaunt_write_tables(int N, const char* folder, int arithmetic, gaunt_stop_cal
         if (report.stopped)
             throw Refusal(GAUNT_INTERRUPTED, "writing the table set of N = " + std::to_string(N) + " into " +
                                                  request.folder.string() + " was stopped on request; the " +
-                                                 std::to_string(report.written.size()) +
-                                                 " files finished before stay");
+                                                 std::to_string(report.written.size()) + " files finished before stay");
     });
 }
 
@@ -180,9 +180,7 @@ int gaunt_tables_lookup(gaunt_table_set* set, int m, int n, int mu, int nu, int 
         RequirePointer(value, "value");
         const std::shared_ptr<OpenSet> held = OpenSets::Instance().Find(RequirePointer(set, "set"));
         OpenSet& tables = *held;
-        const TableReader& reader = ReaderOf(tables, n, [&] {
-            return gaunt::format::IndicesText(m, n, mu, nu, p);
-        });
+        const TableReader& reader = ReaderOf(tables, n, [&] { return gaunt::format::IndicesText(m, n, mu, nu, p); });
         StoreValueInSlot(reader(m, n, mu, nu, p), value);
     });
 }

@@ -25,9 +25,7 @@ std::string TableName(int N, int n) {
 }
 
 // Records of (N, n); refuses N and n outside 1 <= n <= N <= GAUNT_MAX_TABLE_N.
-std::size_t TableLength(int N, int n) {
-    return static_cast<std::size_t>(correctly_rounded::TableRecordCount(N, n));
-}
+std::size_t TableLength(int N, int n) { return static_cast<std::size_t>(correctly_rounded::TableRecordCount(N, n)); }
 
 // The table (N, n) into the caller's `capacity` values, once TableLength
 // accepted N and n. One core, as a table always took: a caller wanting
@@ -49,9 +47,7 @@ void TableInto(int N, int n, Arithmetic kind, long double* values, std::size_t c
                       TableName(N, n) + ": the recursion makes tables up to N = " + std::to_string(e.highest()) +
                           ", where its accuracy test holds; correctly rounded tables go up to N = " +
                           std::to_string(GAUNT_MAX_TABLE_N));
-    } catch (const tableset::MemoryTooSmall& e) {
-        RefuseCapacity(e.available(), e.needed(), "the table");
-    }
+    } catch (const tableset::MemoryTooSmall& e) { RefuseCapacity(e.available(), e.needed(), "the table"); }
     if (end == tableset::TableEnd::Stopped) throw Refusal(GAUNT_INTERRUPTED, TableName(N, n) + ": stopped on request");
 }
 

@@ -89,8 +89,8 @@ std::shared_ptr<const tr::IndexCoefficients> IndexCoefficientsOf(int N) {
 void RequireMatrixOrder(int N) {
     if (N < 1 || N > tr::MaxOrder)
         throw Refusal(N > tr::MaxOrder ? GAUNT_DEGREE_TOO_LARGE : GAUNT_INVALID_ARGUMENT,
-                      "N = " + std::to_string(N) + " is out of range: the matrix order needs 1 <= N <= " +
-                          std::to_string(tr::MaxOrder));
+                      "N = " + std::to_string(N) +
+                          " is out of range: the matrix order needs 1 <= N <= " + std::to_string(tr::MaxOrder));
 }
 
 }  // namespace
@@ -166,8 +166,8 @@ int gaunt_translation_matrices_many(int N, size_t count, const long double* kd, 
         if (count > 0 && elements > capacity / count)
             throw Refusal(GAUNT_INVALID_ARGUMENT, "the buffer holds " + std::to_string(capacity) + " elements, " +
                                                       std::to_string(count) + " translations of order " +
-                                                      std::to_string(N) + " have " +
-                                                      std::to_string(elements) + " each");
+                                                      std::to_string(N) + " have " + std::to_string(elements) +
+                                                      " each");
         std::vector<tr::Displacement> ds(count);
         for (std::size_t i = 0; i < count; ++i) ds[i] = {kd[i], theta[i], phi[i]};
         const std::shared_ptr<const tr::IndexCoefficients> c = IndexCoefficientsOf(N);
@@ -178,8 +178,8 @@ int gaunt_translation_matrices_many(int N, size_t count, const long double* kd, 
         const std::size_t round = threads == 0 ? cores : threads;
         for (std::size_t first = 0; first < count; first += round) {
             const std::size_t n = std::min(round, count - first);
-            const std::vector<tr::Matrices> done = tr::TranslationMatrices(
-                *c, std::span<const tr::Displacement>(ds.data() + first, n), w, z, threads);
+            const std::vector<tr::Matrices> done =
+                tr::TranslationMatrices(*c, std::span<const tr::Displacement>(ds.data() + first, n), w, z, threads);
             for (std::size_t i = 0; i < n; ++i)
                 StoreMatrices(done[i], A + (first + i) * elements, B + (first + i) * elements);
         }

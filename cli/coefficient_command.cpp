@@ -46,13 +46,12 @@ Request RequestOf(const CommandLine& line) {
 
 DegreeLimit DegreeLimitOf(const Request& request) {
     if (request.fraction)
-        return {MaxExactDegree(), std::string(request.fractionOption) + " needs 0 <= n, nu <= " +
-                                      std::to_string(MaxExactDegree()) +
+        return {MaxExactDegree(), std::string(request.fractionOption) +
+                                      " needs 0 <= n, nu <= " + std::to_string(MaxExactDegree()) +
                                       " (the largest degree of the exact reference)"};
-    if (request.Recursion())
-        return {INT32_MAX, "the recursion takes 0 <= n, nu <= " + std::to_string(INT32_MAX)};
-    return {MaxCorrectlyRoundedDegree(), "correctly rounded coefficients need 0 <= n, nu <= " +
-                                             std::to_string(MaxCorrectlyRoundedDegree())};
+    if (request.Recursion()) return {INT32_MAX, "the recursion takes 0 <= n, nu <= " + std::to_string(INT32_MAX)};
+    return {MaxCorrectlyRoundedDegree(),
+            "correctly rounded coefficients need 0 <= n, nu <= " + std::to_string(MaxCorrectlyRoundedDegree())};
 }
 
 std::string Refuse(int index, std::string_view text, const std::string& rule) {
@@ -73,13 +72,12 @@ std::optional<std::string> IndexRefusal(const std::array<std::int64_t, 5>& v,
             return Refuse(degree, text[static_cast<std::size_t>(degree)], limit.rule);
     }
     if (m < -n || m > n)
-        return Refuse(0, text[0], name + " needs -n <= m <= n, here " + std::to_string(-n) + " <= m <= " +
-                                      std::to_string(n));
+        return Refuse(0, text[0],
+                      name + " needs -n <= m <= n, here " + std::to_string(-n) + " <= m <= " + std::to_string(n));
     if (mu < -nu || mu > nu)
-        return Refuse(2, text[2], name + " needs -nu <= mu <= nu, here " + std::to_string(-nu) +
-                                      " <= mu <= " + std::to_string(nu));
-    if (p < 0 || p > n + nu)
-        return Refuse(4, text[4], name + " needs 0 <= p <= n+nu = " + std::to_string(n + nu));
+        return Refuse(2, text[2],
+                      name + " needs -nu <= mu <= nu, here " + std::to_string(-nu) + " <= mu <= " + std::to_string(nu));
+    if (p < 0 || p > n + nu) return Refuse(4, text[4], name + " needs 0 <= p <= n+nu = " + std::to_string(n + nu));
     // Degrees pass to the arithmetic as 32-bit integers.
     if (p > INT32_MAX) return Refuse(4, text[4], "the recursion takes p <= " + std::to_string(INT32_MAX));
     at = {static_cast<std::int32_t>(m), static_cast<std::int32_t>(n), static_cast<std::int32_t>(mu),
@@ -116,8 +114,7 @@ std::string ComputeFailure(const Request& request, CoefficientKind kind, const I
 // One line of a batch: five whole numbers between blanks or tabs (a
 // carriage return at the end is allowed). Numbers beyond 15 digits
 // saturate, which the range checks refuse.
-bool ReadIndexLine(std::string_view line, std::array<std::int64_t, 5>& values,
-                   std::array<std::string_view, 5>& texts) {
+bool ReadIndexLine(std::string_view line, std::array<std::int64_t, 5>& values, std::array<std::string_view, 5>& texts) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     std::size_t i = 0;
     for (std::size_t field = 0; field < 5; ++field) {
@@ -168,9 +165,7 @@ int Batch(const CommandLine& line, const Request& request, CoefficientKind kind,
             try {
                 writer.Append(at, ValueOf(request, kind, at), results);
                 return;
-            } catch (const std::exception& e) {
-                refusal = ComputeFailure(request, kind, at, e);
-            }
+            } catch (const std::exception& e) { refusal = ComputeFailure(request, kind, at, e); }
         }
         ++badLines;
         io.err << "gaunt-tables " << command << ": line " << lineNumber << ": " << Escaped(*refusal) << '\n';
@@ -190,7 +185,8 @@ int Batch(const CommandLine& line, const Request& request, CoefficientKind kind,
         // user sees each answer at once, a pipe gets large blocks.
         if (!(delivered = deliver()) || StopSignalOf(io) != 0) break;
         if (input == nullptr || input->sgetc() == std::char_traits<char>::eof()) break;
-        const std::streamsize available = std::min<std::streamsize>(input->in_avail(), static_cast<std::streamsize>(chunk.size()));
+        const std::streamsize available =
+            std::min<std::streamsize>(input->in_avail(), static_cast<std::streamsize>(chunk.size()));
         const std::streamsize got = input->sgetn(chunk.data(), std::max<std::streamsize>(available, 1));
         std::string_view block(chunk.data(), static_cast<std::size_t>(got));
         while (!block.empty()) {
@@ -259,9 +255,7 @@ int CoefficientCommand(const CommandLine& line, const CommandStreams& io) {
                 texts[i] = line.arguments[i];
             }
         }
-    } catch (const UsageError& e) {
-        return ReportUsage(io, command, e.what());
-    }
+    } catch (const UsageError& e) { return ReportUsage(io, command, e.what()); }
     const DegreeLimit limit = DegreeLimitOf(request);
     ResultWriter writer(format, request.fraction, line.batch, kind);
     if (line.batch) return Batch(line, request, kind, io, writer, limit);
@@ -272,9 +266,7 @@ int CoefficientCommand(const CommandLine& line, const CommandStreams& io) {
     long double value;
     try {
         value = ValueOf(request, kind, at);
-    } catch (const std::exception& e) {
-        return ReportFailure(io, command, ComputeFailure(request, kind, at, e));
-    }
+    } catch (const std::exception& e) { return ReportFailure(io, command, ComputeFailure(request, kind, at, e)); }
     std::string result;
     writer.Begin(result);
     writer.Append(at, value, result);

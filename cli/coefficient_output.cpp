@@ -117,8 +117,8 @@ void ResultWriter::Append(const Indices& at, long double value, std::string& out
             AppendShortestValue(out, value);
             if (exact) {
                 if (batch_) {
-                    out += "  exact " + exact->Fraction() + (exact->relative ? "  relative deviation " : "  deviation ") +
-                           exact->deviation;
+                    out += "  exact " + exact->Fraction() +
+                           (exact->relative ? "  relative deviation " : "  deviation ") + exact->deviation;
                 } else {
                     out += "\nexact value:        " + exact->Fraction();
                     out += "\nexact decimal:      " + exact->Decimal();

@@ -47,8 +47,8 @@ std::string ShortFloat(long double value) {
 
 std::string AccuracyLine(const tableset::TableCheck& check) {
     const tableset::AccuracyFigures& a = check.accuracy;
-    std::string line = Escaped(check.coefficientFile.filename().string()) + ": " + std::to_string(a.coefficients) +
-                       " coefficients";
+    std::string line =
+        Escaped(check.coefficientFile.filename().string()) + ": " + std::to_string(a.coefficients) + " coefficients";
     if (a.nonZero > 0)
         line += "; worst relative deviation " + ShortFloat(a.worstRelative) + " at " +
                 tableset::IndicesText(a.worstRelativeAt);
@@ -158,8 +158,8 @@ std::string RangeMessage(const tableset::OrderOutOfRange& e, const WholeNumber& 
     std::string message = OutOfRange(e.name(), typed.text, e.rule());
     if (e.order() == tableset::OrderOutOfRange::Order::N && choice.arithmetic == format::Arithmetic::Recursion &&
         typed.value > tableset::MaxRecursionN && typed.value <= tableset::MaxTableN)
-        message += "; " + choice.Spelling(format::Arithmetic::CorrectlyRounded) + " " + exactDoes + " up to N = " +
-                   std::to_string(tableset::MaxTableN);
+        message += "; " + choice.Spelling(format::Arithmetic::CorrectlyRounded) + " " + exactDoes +
+                   " up to N = " + std::to_string(tableset::MaxTableN);
     return message;
 }
 

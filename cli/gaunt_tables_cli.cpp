@@ -28,9 +28,7 @@ int Run(const std::vector<std::string>& args, const CommandStreams& io) {
     CommandLine line;
     try {
         line = ReadCommandLine(args);
-    } catch (const UsageError& e) {
-        return ReportUsage(io, e.command(), e.what());
-    }
+    } catch (const UsageError& e) { return ReportUsage(io, e.command(), e.what()); }
     if (line.version) {
         io.out << "gaunt-tables " << GAUNT_TABLES_VERSION << '\n';
         if (*GAUNT_TABLES_COMMIT != '\0') io.out << "Built from commit " << GAUNT_TABLES_COMMIT << ".\n";
@@ -49,8 +47,7 @@ int Run(const std::vector<std::string>& args, const CommandStreams& io) {
         case Command::Translation: return TranslationCommand(line, io);
         case Command::None: break;
     }
-    return ReportUsage(io, "",
-                       "a command is needed: coefficient, coefficients, positions, all, verify or translation");
+    return ReportUsage(io, "", "a command is needed: coefficient, coefficients, positions, all, verify or translation");
 }
 
 }  // namespace

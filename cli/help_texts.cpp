@@ -6,21 +6,21 @@
 
 namespace gaunt::cli {
 
-#define GAUNT_EXIT_STATUS                                                            \
-    "Exit status:\n"                                                                 \
-    "  0      done; for verify: no defect found\n"                                   \
-    "  1      failed or refused (the folder, files present, free space, a write\n"   \
-    "         error), a defect found by verify, a bad line of a batch, or standard\n" \
-    "         output that could not be written\n"                                    \
-    "  2      the command line is wrong: an unknown command or option, a missing\n"  \
-    "         or surplus argument, a number that is not plain decimal or is out of\n" \
-    "         its range\n"                                                           \
+#define GAUNT_EXIT_STATUS                                                              \
+    "Exit status:\n"                                                                   \
+    "  0      done; for verify: no defect found\n"                                     \
+    "  1      failed or refused (the folder, files present, free space, a write\n"     \
+    "         error), a defect found by verify, a bad line of a batch, or standard\n"  \
+    "         output that could not be written\n"                                      \
+    "  2      the command line is wrong: an unknown command or option, a missing\n"    \
+    "         or surplus argument, a number that is not plain decimal or is out of\n"  \
+    "         its range\n"                                                             \
     "  128+S  stopped by the signal S (SIGHUP 129, SIGINT 130, SIGPIPE 141, SIGTERM\n" \
-    "         143); finished files stay, the files in progress are removed. A\n"    \
+    "         143); finished files stay, the files in progress are removed. A\n"       \
     "         signal ignored when the program starts (nohup) stays ignored\n"
 
-#define GAUNT_NUMBERS                                                                \
-    "Numbers are plain decimal with an optional sign; the reals of translation\n"  \
+#define GAUNT_NUMBERS                                                                 \
+    "Numbers are plain decimal with an optional sign; the reals of translation\n"     \
     "(kd, theta, phi) may also carry a decimal point and an exponent (1.75, 2e-3).\n" \
     "Options may stand before or after the command; '--' ends the options, so that\n" \
     "a first index of -1 can be written 'coefficient -- -1 2 0 1 1'.\n"

@@ -18,10 +18,10 @@ int main(int argc, char** argv) {
     err << std::unitbuf;  // messages appear as they are written
 
     const gaunt::cli::CommandStreams io{in,
-                                       out,
-                                       err,
-                                       isatty(STDERR_FILENO) != 0,
-                                       [&] { return outBuffer.FailureText(); },
-                                       [] { return gaunt::cli::StopSignal(); }};
+                                        out,
+                                        err,
+                                        isatty(STDERR_FILENO) != 0,
+                                        [&] { return outBuffer.FailureText(); },
+                                        [] { return gaunt::cli::StopSignal(); }};
     return gaunt::cli::RunGauntTables(std::vector<std::string>(argv + 1, argv + argc), io);
 }

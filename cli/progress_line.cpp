@@ -36,7 +36,8 @@ void ProgressLine::Show(const tableset::Progress& progress) {
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     std::string left;
     // An estimate needs a little history: a second, and a percent of the work.
-    if (share >= 0.01 && elapsed >= 1.0 && share < 1.0) left = ", " + TimeLeftText(elapsed * (1.0 - share) / share) + " left";
+    if (share >= 0.01 && elapsed >= 1.0 && share < 1.0)
+        left = ", " + TimeLeftText(elapsed * (1.0 - share) / share) + " left";
     char line[160];
     std::snprintf(line, sizeof line, "\r\033[K[%3d%%] %d of %d %s done%s", static_cast<int>(share * 100.0),
                   progress.filesDone, progress.filesTotal, what_.c_str(), left.c_str());

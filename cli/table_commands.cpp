@@ -47,9 +47,7 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
         shard = ShardOf(line);
         // Position files are the same in both arithmetics: positions takes none.
         if (line.command != Command::Positions) arithmetic = ArithmeticOf(line);
-    } catch (const UsageError& e) {
-        return ReportUsage(io, command, e.what());
-    }
+    } catch (const UsageError& e) { return ReportUsage(io, command, e.what()); }
     request.N = ToOrder(N);
     if (single) request.n = ToOrder(n);
     request.files = line.command == Command::Coefficients ? tableset::FileKinds::CoefficientFiles
@@ -70,8 +68,9 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
                                RangeMessage(e, e.order() == tableset::OrderOutOfRange::Order::n ? n : N, arithmetic,
                                             "writes correctly rounded tables"));
         } catch (const tableset::TableFilesPresent& e) {
-            return ReportFailure(io, command, std::string(e.what()) +
-                                                  (e.inTheWay() ? "" : " (--skip-existing writes only the missing files)"));
+            return ReportFailure(
+                io, command,
+                std::string(e.what()) + (e.inTheWay() ? "" : " (--skip-existing writes only the missing files)"));
         } catch (const tableset::PresentFileUnfit& e) {
             return ReportFailure(io, command, std::string(e.what()) + ResumeHint(e.holds(), arithmetic));
         } catch (const std::runtime_error& e) {
@@ -84,7 +83,8 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
         const int signal = StopSignalOf(io);
         io.err << "gaunt-tables " << command << ": stopped by " << SignalName(signal)
                << "; the files in progress were removed, " << Count(report.written.size(), "finished file")
-               << (report.written.size() == 1 ? " stays" : " stay") << " in " << Escaped(request.folder.string()) << '\n';
+               << (report.written.size() == 1 ? " stays" : " stay") << " in " << Escaped(request.folder.string())
+               << '\n';
         return ExitSignalBase + signal;
     }
     return ExitOk;

@@ -38,9 +38,7 @@ tr::Normalization ReadNormalization(const std::optional<std::string>& name) {
 
 // The library refuses what lies beyond its orders; a number beyond 32 bits
 // reaches it as the nearest 32-bit one, which it refuses just the same.
-int ToIndex(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int ToIndex(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 struct Request {
     std::array<int, 4> index;  // m, n, mu, nu
@@ -143,9 +141,7 @@ int TranslationCommand(const CommandLine& line, const CommandStreams& io) {
         r.d = {ReadDecimalReal(DisplacementNames[0], line.arguments[4]),
                ReadDecimalReal(DisplacementNames[1], line.arguments[5]),
                ReadDecimalReal(DisplacementNames[2], line.arguments[6])};
-    } catch (const UsageError& e) {
-        return ReportUsage(io, command, e.what());
-    }
+    } catch (const UsageError& e) { return ReportUsage(io, command, e.what()); }
     tr::Pair pair;
     try {
         pair = tr::Coefficients(r.index[0], r.index[1], r.index[2], r.index[3], r.d, r.wave, r.normalization);

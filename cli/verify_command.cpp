@@ -82,9 +82,7 @@ int VerifyCommand(const CommandLine& line, const CommandStreams& io) {
         threads = ThreadsOf(line);
         shard = ShardOf(line);
         arithmetic = ArithmeticOf(line);
-    } catch (const UsageError& e) {
-        return ReportUsage(io, command, e.what());
-    }
+    } catch (const UsageError& e) { return ReportUsage(io, command, e.what()); }
     tableset::VerifyRequest request;
     request.N = ToOrder(N);
     request.folder = FolderOf(line);
@@ -104,9 +102,7 @@ int VerifyCommand(const CommandLine& line, const CommandStreams& io) {
             report = tableset::VerifyTables(request, run.control(), onTable);
         } catch (const tableset::OrderOutOfRange& e) {
             return ReportUsage(io, command, RangeMessage(e, N, arithmetic, "checks correctly rounded sets"));
-        } catch (const std::runtime_error& e) {
-            return ReportFailure(io, command, e.what());
-        }
+        } catch (const std::runtime_error& e) { return ReportFailure(io, command, e.what()); }
     }
     const std::string where = "verify N = " + N.text + ShardText(shard) + " in " + Escaped(request.folder.string());
     if (report.stopped) {

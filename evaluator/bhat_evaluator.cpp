@@ -48,13 +48,15 @@ mpz_class ExactFactorial(int k) {
 // of the division and the root together tell). Round to nearest, ties to
 // even, on the two guard bits and that sticky flag.
 long double RoundSquareRoot(const mpz_class& num, const mpz_class& den, bool negative) {
-    const long bits = static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 2)) -
-                      static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
+    const long bits =
+        static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 2)) - static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
     // num/den >= 2^(bits-1): 4^e num/den >= 2^132 for e = (133 - bits) / 2 + 1.
     const long e = (133 - bits) / 2 + 1;
     mpz_class a = num, b = den;
-    if (e >= 0) a <<= static_cast<mp_bitcnt_t>(2 * e);
-    else b <<= static_cast<mp_bitcnt_t>(-2 * e);
+    if (e >= 0)
+        a <<= static_cast<mp_bitcnt_t>(2 * e);
+    else
+        b <<= static_cast<mp_bitcnt_t>(-2 * e);
     mpz_class t, rest, s, rootRest;
     mpz_tdiv_qr(t.get_mpz_t(), rest.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
     mpz_sqrtrem(s.get_mpz_t(), rootRest.get_mpz_t(), t.get_mpz_t());
@@ -108,8 +110,8 @@ BHatEvaluator::Exact BHatEvaluator::ExactBHat(int M, int n, int mu, int nu, int 
     for (int k : {2 * q, 2 * n - 2 * q, 2 * nu - 2 * q, n + nu - q, n + M, nu + mu, p + 1 - M - mu})
         x.num *= ExactFactorial(k);
     x.den = 1;
-    for (int k : {q, n - q, nu - q, 2 * n + 2 * nu - 2 * q + 1, r.kmax, r.al + r.kmax, r.be + r.kmax,
-                  r.ga - r.kmin, r.de - r.kmin, r.ep - r.kmin})
+    for (int k : {q, n - q, nu - q, 2 * n + 2 * nu - 2 * q + 1, r.kmax, r.al + r.kmax, r.be + r.kmax, r.ga - r.kmin,
+                  r.de - r.kmin, r.ep - r.kmin})
         x.den *= ExactFactorial(k);
     return x;
 }
@@ -131,10 +133,9 @@ long double BHatEvaluator::BHat(int M, int n, int mu, int nu, int q) {
     const WideReal degree = Multiply(Multiply(t.DoubleOverSingle(q), t.DoubleOverSingle(n - q)),
                                      Multiply(t.DoubleOverSingle(nu - q), t.SingleOverOddDouble(n + nu - q)));
     const WideReal orders = Multiply(Multiply(t.Factorial(n + M), t.Factorial(nu + mu)), t.Factorial(p + 1 - M - mu));
-    const WideReal bounds =
-        Multiply(Multiply(Multiply(t.Reciprocal(r.kmax), t.Reciprocal(r.al + r.kmax)), t.Reciprocal(r.be + r.kmax)),
-                 Multiply(Multiply(t.Reciprocal(r.ga - r.kmin), t.Reciprocal(r.de - r.kmin)),
-                          t.Reciprocal(r.ep - r.kmin)));
+    const WideReal bounds = Multiply(
+        Multiply(Multiply(t.Reciprocal(r.kmax), t.Reciprocal(r.al + r.kmax)), t.Reciprocal(r.be + r.kmax)),
+        Multiply(Multiply(t.Reciprocal(r.ga - r.kmin), t.Reciprocal(r.de - r.kmin)), t.Reciprocal(r.ep - r.kmin)));
     const WideReal y = Multiply(Multiply(degree, orders), Multiply(bounds, scaledSum));
     long double value;
     if (RoundWide(y, negative, value)) return value;

@@ -29,9 +29,7 @@ void CheckIndicesOf(const char* name, int M, int n, int mu, int nu) {
     };
     try {
         CheckIndices(M, n, mu, nu);
-    } catch (const InvalidIndices& e) {
-        throw InvalidIndices(renamed(e));
-    } catch (const DegreeTooLarge& e) {
+    } catch (const InvalidIndices& e) { throw InvalidIndices(renamed(e)); } catch (const DegreeTooLarge& e) {
         throw DegreeTooLarge(renamed(e));
     }
 }

@@ -50,7 +50,8 @@ void CheckIndices(int mInt, int nInt, int muInt, int nuInt) {
     // Wide arithmetic: |INT_MIN| is no int.
     const long long m = mInt, n = nInt, mu = muInt, nu = nuInt;
     if (n < 0 || nu < 0)
-        throw InvalidIndices(Name(m, n, mu, nu) + ": degree " + (n < 0 ? "n = " + std::to_string(n) : "nu = " + std::to_string(nu)) +
+        throw InvalidIndices(Name(m, n, mu, nu) + ": degree " +
+                             (n < 0 ? "n = " + std::to_string(n) : "nu = " + std::to_string(nu)) +
                              " is negative; no Legendre function has it");
     if (std::llabs(m) > n)
         throw InvalidIndices(Name(m, n, mu, nu) + ": order m = " + std::to_string(m) + " exceeds the degree n = " +
@@ -97,8 +98,8 @@ std::int64_t TableRecordCount(int N, int n) {
 void TableGroups(int N, int n, std::int64_t firstGroup, std::int64_t groupCount, std::vector<long double>& out) {
     const std::int64_t total = TableGroupCount(N, n);
     if (firstGroup < 0 || groupCount < 0 || firstGroup > total || groupCount > total - firstGroup)
-        throw std::out_of_range("coefficient table N = " + std::to_string(N) + ", n = " + std::to_string(n) +
-                                ": " + std::to_string(groupCount) + " groups from group " + std::to_string(firstGroup) +
+        throw std::out_of_range("coefficient table N = " + std::to_string(N) + ", n = " + std::to_string(n) + ": " +
+                                std::to_string(groupCount) + " groups from group " + std::to_string(firstGroup) +
                                 " lie outside its " + std::to_string(total) + " groups");
     if (groupCount == 0) return;
 

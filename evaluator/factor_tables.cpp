@@ -21,8 +21,10 @@ UInt128 Low128(const mpz_class& x) {
 WideReal TruncatedInteger(const mpz_class& x) {
     const long e = static_cast<long>(mpz_sizeinbase(x.get_mpz_t(), 2)) - 1;
     mpz_class significand;
-    if (e >= 127) mpz_tdiv_q_2exp(significand.get_mpz_t(), x.get_mpz_t(), static_cast<mp_bitcnt_t>(e - 127));
-    else mpz_mul_2exp(significand.get_mpz_t(), x.get_mpz_t(), static_cast<mp_bitcnt_t>(127 - e));
+    if (e >= 127)
+        mpz_tdiv_q_2exp(significand.get_mpz_t(), x.get_mpz_t(), static_cast<mp_bitcnt_t>(e - 127));
+    else
+        mpz_mul_2exp(significand.get_mpz_t(), x.get_mpz_t(), static_cast<mp_bitcnt_t>(127 - e));
     return {Low128(significand), static_cast<std::int32_t>(e - 127)};
 }
 

@@ -111,9 +111,8 @@ long double FamilyEvaluator::Evaluate(int m, int n, int mu, int nu, int q, const
     const bool negative = sum_.IsNegative() != ((q + r.kmin) % 2 != 0);
 
     const unsigned odd = 2 * static_cast<unsigned>(p) + 1;
-    const WideReal scaledSum = sum_.FitsWord()
-                                   ? FromInteger(static_cast<UInt128>(sum_.WordMagnitude()) * odd)
-                                   : Multiply(sum_.Magnitude(), FromInteger(odd));
+    const WideReal scaledSum = sum_.FitsWord() ? FromInteger(static_cast<UInt128>(sum_.WordMagnitude()) * odd)
+                                               : Multiply(sum_.Magnitude(), FromInteger(odd));
     const FactorTables& t = tables_;
     const auto reciprocals = [&t](int a, int b, int c) {
         return Multiply(Multiply(t.Reciprocal(a), t.Reciprocal(b)), t.Reciprocal(c));

@@ -127,8 +127,8 @@ void RacahSum::Apply(const Group& g, bool updateB) {
         carry1 = static_cast<std::uint64_t>(p1 >> 64);
         carry2 = static_cast<std::uint64_t>(p2 >> 64);
         std::uint64_t sum = 0, word = 0;
-        const bool carryA = __builtin_add_overflow(static_cast<std::uint64_t>(p1),
-                                                   static_cast<std::uint64_t>(p2) ^ flipT2, &sum);
+        const bool carryA =
+            __builtin_add_overflow(static_cast<std::uint64_t>(p1), static_cast<std::uint64_t>(p2) ^ flipT2, &sum);
         const bool carryB = __builtin_add_overflow(sum, sumCarry, &sum);
         sumCarry = static_cast<std::uint64_t>(carryA) | static_cast<std::uint64_t>(carryB);
         negCarry = static_cast<std::uint64_t>(__builtin_add_overflow(sum ^ flipAll, negCarry, &word));

@@ -47,8 +47,7 @@ SignedSquare ExactB(int M, int n, int mu, int nu, int p) {
     if (n > ExactGauntMaxDegree || nu > ExactGauntMaxDegree)
         throw std::invalid_argument("exact coefficient b: degree above " + std::to_string(ExactGauntMaxDegree) +
                                     " (n = " + std::to_string(n) + ", nu = " + std::to_string(nu) + ")");
-    if (n < 0 || nu < 0 || p < 0 || std::abs(M) > n || std::abs(mu) > nu || std::abs(M + mu) > p + 1)
-        return {0, 0};
+    if (n < 0 || nu < 0 || p < 0 || std::abs(M) > n || std::abs(mu) > nu || std::abs(M + mu) > p + 1) return {0, 0};
     const SignedSquare zeroOrders = ExactThreeJ(n, nu, p, 0, 0, 0);
     const SignedSquare orders = ExactThreeJ(n, nu, p + 1, M, mu, -M - mu);
     if (zeroOrders.sign == 0 || orders.sign == 0) return {0, 0};

@@ -89,16 +89,13 @@ public:
 
     static void CheckRange(int n, int nu) {
         if (n > ExactGauntMaxDegree || nu > ExactGauntMaxDegree)
-            throw std::invalid_argument("exact Gaunt coefficient: degree above " +
-                                        std::to_string(ExactGauntMaxDegree) + " (n = " +
-                                        std::to_string(n) + ", nu = " + std::to_string(nu) + ")");
+            throw std::invalid_argument("exact Gaunt coefficient: degree above " + std::to_string(ExactGauntMaxDegree) +
+                                        " (n = " + std::to_string(n) + ", nu = " + std::to_string(nu) + ")");
     }
 
 private:
     const mpz_class& F(long k) const { return f_(static_cast<int>(k)); }
-    static void Mul(mpz_class& x, const mpz_class& y) {
-        mpz_mul(x.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
-    }
+    static void Mul(mpz_class& x, const mpz_class& y) { mpz_mul(x.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t()); }
 
     const FactorialTable& f_;
     mpz_class hn, hd;
@@ -133,7 +130,7 @@ std::vector<long double> ExactGauntGroupRounded(int m, int n, int mu, int nu, in
     std::vector<long double> values;
     for (long q = 0; q <= lastQ; ++q)
         values.push_back(e.Evaluate(m, n, mu, nu, static_cast<long>(n) + nu - 2 * q) ? RoundToLongDouble(e.num, e.den)
-                                                                   : 0.0L);
+                                                                                     : 0.0L);
     return values;
 }
 

@@ -35,12 +35,13 @@ long double RoundToLongDouble(const mpz_class& num, const mpz_class& den) {
     const mpz_class a = abs(num), b = abs(den);
 
     // e = floor(log2(a/b)).
-    long e = static_cast<long>(mpz_sizeinbase(a.get_mpz_t(), 2)) -
-             static_cast<long>(mpz_sizeinbase(b.get_mpz_t(), 2));
+    long e = static_cast<long>(mpz_sizeinbase(a.get_mpz_t(), 2)) - static_cast<long>(mpz_sizeinbase(b.get_mpz_t(), 2));
     {
         mpz_class lhs = a, rhs = b;
-        if (e >= 0) rhs <<= static_cast<mp_bitcnt_t>(e);
-        else lhs <<= static_cast<mp_bitcnt_t>(-e);
+        if (e >= 0)
+            rhs <<= static_cast<mp_bitcnt_t>(e);
+        else
+            lhs <<= static_cast<mp_bitcnt_t>(-e);
         if (lhs < rhs) --e;
     }
     if (e >= LDBL_MAX_EXP) return negative ? -HUGE_VALL : HUGE_VALL;
@@ -50,11 +51,12 @@ long double RoundToLongDouble(const mpz_class& num, const mpz_class& den) {
     // quantum of the smallest normal exponent.
     const long shift = SignificandBits - 1 - std::max(e, MinNormalExponent);
     mpz_class scaledNum = a, scaledDen = b;
-    if (shift >= 0) scaledNum <<= static_cast<mp_bitcnt_t>(shift);
-    else scaledDen <<= static_cast<mp_bitcnt_t>(-shift);
+    if (shift >= 0)
+        scaledNum <<= static_cast<mp_bitcnt_t>(shift);
+    else
+        scaledDen <<= static_cast<mp_bitcnt_t>(-shift);
     mpz_class quotient, remainder;
-    mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), scaledNum.get_mpz_t(),
-                scaledDen.get_mpz_t());
+    mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), scaledNum.get_mpz_t(), scaledDen.get_mpz_t());
     remainder <<= 1;
     const int half = cmp(remainder, scaledDen);
     if (half > 0 || (half == 0 && mpz_odd_p(quotient.get_mpz_t()))) ++quotient;
@@ -63,9 +65,7 @@ long double RoundToLongDouble(const mpz_class& num, const mpz_class& den) {
     return negative ? -magnitude : magnitude;
 }
 
-long double RoundToLongDouble(const mpq_class& value) {
-    return RoundToLongDouble(value.get_num(), value.get_den());
-}
+long double RoundToLongDouble(const mpq_class& value) { return RoundToLongDouble(value.get_num(), value.get_den()); }
 
 mpq_class ExactRational(long double value) {
     if (!std::isfinite(value)) throw std::invalid_argument("no exact rational for inf or NaN");
@@ -77,8 +77,10 @@ mpq_class ExactRational(long double value) {
     mpz_import(significand.get_mpz_t(), 1, -1, sizeof bits, 0, 0, &bits);
     mpq_class result(significand);
     const long scale = static_cast<long>(exponent) - 64;
-    if (scale >= 0) mpq_mul_2exp(result.get_mpq_t(), result.get_mpq_t(), static_cast<mp_bitcnt_t>(scale));
-    else mpq_div_2exp(result.get_mpq_t(), result.get_mpq_t(), static_cast<mp_bitcnt_t>(-scale));
+    if (scale >= 0)
+        mpq_mul_2exp(result.get_mpq_t(), result.get_mpq_t(), static_cast<mp_bitcnt_t>(scale));
+    else
+        mpq_div_2exp(result.get_mpq_t(), result.get_mpq_t(), static_cast<mp_bitcnt_t>(-scale));
     return value < 0 ? mpq_class(-result) : result;
 }
 

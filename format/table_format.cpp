@@ -105,7 +105,8 @@ std::int64_t RecordIndex(std::int32_t N, std::int32_t n, std::int32_t m, std::in
     for (std::int64_t nuBefore = 1; nuBefore < nu; ++nuBefore)
         for (std::int64_t muBefore = -nuBefore; muBefore <= nuBefore; ++muBefore)
             slots += GroupBound(m, n, muBefore, nuBefore) + 1;
-    for (std::int64_t muBefore = -std::int64_t{nu}; muBefore < mu; ++muBefore) slots += GroupBound(m, n, muBefore, nu) + 1;
+    for (std::int64_t muBefore = -std::int64_t{nu}; muBefore < mu; ++muBefore)
+        slots += GroupBound(m, n, muBefore, nu) + 1;
     return slots + (std::int64_t{n} + nu - p) / 2;
 }
 

@@ -59,7 +59,8 @@ SoundPair MakeSoundPair(int N, int n) {
                 for (int q = 0; q <= n; ++q) {
                     const std::int32_t value = q <= bound ? slot++ : -1;
                     for (int b = 0; b < 4; ++b)
-                        pair.positions.push_back(static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> (8 * b)));
+                        pair.positions.push_back(
+                            static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> (8 * b)));
                 }
             }
     for (std::int32_t k = 0; k < slot; ++k) {
@@ -99,17 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     for (int p = 0; p <= n + nu; ++p) sum += table(m, n, mu, nu, p);
         for (std::size_t k = 0; k < table.recordCount(); ++k) sum += table.record(k);
         // Just outside each range: always refused.
-        const int outside[][5] = {{0, n + 1, 0, 1, 0}, {n + 1, n, 0, 1, 0}, {0, n, 0, 0, 0},    {0, n, 0, N + 1, 0},
+        const int outside[][5] = {{0, n + 1, 0, 1, 0}, {n + 1, n, 0, 1, 0}, {0, n, 0, 0, 0},     {0, n, 0, N + 1, 0},
                                   {0, n, 2, 1, 0},     {0, n, 0, 1, -1},    {0, n, 0, 1, n + 2}, {-n - 1, n, 0, 1, 0}};
         for (const auto& i : outside) {
             try {
                 sum += table(i[0], i[1], i[2], i[3], i[4]);
                 std::abort();
-            } catch (const gaunt_tables::IndexOutsideTable&) {
-            }
+            } catch (const gaunt_tables::IndexOutsideTable&) {}
         }
         readSink = sum;  // keeps the reads
-    } catch (const gaunt_tables::TableFileError&) {
-    }
+    } catch (const gaunt_tables::TableFileError&) {}
     return 0;
 }

@@ -27,8 +27,8 @@ std::string FileExistsText() {
 }
 
 std::string RunFailedText() {
-    return "WARNING! " + kLfCr + kLfCr + "Backward Recursion for Gaunt Coefficients failed (eps>10e-5)! " +
-           kLfCr + "Process aborted! " + kLfCr;
+    return "WARNING! " + kLfCr + kLfCr + "Backward Recursion for Gaunt Coefficients failed (eps>10e-5)! " + kLfCr +
+           "Process aborted! " + kLfCr;
 }
 
 void RaiseRunAborted(const TableRunHost& host) {
@@ -53,9 +53,7 @@ std::optional<std::string> SpaceRefusal(std::int8_t N, std::int8_t n, const std:
     platform::FreeSpace free;
     try {
         free = platform::FreeSpaceOf(folder.empty() ? std::filesystem::path(".") : folder);
-    } catch (const std::filesystem::filesystem_error&) {
-        return std::nullopt;
-    }
+    } catch (const std::filesystem::filesystem_error&) { return std::nullopt; }
     const std::uint64_t bytes[] = {FileBytes(N, n)};
     const platform::SpaceCheck space = platform::CheckFreeSpace(bytes, free);
     if (space.Fits()) return std::nullopt;
@@ -65,8 +63,8 @@ std::optional<std::string> SpaceRefusal(std::int8_t N, std::int8_t n, const std:
 
 }  // namespace
 
-void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileName,
-                          const TableRunHost& host, const TableRunOptions& options) {
+void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileName, const TableRunHost& host,
+                          const TableRunOptions& options) {
     try {
         // Real files only: a directory of that name is not reported (creating
         // the file then fails and takes the failure path). A file that this
@@ -114,8 +112,7 @@ void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileN
     }
 }
 
-void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileName,
-                          const TableRunHost& host) {
+void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileName, const TableRunHost& host) {
     WriteCoefficientFile(N, n, fileName, host, TableRunOptions{});
 }
 

@@ -14,8 +14,7 @@ namespace {
 // above the extended value nearest to pi. A decimal literal could round to
 // the neighbouring value, so the bits are given directly.
 long double SeriesPi() {
-    static constexpr unsigned char kBytes[10] = {0x36, 0xC2, 0x68, 0x21, 0xA2,
-                                                 0xDA, 0x0F, 0xC9, 0x00, 0x40};
+    static constexpr unsigned char kBytes[10] = {0x36, 0xC2, 0x68, 0x21, 0xA2, 0xDA, 0x0F, 0xC9, 0x00, 0x40};
     long double pi = 0.0L;
     std::memcpy(&pi, kBytes, sizeof kBytes);
     fpguard::Pin(pi);  // keep ln(2 pi) a run-time call of the library logarithm
@@ -25,10 +24,9 @@ long double SeriesPi() {
 // Coefficients of the log-gamma series (shift 10.5); each literal is the
 // shortest decimal that identifies its double.
 constexpr double kSeries[11] = {
-    16427.423239836266,    -48589.401600331905,    55557.39100381552,
-    -30964.90101591206,    8728.720299257178,      -1171.4474574532353,
-    63.10307812360104,     -0.9306058979175887,    0.0013919002438227876,
-    -4.500683561302786e-09, 1.3069587914063262e-10,
+    16427.423239836266,    -48589.401600331905,    55557.39100381552,      -30964.90101591206,
+    8728.720299257178,     -1171.4474574532353,    63.10307812360104,      -0.9306058979175887,
+    0.0013919002438227876, -4.500683561302786e-09, 1.3069587914063262e-10,
 };
 
 }  // namespace

@@ -9,8 +9,7 @@ namespace gaunt::kernel {
 namespace recursion {
 
 void ThrowProductOutOfRange() {
-    throw KernelRangeError(
-        "Gaunt coefficient indices too large: an integer product of the recursion exceeds 64 bits");
+    throw KernelRangeError("Gaunt coefficient indices too large: an integer product of the recursion exceeds 64 bits");
 }
 
 }  // namespace recursion

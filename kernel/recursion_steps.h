@@ -122,8 +122,7 @@ inline long double ThirdCoefficient(const Family& f, long double a0) {
     const long double z = Ext(l - 5) / Ext(Product(2, s - 2, s - 3));
     const long double w1 = Ext(Product(dm, dm + 1, dm + 2, dm + 3)) / Ext(Product(2 * n - 1, 2 * n - 3));
     const long double w2 = Ext(Product(2, dm, dm + 1, dmu, dmu + 1)) / Ext(Product(2 * n - 1, 2 * nu - 1));
-    const long double w3 =
-        Ext(Product(dmu, dmu + 1, dmu + 2, dmu + 3)) / Ext(Product(2 * nu - 1, 2 * nu - 3));
+    const long double w3 = Ext(Product(dmu, dmu + 1, dmu + 2, dmu + 3)) / Ext(Product(2 * nu - 1, 2 * nu - 3));
     const long double v1 = OrderQuotientOf(m, n);
     const long double v2 = OrderQuotientOf(mu, nu);
     return x * (y * ((z * ((w1 + w2) + w3) - v1) - v2) + 0.5L);
@@ -137,8 +136,7 @@ long double RecurrenceStep(const Family& f, const Coefficients& c, const Values&
     const Wide E = P + f.m + f.mu;
 
     if (f.TwoTerm()) {
-        return ((c.alpha(P + 2) * Ext(Product(P + 1, E + 2))) /
-                (c.alpha(P + 1) * Ext(Product(P + 2, D + 1)))) *
+        return ((c.alpha(P + 2) * Ext(Product(P + 1, E + 2))) / (c.alpha(P + 1) * Ext(Product(P + 2, D + 1)))) *
                a[i - 1];
     }
 
@@ -150,8 +148,7 @@ long double RecurrenceStep(const Family& f, const Coefficients& c, const Values&
         const long double t = a4 * (a3 * a2);
         const long double s = (c.alpha(P + 2) * (a4 * Ext(Product(P + 1, P + 3, D + 2, E + 2)))) + t;
         const long double c1 = (c.alpha(P + 3) * (a2 * Ext(Product(P + 2, P + 4, D + 3, E + 3)))) + s;
-        const long double c2 =
-            c.alpha(P + 4) * (a2 * Ext(Mul(-1, Product(P + 2, P + 3, E + 3, E + 4))));
+        const long double c2 = c.alpha(P + 4) * (a2 * Ext(Mul(-1, Product(P + 2, P + 3, E + 3, E + 4))));
         return (c1 / c0) * a[i - 1] + (c2 / c0) * a[i - 2];
     }
 
@@ -162,14 +159,12 @@ long double RecurrenceStep(const Family& f, const Coefficients& c, const Values&
     const long double a5 = c.A(P + 5);
     const long double a3 = c.A(P + 3);
     const long double a2 = c.A(P + 2);
-    const long double c0 =
-        c.alpha(P + 1) * (a6 * Ext(Product(P + 2, P + 3, P + 5, D + 1, D + 2, D + 4)));
-    const long double c1 = ((c.alpha(P + 2) * Ext(Product(P + 1, P + 3, D + 2, E + 2))) + (a3 * a2)) *
-                           (a6 * Ext(Product(P + 5, D + 4)));
-    const long double c2 = ((c.alpha(P + 5) * Ext(Product(P + 4, P + 6, D + 5, E + 5))) + (a6 * a5)) *
-                           (a2 * Ext(Product(P + 2, E + 3)));
-    const long double c3 =
-        c.alpha(P + 6) * (a2 * Ext(Mul(-1, Product(P + 2, P + 4, P + 5, E + 3, E + 5, E + 6))));
+    const long double c0 = c.alpha(P + 1) * (a6 * Ext(Product(P + 2, P + 3, P + 5, D + 1, D + 2, D + 4)));
+    const long double c1 =
+        ((c.alpha(P + 2) * Ext(Product(P + 1, P + 3, D + 2, E + 2))) + (a3 * a2)) * (a6 * Ext(Product(P + 5, D + 4)));
+    const long double c2 =
+        ((c.alpha(P + 5) * Ext(Product(P + 4, P + 6, D + 5, E + 5))) + (a6 * a5)) * (a2 * Ext(Product(P + 2, E + 3)));
+    const long double c3 = c.alpha(P + 6) * (a2 * Ext(Mul(-1, Product(P + 2, P + 4, P + 5, E + 3, E + 5, E + 6))));
     return ((c1 / c0) * a[i - 1] + (c2 / c0) * a[i - 2]) + (c3 / c0) * a[i - 3];
 }
 
@@ -192,14 +187,12 @@ long double ClosedFormLast(const Family& f, const Coefficients& c, Wide K, Wide 
 
     if (pmin == n - nu) {
         const long double num = ((Sign(mu) * fac.RF(nu + 1, nu)) * fac.F(n + m)) * fac.F(twoPminPlus1);
-        const long double den =
-            ((fac.RF(n + 1, n + 1) * fac.F(nu - mu)) * fac.F(n - nu)) * fac.F(pmin + m + mu);
+        const long double den = ((fac.RF(n + 1, n + 1) * fac.F(nu - mu)) * fac.F(n - nu)) * fac.F(pmin + m + mu);
         return num / den;
     }
     if (pmin == nu - n) {
         const long double num = ((Sign(m) * fac.RF(n + 1, n)) * fac.F(nu + mu)) * fac.F(twoPminPlus1);
-        const long double den =
-            ((fac.RF(nu + 1, nu + 1) * fac.F(n - m)) * fac.F(nu - n)) * fac.F(pmin + m + mu);
+        const long double den = ((fac.RF(nu + 1, nu + 1) * fac.F(n - m)) * fac.F(nu - n)) * fac.F(pmin + m + mu);
         return num / den;
     }
     if (pmin == m + mu) {
@@ -212,8 +205,7 @@ long double ClosedFormLast(const Family& f, const Coefficients& c, Wide K, Wide 
     }
     if (pmin == -m - mu) {
         const long double num =
-            (((Sign(nu + mu - K) * Ext(twoPminPlus1)) * fac.RF(K + 1, K)) * fac.F(sum - K)) *
-            fac.F(pmin - m - mu);
+            (((Sign(nu + mu - K) * Ext(twoPminPlus1)) * fac.RF(K + 1, K)) * fac.F(sum - K)) * fac.F(pmin - m - mu);
         const long double den = (fac.F(n - K) * fac.F(nu - K)) * fac.F(sum + pmin + 1);
         return num / den;
     }

@@ -22,7 +22,10 @@ class RunFactorials {
 public:
     explicit RunFactorials(Wide largestArgument)
         : size_(largestArgument < 0 ? 1 : static_cast<std::size_t>(largestArgument) + 1),
-          factorial_(size_), rising_(size_), risingFull_(size_), known_(size_, 0) {}
+          factorial_(size_),
+          rising_(size_),
+          risingFull_(size_),
+          known_(size_, 0) {}
 
     long double F(Wide k) {
         if (!Cached(k)) return FactorialSeries(k);

@@ -13,8 +13,7 @@ namespace gaunt::kernel {
 
 using namespace recursion;
 
-long double GauntByRecursion(std::int32_t m, std::int32_t n, std::int32_t mu, std::int32_t nu,
-                             std::int32_t p) {
+long double GauntByRecursion(std::int32_t m, std::int32_t n, std::int32_t mu, std::int32_t nu, std::int32_t p) {
     const Wide d = Wide{n} + nu - p;
     if (d % 2 != 0) return 0.0L;
     const Wide q = d / 2;

@@ -23,16 +23,14 @@ public:
     // Computes the b.Q + 1 records of group (m, nu, mu), whose bounds are b,
     // straight into `records` (10 bytes each, the file's layout) and returns
     // the deviation eps of the group's accuracy test.
-    long double Group(std::int32_t m, std::int32_t nu, std::int32_t mu, const GroupBounds& b,
-                      unsigned char* records);
+    long double Group(std::int32_t m, std::int32_t nu, std::int32_t mu, const GroupBounds& b, unsigned char* records);
 
     // The same arithmetic into plain extended values.
     long double Group(std::int32_t m, std::int32_t nu, std::int32_t mu, const GroupBounds& b, long double* values);
 
 private:
     template <class Values>
-    long double GroupInto(std::int32_t m, std::int32_t nu, std::int32_t mu, const GroupBounds& b,
-                          const Values& values);
+    long double GroupInto(std::int32_t m, std::int32_t nu, std::int32_t mu, const GroupBounds& b, const Values& values);
 
     std::int32_t n_;
     FactorialEvaluation factorials_;

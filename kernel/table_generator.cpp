@@ -29,8 +29,7 @@ AccuracyTestFailed::AccuracyTestFailed(int m, int n, int mu, int nu, int p, long
 
 // The extended value nearest to 1e-5, given by its bits.
 long double AccuracyThreshold() {
-    static constexpr unsigned char kBytes[10] = {0x23, 0x84, 0x47, 0x1B, 0x47,
-                                                 0xAC, 0xC5, 0xA7, 0xEE, 0x3F};
+    static constexpr unsigned char kBytes[10] = {0x23, 0x84, 0x47, 0x1B, 0x47, 0xAC, 0xC5, 0xA7, 0xEE, 0x3F};
     long double threshold = 0.0L;
     std::memcpy(&threshold, kBytes, sizeof kBytes);
     return threshold;

@@ -71,9 +71,7 @@ FileResult Verify(const Job& job, const tableset::SetFile& file, const tableset:
 FileResult DoFile(const Job& job, const tableset::SetFile& file, const tableset::RunControl& control) {
     try {
         return job.verify ? Verify(job, file, control) : Write(job, file, control);
-    } catch (const std::exception& e) {
-        return {Outcome::Failed, e.what()};
-    }
+    } catch (const std::exception& e) { return {Outcome::Failed, e.what()}; }
 }
 
 }  // namespace gaunt::mpi

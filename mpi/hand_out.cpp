@@ -20,7 +20,7 @@ constexpr std::int32_t StopNow = -2;
 // A rank to rank 0: a result, or (with this index) the first call for work.
 constexpr std::int32_t FirstCall = -1;
 
-constexpr int ToRank = 1;   // tag of rank 0's messages
+constexpr int ToRank = 1;    // tag of rank 0's messages
 constexpr int ToLeader = 2;  // tag of the ranks' results
 
 void Tell(int rank, std::int32_t word) { MPI_Send(&word, 1, MPI_INT32_T, rank, ToRank, MPI_COMM_WORLD); }
@@ -68,7 +68,7 @@ Ending LeadRun(const Job& job, const std::vector<tableset::SetFile>& order, cons
     std::deque<std::int32_t> next(toDo.begin(), toDo.end());
     std::vector<std::int32_t> busyWith(static_cast<std::size_t>(ranks), NoMoreFiles);  // per rank
     int stillOut = ranks - 1;  // ranks not yet told that there is no more
-    bool stopping = false;  // no more files handed out
+    bool stopping = false;     // no more files handed out
     Ending ending;
 
     std::uint64_t bytesTotal = 0, bytesDone = 0;

@@ -23,10 +23,10 @@ namespace gaunt::mpi {
 // How the run ended: every file done, or the first failure or stop.
 struct Ending {
     Outcome outcome = Outcome::Done;
-    int rank = 0;             // of the failure or stop
-    std::string file;         // the file it was doing (none for a stop between files)
-    std::string message;      // a failure's message
-    int signal = 0;           // the signal of a stop
+    int rank = 0;         // of the failure or stop
+    std::string file;     // the file it was doing (none for a stop between files)
+    std::string message;  // a failure's message
+    int signal = 0;       // the signal of a stop
     std::size_t filesDone = 0;
 };
 

@@ -76,9 +76,7 @@ std::variant<Job, int> ReadJob(const std::vector<std::string>& args, Context& co
     CommandLine line;
     try {
         line = ReadCommandLine(args);
-    } catch (const UsageError& e) {
-        return Refuse(context, ExitUsage, e.what());
-    }
+    } catch (const UsageError& e) { return Refuse(context, ExitUsage, e.what()); }
     context.command = line.commandName;
     if (line.version) {
         if (context.Leader()) std::cout << "gaunt-tables-mpi " << GAUNT_TABLES_VERSION << '\n';
@@ -89,8 +87,9 @@ std::variant<Job, int> ReadJob(const std::vector<std::string>& args, Context& co
         return ExitOk;
     }
     if (line.command != Command::All && line.command != Command::Verify)
-        return Refuse(context, ExitUsage, line.command == Command::None ? "a command is needed: all or verify"
-                                                                        : "the commands are all and verify");
+        return Refuse(
+            context, ExitUsage,
+            line.command == Command::None ? "a command is needed: all or verify" : "the commands are all and verify");
     if (line.shard)
         return Refuse(context, ExitUsage,
                       "--shard does not apply: the ranks share the files among themselves (it is for gaunt-tables)");
@@ -111,12 +110,10 @@ std::variant<Job, int> ReadJob(const std::vector<std::string>& args, Context& co
         try {
             tableset::CheckVerifyRequest(range);
         } catch (const tableset::OrderOutOfRange& e) {
-            throw UsageError(RangeMessage(e, N, arithmetic,
-                                          job.verify ? "checks correctly rounded sets" : "writes correctly rounded tables"));
+            throw UsageError(RangeMessage(
+                e, N, arithmetic, job.verify ? "checks correctly rounded sets" : "writes correctly rounded tables"));
         }
-    } catch (const UsageError& e) {
-        return Refuse(context, ExitUsage, e.what());
-    }
+    } catch (const UsageError& e) { return Refuse(context, ExitUsage, e.what()); }
     return job;
 }
 
@@ -133,9 +130,8 @@ public:
         const auto now = std::chrono::steady_clock::now();
         if (now < next_) return;
         next_ = now + std::chrono::seconds(30);
-        std::cerr << "gaunt-tables-mpi " << command_ << ": "
-                  << 100 * progress.groupsDone / progress.groupsTotal << "% of the bytes, " << progress.filesDone
-                  << " of " << progress.filesTotal << " files done\n";
+        std::cerr << "gaunt-tables-mpi " << command_ << ": " << 100 * progress.groupsDone / progress.groupsTotal
+                  << "% of the bytes, " << progress.filesDone << " of " << progress.filesTotal << " files done\n";
     }
 
 private:
@@ -152,11 +148,9 @@ int Lead(const Job& job, const Context& context) {
     try {
         todo = PlanJob(job);
     } catch (const tableset::TableFilesPresent& e) {
-        go = Refuse(context, ExitFailure, std::string(e.what()) +
-                                              (e.inTheWay() ? "" : " (--skip-existing writes only the missing files)"));
-    } catch (const std::exception& e) {
-        go = Refuse(context, ExitFailure, e.what());
-    }
+        go = Refuse(context, ExitFailure,
+                    std::string(e.what()) + (e.inTheWay() ? "" : " (--skip-existing writes only the missing files)"));
+    } catch (const std::exception& e) { go = Refuse(context, ExitFailure, e.what()); }
     MPI_Bcast(&go, 1, MPI_INT, 0, MPI_COMM_WORLD);
     if (go != ExitOk) return go;
     std::vector<std::int32_t> toDo;
@@ -201,14 +195,15 @@ int Lead(const Job& job, const Context& context) {
         tableset::RunControl control;
         control.threads = job.threads;
         control.progress = [&](const tableset::Progress& p) { progress.Show(p); };
-        ending = LeadRun(job, order, toDo, control, [] { return StopSignal(); }, onDone);
+        ending = LeadRun(
+            job, order, toDo, control, [] { return StopSignal(); }, onDone);
     }
     const std::string folder = Escaped(job.folder.string());
     const std::string where = " on " + Escaped(ending.file);
     const std::string kept = "; the files in progress were removed, " + std::to_string(ending.filesDone) +
                              " finished file" + (ending.filesDone == 1 ? " stays" : "s stay") + " in " + folder;
-    const std::string checked = "; " + std::to_string(ending.filesDone) + " of " + std::to_string(toDo.size()) +
-                                " files were checked";
+    const std::string checked =
+        "; " + std::to_string(ending.filesDone) + " of " + std::to_string(toDo.size()) + " files were checked";
     const std::string prefix = "gaunt-tables-mpi " + context.command + ": rank " + std::to_string(ending.rank);
     if (ending.outcome == Outcome::Failed) {
         std::cerr << prefix << " failed" << where << ": " << Escaped(ending.message) << (job.verify ? checked : kept)

@@ -5,8 +5,7 @@
 
 namespace gaunt::platform {
 
-QString ApplicationTitleFromPath(const QString& programPath)
-{
+QString ApplicationTitleFromPath(const QString& programPath) {
     QString name = QFileInfo(programPath).fileName();
     const qsizetype dot = name.indexOf(u'.');
     if (dot >= 0) name.truncate(dot);
@@ -14,11 +13,9 @@ QString ApplicationTitleFromPath(const QString& programPath)
     return name;
 }
 
-QString ApplicationTitle()
-{
+QString ApplicationTitle() {
     QString path = QCoreApplication::applicationFilePath();
-    if (path.isEmpty() && !QCoreApplication::arguments().isEmpty())
-        path = QCoreApplication::arguments().constFirst();
+    if (path.isEmpty() && !QCoreApplication::arguments().isEmpty()) path = QCoreApplication::arguments().constFirst();
     return ApplicationTitleFromPath(path);
 }
 

@@ -4,11 +4,9 @@
 
 namespace gaunt::platform {
 
-void AutoSelectEdit::focusInEvent(QFocusEvent* event)
-{
+void AutoSelectEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason)
-        selectAll();
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason) selectAll();
 }
 
 }  // namespace gaunt::platform

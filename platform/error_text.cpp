@@ -2,8 +2,7 @@
 
 namespace gaunt::platform {
 
-std::string ErrorDisplayText(std::string message)
-{
+std::string ErrorDisplayText(std::string message) {
     // Compared as unsigned bytes: every non-ASCII character sorts after '.'.
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
     return message;

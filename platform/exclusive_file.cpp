@@ -86,9 +86,7 @@ std::string HiddenName(const std::string& name) {
 
 int OpenAtRetrying(int folder, const char* name, int flags, mode_t mode) {
     int fd;
-    do {
-        fd = ::openat(folder, name, flags, mode);
-    } while (fd < 0 && errno == EINTR);
+    do { fd = ::openat(folder, name, flags, mode); } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
@@ -244,8 +242,7 @@ void ExclusiveFile::Write(const unsigned char* bytes, std::size_t count) {
 void ExclusiveFile::StartWriteback() noexcept {
     constexpr std::uint64_t kStretch = std::uint64_t{1} << 20;
     if (pendingBytes_ < kStretch && !(complete_ && pendingBytes_ > 0)) return;
-    ::sync_file_range(fd_, static_cast<off_t>(flushedBytes_), static_cast<off_t>(pendingBytes_),
-                      SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(fd_, static_cast<off_t>(flushedBytes_), static_cast<off_t>(pendingBytes_), SYNC_FILE_RANGE_WRITE);
     flushedBytes_ += pendingBytes_;
     pendingBytes_ = 0;
 }

@@ -7,8 +7,7 @@
 
 namespace gaunt::platform {
 
-std::string FormatExponent(long double value, char decimalSeparator)
-{
+std::string FormatExponent(long double value, char decimalSeparator) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     if (value == 0) value = 0;  // drops the sign of -0

@@ -14,9 +14,7 @@ constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
 std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) { return a > kMax - b ? kMax : a + b; }
 
-std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) {
-    return b != 0 && a > kMax / b ? kMax : a * b;
-}
+std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) { return b != 0 && a > kMax / b ? kMax : a * b; }
 
 std::uint64_t BlocksFor(std::uint64_t units, std::uint64_t perBlock) {
     return units / perBlock + (units % perBlock != 0 ? 1 : 0);

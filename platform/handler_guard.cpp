@@ -6,15 +6,12 @@
 
 namespace gaunt::platform {
 
-void RunGuarded(MessageService& messages, const std::function<void()>& handler) noexcept
-{
+void RunGuarded(MessageService& messages, const std::function<void()>& handler) noexcept {
     QString error;
     try {
         handler();
         return;
-    } catch (const std::exception& e) {
-        error = QString::fromLocal8Bit(e.what());
-    } catch (...) {
+    } catch (const std::exception& e) { error = QString::fromLocal8Bit(e.what()); } catch (...) {
         error = QStringLiteral("Unknown exception");
     }
     try {
@@ -26,8 +23,7 @@ void RunGuarded(MessageService& messages, const std::function<void()>& handler) 
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-bool GuardedApplication::notify(QObject* receiver, QEvent* event)
-{
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
     RunGuarded(DefaultMessageService(), [&] { handled = QApplication::notify(receiver, event); });
     return handled;

@@ -13,13 +13,9 @@
 
 namespace gaunt::platform {
 
-void ProcessMessages()
-{
-    QCoreApplication::processEvents();
-}
+void ProcessMessages() { QCoreApplication::processEvents(); }
 
-void WaitWithMessages(std::int32_t ms)
-{
+void WaitWithMessages(std::int32_t ms) {
     const std::uint32_t t0 = TickCount32();
     std::uint32_t t;
     do {
@@ -32,16 +28,14 @@ namespace {
 
 // Qt runs the main thread's messages through GLib's default main context
 // when its dispatcher is GLib's (the platforms' own dispatchers derive from it).
-bool LoopIsGlibDefaultContext()
-{
+bool LoopIsGlibDefaultContext() {
     const QCoreApplication* application = QCoreApplication::instance();
     const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     return application != nullptr && dispatcher != nullptr && QThread::currentThread() == application->thread() &&
            dispatcher->inherits("QEventDispatcherGlib") && GlibLoopAvailable();
 }
 
-bool SameDescriptors(const std::vector<pollfd>& a, const std::vector<pollfd>& b)
-{
+bool SameDescriptors(const std::vector<pollfd>& a, const std::vector<pollfd>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const pollfd& x, const pollfd& y) { return x.fd == y.fd && x.events == y.events; });
 }
@@ -54,8 +48,7 @@ public:
     using Clock = WakeWatch::Clock;
 
     // Nullptr when no thread can be started.
-    static LoopWatch* Instance()
-    {
+    static LoopWatch* Instance() {
         static const std::unique_ptr<LoopWatch> watch = Start();
         return watch.get();
     }
@@ -64,16 +57,14 @@ public:
 
     // The raise may have been the time coming, which the watch then forgets:
     // the next Watch() hands everything over again.
-    void Acknowledge()
-    {
+    void Acknowledge() {
         watch_.Acknowledge();
         handedOver_ = false;
     }
 
     // Hands the loop's descriptors and the time of its timer to the watch
     // thread, unless it has them already.
-    void Watch(const std::vector<pollfd>& fds, std::optional<Clock::time_point> deadline)
-    {
+    void Watch(const std::vector<pollfd>& fds, std::optional<Clock::time_point> deadline) {
         if (handedOver_ && deadline == deadline_ && SameDescriptors(fds, fds_)) return;
         fds_ = fds;
         deadline_ = deadline;
@@ -82,13 +73,10 @@ public:
     }
 
 private:
-    static std::unique_ptr<LoopWatch> Start()
-    {
+    static std::unique_ptr<LoopWatch> Start() {
         try {
             return std::make_unique<LoopWatch>();
-        } catch (...) {
-            return nullptr;
-        }
+        } catch (...) { return nullptr; }
     }
 
     WakeWatch watch_;
@@ -101,19 +89,16 @@ private:
 
 MessagePump::MessagePump() : seeing_(LoopIsGlibDefaultContext() && LoopWatch::Instance() != nullptr) {}
 
-MessagePump::~MessagePump()
-{
+MessagePump::~MessagePump() {
     if (seeing_) LoopWatch::Instance()->Watch({}, std::nullopt);
 }
 
-void MessagePump::ProcessPending()
-{
+void MessagePump::ProcessPending() {
     if (seeing_ && quiet_ && !LoopWatch::Instance()->Raised()) return;  // nothing is pending
     Round();
 }
 
-void MessagePump::Round()
-{
+void MessagePump::Round() {
     ++rounds_;
     const auto start = LoopWatch::Clock::now();
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();

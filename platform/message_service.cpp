@@ -11,13 +11,11 @@ namespace gaunt::platform {
 
 namespace {
 
-QString ErrorText(const QString& exceptionMessage)
-{
+QString ErrorText(const QString& exceptionMessage) {
     return QString::fromStdString(ErrorDisplayText(exceptionMessage.toStdString()));
 }
 
-void PrepareBox(QMessageBox& box, QMessageBox::Icon icon, const QString& text)
-{
+void PrepareBox(QMessageBox& box, QMessageBox::Icon icon, const QString& text) {
     box.setWindowTitle(ApplicationTitle());
     box.setIcon(icon);
     box.setTextFormat(Qt::PlainText);
@@ -27,8 +25,7 @@ void PrepareBox(QMessageBox& box, QMessageBox::Icon icon, const QString& text)
     box.setEscapeButton(ok);
 }
 
-void RunBox(QMessageBox::Icon icon, const QString& text)
-{
+void RunBox(QMessageBox::Icon icon, const QString& text) {
     // Parented to the active window, the box is centred over it; without a
     // parent Qt centres it on the screen.
     QMessageBox box(QApplication::activeWindow());
@@ -38,34 +35,24 @@ void RunBox(QMessageBox::Icon icon, const QString& text)
 
 }  // namespace
 
-void DialogMessageService::ShowMessage(const QString& text)
-{
-    RunBox(QMessageBox::NoIcon, text);
-}
+void DialogMessageService::ShowMessage(const QString& text) { RunBox(QMessageBox::NoIcon, text); }
 
-void DialogMessageService::ShowError(const QString& exceptionMessage)
-{
+void DialogMessageService::ShowError(const QString& exceptionMessage) {
     RunBox(QMessageBox::Critical, ErrorText(exceptionMessage));
 }
 
-MessageService& DefaultMessageService()
-{
+MessageService& DefaultMessageService() {
     static DialogMessageService service;
     return service;
 }
 
-void RecordingMessageService::ShowMessage(const QString& text)
-{
-    Record(Kind::Message, text);
-}
+void RecordingMessageService::ShowMessage(const QString& text) { Record(Kind::Message, text); }
 
-void RecordingMessageService::ShowError(const QString& exceptionMessage)
-{
+void RecordingMessageService::ShowError(const QString& exceptionMessage) {
     Record(Kind::Error, ErrorText(exceptionMessage));
 }
 
-void RecordingMessageService::Record(Kind kind, const QString& text)
-{
+void RecordingMessageService::Record(Kind kind, const QString& text) {
     entries.append(Entry{kind, text});
     if (onShow) onShow(entries.constLast());
 }

@@ -6,16 +6,14 @@ namespace gaunt::platform {
 
 namespace {
 
-int HexDigitValue(char c)
-{
+int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-std::optional<std::int32_t> ReadHex(std::string_view digits, bool negative)
-{
+std::optional<std::int32_t> ReadHex(std::string_view digits, bool negative) {
     if (digits.empty()) return std::nullopt;
     std::uint64_t value = 0;
     for (char c : digits) {
@@ -29,8 +27,7 @@ std::optional<std::int32_t> ReadHex(std::string_view digits, bool negative)
     return static_cast<std::int32_t>(pattern);
 }
 
-std::optional<std::int32_t> ReadDecimal(std::string_view digits, bool negative)
-{
+std::optional<std::int32_t> ReadDecimal(std::string_view digits, bool negative) {
     if (digits.empty()) return std::nullopt;
     const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
     std::int64_t magnitude = 0;
@@ -44,8 +41,7 @@ std::optional<std::int32_t> ReadDecimal(std::string_view digits, bool negative)
 
 }  // namespace
 
-std::optional<std::int32_t> TryStrToInt(std::string_view text)
-{
+std::optional<std::int32_t> TryStrToInt(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     bool negative = false;

@@ -4,8 +4,7 @@
 
 namespace gaunt::platform {
 
-std::uint32_t TickCount32()
-{
+std::uint32_t TickCount32() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));

@@ -11,8 +11,7 @@ std::uint32_t TickCount32();
 // True once tick `now` lies `ms` or more after `start`. The difference is
 // taken as a 32-bit signed number, so a wrap of the counter between the two
 // readings does no harm.
-constexpr bool TicksElapsed(std::uint32_t start, std::uint32_t now, std::int32_t ms)
-{
+constexpr bool TicksElapsed(std::uint32_t start, std::uint32_t now, std::int32_t ms) {
     return static_cast<std::int32_t>(now - start) >= ms;
 }
 

@@ -45,7 +45,7 @@ private:
 
     int control_ = -1;  // eventfd that wakes the thread for a new watch or the end
     std::mutex mutex_;
-    std::vector<pollfd> fds_;                   // guarded by mutex_
+    std::vector<pollfd> fds_;                    // guarded by mutex_
     std::optional<Clock::time_point> deadline_;  // guarded by mutex_
     std::atomic<bool> stopping_{false};
     std::atomic<bool> raised_{false};

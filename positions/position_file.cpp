@@ -90,7 +90,8 @@ bool WriteFile(std::int32_t N, std::int32_t n, const std::filesystem::path& path
 
 }  // namespace
 
-bool WritePositionRecords(std::int32_t N, std::int32_t n, platform::ExclusiveFile& file, const StopRequest& stopRequested) {
+bool WritePositionRecords(std::int32_t N, std::int32_t n, platform::ExclusiveFile& file,
+                          const StopRequest& stopRequested) {
     if (!SlotsFit(N, n)) throw EWiscombeNumberTooLarge(WiscombeNumberTooLargeMessage(N));
     return WriteRecords(N, n, file, stopRequested);
 }

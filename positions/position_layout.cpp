@@ -18,8 +18,7 @@ std::int64_t SlotCount(std::int32_t N, std::int32_t n, std::int64_t limit) {
     limit = std::min(limit, MaxCountedSlots);
     // Every group has at least one slot, so more groups than `limit` settle
     // the answer at once (in 128 bits: the product may pass 64 bits).
-    const __int128 groups =
-        static_cast<__int128>(2 * std::int64_t{n} + 1) * N * (std::int64_t{N} + 2);
+    const __int128 groups = static_cast<__int128>(2 * std::int64_t{n} + 1) * N * (std::int64_t{N} + 2);
     if (groups > limit) return limit + 1;
     // A group adds at most 2^31 slots and the sum is compared after every
     // group, so it never gets near the 64-bit range.
@@ -35,8 +34,6 @@ std::int64_t SlotCount(std::int32_t N, std::int32_t n, std::int64_t limit) {
     return slots;
 }
 
-bool SlotsFit(std::int32_t N, std::int32_t n) {
-    return SlotCount(N, n, MaxSlotCount) <= MaxSlotCount;
-}
+bool SlotsFit(std::int32_t N, std::int32_t n) { return SlotCount(N, n, MaxSlotCount) <= MaxSlotCount; }
 
 }  // namespace gaunt::positions

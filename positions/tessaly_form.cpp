@@ -48,8 +48,8 @@ constexpr int OuterLeft = 387, OuterTop = 107, OuterWidth = 209, OuterHeight = 2
 TForm1::TForm1() : TForm1(DefaultMessageService()) {}
 
 TForm1::TForm1(MessageService& messages, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       messages_(messages),
       freeSpace_(FreeSpaceOf) {
     setObjectName(QStringLiteral("Form1"));
@@ -60,8 +60,9 @@ TForm1::TForm1(MessageService& messages, QWidget* parent)
     setGeometry(OuterLeft, OuterTop, OuterWidth, OuterHeight);
     // Child widgets without a tooltip of their own pass the request up, so
     // this one shows wherever the pointer rests over the window.
-    setToolTip(QStringLiteral("This calculation is only necessary if new Gaunt coefficients are "
-                              "computed to find their positions in the files."));
+    setToolTip(
+        QStringLiteral("This calculation is only necessary if new Gaunt coefficients are "
+                       "computed to find their positions in the files."));
 
     Label2 = new QLabel(QStringLiteral("Calculation of the Position Matrix Files"), this);
     Label2->setObjectName(QStringLiteral("Label2"));

@@ -109,8 +109,8 @@ inline long double DecodeExtended(const unsigned char* bytes) {
 
 // One 4-byte position record: a record number or -1.
 inline std::int32_t DecodePosition(const unsigned char* bytes) {
-    const std::uint32_t u = bytes[0] | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) |
-                            (std::uint32_t{bytes[3]} << 24);
+    const std::uint32_t u =
+        bytes[0] | (std::uint32_t{bytes[1]} << 8) | (std::uint32_t{bytes[2]} << 16) | (std::uint32_t{bytes[3]} << 24);
     std::int32_t value;
     std::memcpy(&value, &u, sizeof value);
     return value;
@@ -160,16 +160,15 @@ inline void ReadRegularFile(const std::filesystem::path& file,
     // Non-blocking, so that a FIFO put in the file's place after the check
     // above does not wait for a writer; fstat then sees what was opened.
     int fd;
-    do {
-        fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    do { fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); } while (fd < 0 && errno == EINTR);
     if (fd < 0) throw TableFileError(file, std::string("cannot be opened: ") + std::strerror(errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0) throw TableFileError(file, std::string("cannot be examined: ") + std::strerror(errno));
+    if (::fstat(fd, &opened) != 0)
+        throw TableFileError(file, std::string("cannot be examined: ") + std::strerror(errno));
     if (S_ISFIFO(opened.st_mode)) RefuseKind(file, std::filesystem::file_type::fifo);
     if (S_ISCHR(opened.st_mode)) RefuseKind(file, std::filesystem::file_type::character);
     if (S_ISBLK(opened.st_mode)) RefuseKind(file, std::filesystem::file_type::block);
@@ -178,8 +177,8 @@ inline void ReadRegularFile(const std::filesystem::path& file,
     auto* out = static_cast<unsigned char*>(accept(size));
     std::uintmax_t done = 0;
     while (done < size) {
-        const std::size_t chunk = static_cast<std::size_t>(
-            std::min<std::uintmax_t>(size - done, std::uintmax_t{1} << 30));
+        const std::size_t chunk =
+            static_cast<std::size_t>(std::min<std::uintmax_t>(size - done, std::uintmax_t{1} << 30));
         const ssize_t got = ::read(fd, out + done, chunk);
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -240,8 +239,7 @@ void CheckGroupStarts(const std::filesystem::path& file, int N, int n, RecordByt
                 if (detail::IsZeroRecord(recordBytes(k)))
                     throw TableFileError(
                         file, "record " + std::to_string(k) + " (a(" + std::to_string(m) + "," + std::to_string(n) +
-                                  "," + std::to_string(mu) + "," + std::to_string(nu) + "," +
-                                  std::to_string(n + nu) +
+                                  "," + std::to_string(mu) + "," + std::to_string(nu) + "," + std::to_string(n + nu) +
                                   "), the first of its group) is zero, which a coefficient of the highest "
                                   "degree never is: the file is zeroed or damaged");
                 k += static_cast<std::uint64_t>(detail::GroupBound(m, n, mu, nu)) + 1;
@@ -283,12 +281,11 @@ public:
     // The largest N whose slot numbers fit into 32 bits.
     static constexpr int MaxN = 214;
 
-    TableReader(int N, int n, const std::filesystem::path& coefficientFile,
-                const std::filesystem::path& positionFile)
+    TableReader(int N, int n, const std::filesystem::path& coefficientFile, const std::filesystem::path& positionFile)
         : N_(N), n_(n) {
         if (N < 1 || n < 1 || n > N || N > MaxN)
-            throw std::invalid_argument("a table needs 1 <= n <= N <= " + std::to_string(MaxN) + " (got N = " +
-                                        std::to_string(N) + ", n = " + std::to_string(n) + ")");
+            throw std::invalid_argument("a table needs 1 <= n <= N <= " + std::to_string(MaxN) +
+                                        " (got N = " + std::to_string(N) + ", n = " + std::to_string(n) + ")");
         LoadPositions(positionFile);
         LoadCoefficients(coefficientFile, positionFile);
     }
@@ -314,8 +311,8 @@ public:
     // IndexOutsideTable for indices outside the table (see the class).
     long double operator()(int m, int n, int mu, int nu, int p) const {
         const std::int64_t top = std::int64_t{n} + nu;  // the highest degree p
-        if (n != n_ || nu < 1 || nu > N_ || m < -std::int64_t{n} || m > n || mu < -std::int64_t{nu} ||
-            mu > nu || p < 0 || p > top) {
+        if (n != n_ || nu < 1 || nu > N_ || m < -std::int64_t{n} || m > n || mu < -std::int64_t{nu} || mu > nu ||
+            p < 0 || p > top) {
             std::string why = n != n_ ? "; the table's n is " + std::to_string(n_) : Outside(m, mu, nu);
             if (n == n_ && why.empty()) why = "; p must lie in 0.." + std::to_string(top);
             throw IndexOutsideTable("a(" + std::to_string(m) + "," + std::to_string(n) + "," + std::to_string(mu) +
@@ -325,7 +322,8 @@ public:
         const std::int64_t d = top - p;
         if (d % 2 != 0 || d / 2 > n_) return 0.0L;
         const std::int32_t k = positions_[PositionIndex(m, mu, nu, static_cast<int>(d / 2))];
-        return k < 0 ? 0.0L : DecodeExtended(coefficients_.data() + static_cast<std::size_t>(k) * kCoefficientRecordSize);
+        return k < 0 ? 0.0L
+                     : DecodeExtended(coefficients_.data() + static_cast<std::size_t>(k) * kCoefficientRecordSize);
     }
 
     // Record k of the coefficient file (k < recordCount()).
@@ -334,8 +332,8 @@ public:
     // The ten stored bytes of record k, for bit-exact comparisons.
     const unsigned char* recordBytes(std::size_t k) const {
         if (k >= recordCount())
-            throw std::out_of_range("record " + std::to_string(k) + " is beyond the " +
-                                    std::to_string(recordCount()) + " records of the coefficient file");
+            throw std::out_of_range("record " + std::to_string(k) + " is beyond the " + std::to_string(recordCount()) +
+                                    " records of the coefficient file");
         return coefficients_.data() + k * kCoefficientRecordSize;
     }
 
@@ -361,15 +359,14 @@ private:
         const std::uint64_t expected = static_cast<std::uint64_t>(count) * kPositionRecordSize;
         detail::ReadRegularFile(file, [&](std::uintmax_t size) -> void* {
             if (size != expected)
-                throw TableFileError(file, "has " + std::to_string(size) + " bytes, a position file for N = " +
-                                               std::to_string(N_) + ", n = " + std::to_string(n_) + " has " +
-                                               std::to_string(expected));
+                throw TableFileError(file, "has " + std::to_string(size) +
+                                               " bytes, a position file for N = " + std::to_string(N_) +
+                                               ", n = " + std::to_string(n_) + " has " + std::to_string(expected));
             positions_.resize(detail::HoldableSize(file, expected) / kPositionRecordSize);
             return positions_.data();
         });
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-        for (std::int32_t& value : positions_)
-            value = DecodePosition(reinterpret_cast<const unsigned char*>(&value));
+        for (std::int32_t& value : positions_) value = DecodePosition(reinterpret_cast<const unsigned char*>(&value));
 #endif
         CheckLayout(file);
     }
@@ -393,8 +390,7 @@ private:
                                           ", nu = " + std::to_string(nu) + ", mu = " + std::to_string(mu) +
                                           ", q = " + std::to_string(q) + ") holds " + std::to_string(positions_[i]) +
                                           ", the layout of N = " + std::to_string(N_) + ", n = " + std::to_string(n_) +
-                                          " has " + std::to_string(expected) +
-                                          ": not the position file of this table");
+                                          " has " + std::to_string(expected) + ": not the position file of this table");
                     }
                 }
         slots_ = slot;
@@ -406,9 +402,9 @@ private:
         detail::ReadRegularFile(file, [&](std::uintmax_t size) -> void* {
             if (size != expected)
                 throw TableFileError(file, "has " + std::to_string(size) + " bytes, but " +
-                                               positionFile.filename().string() + " names " +
-                                               std::to_string(records) + " records (" + std::to_string(expected) +
-                                               " bytes)" + (size < expected ? ": file is short" : ""));
+                                               positionFile.filename().string() + " names " + std::to_string(records) +
+                                               " records (" + std::to_string(expected) + " bytes)" +
+                                               (size < expected ? ": file is short" : ""));
             coefficients_.resize(detail::HoldableSize(file, expected));
             return coefficients_.data();
         });

@@ -77,7 +77,8 @@ CheckedFile::~CheckedFile() {
 
 bool CheckedFile::Refill() {
     if (defect_ || left_ == 0) return false;
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left_, BlockBytes / recordSize_ * recordSize_));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(left_, BlockBytes / recordSize_ * recordSize_));
     if (block_.size() < want) {
         block_ = MappedMemory();  // before the larger one is taken
         block_ = MappedMemory(want);

@@ -84,7 +84,8 @@ mpz_class Power10(unsigned long k) {
 
 // 10^t as a rational, t of either sign.
 mpq_class Scale10(long t) {
-    return t >= 0 ? mpq_class(Power10(static_cast<unsigned long>(t))) : mpq_class(1, Power10(static_cast<unsigned long>(-t)));
+    return t >= 0 ? mpq_class(Power10(static_cast<unsigned long>(t)))
+                  : mpq_class(1, Power10(static_cast<unsigned long>(-t)));
 }
 
 mpz_class Floor(const mpq_class& q) {
@@ -111,7 +112,8 @@ std::size_t ExactText(long double value, char* out) {
     // even (ties to even). Beyond the largest value, the upper gap is as
     // wide as the lower one: from there on strtold gives infinity.
     const mpq_class low = (below + v) / 2;
-    const mpq_class high = std::isinf(next) ? mpq_class(v + (v - below) / 2) : mpq_class((v + exact::ExactRational(next)) / 2);
+    const mpq_class high =
+        std::isinf(next) ? mpq_class(v + (v - below) / 2) : mpq_class((v + exact::ExactRational(next)) / 2);
     const bool inclusive = (x.significand & 1) == 0;
 
     // The first decimal exponent t with 10^t <= high.
@@ -173,7 +175,7 @@ const std::vector<Power>& Powers() {
                 const mpz_class power = Power10(static_cast<unsigned long>(j));
                 const long bits = static_cast<long>(mpz_sizeinbase(power.get_mpz_t(), 2));
                 const mpz_class c = bits <= 128 ? mpz_class(power << static_cast<mp_bitcnt_t>(128 - bits))
-                                                 : mpz_class(power >> static_cast<mp_bitcnt_t>(bits - 128));
+                                                : mpz_class(power >> static_cast<mp_bitcnt_t>(bits - 128));
                 powers.push_back({ToU128(c), static_cast<int>(bits - 128)});
             } else {
                 const mpz_class power = Power10(static_cast<unsigned long>(-j));

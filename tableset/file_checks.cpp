@@ -43,7 +43,8 @@ public:
               const unsigned char* expected) {
         if (count_++ >= ListedDifferences) return;
         listed_ += "; record " + std::to_string(record) + " " + IndicesText(at) + " holds " +
-                   ShortestText(kernel::DecodeExtended(found)) + ", should hold " + ShortestText(kernel::DecodeExtended(expected));
+                   ShortestText(kernel::DecodeExtended(found)) + ", should hold " +
+                   ShortestText(kernel::DecodeExtended(expected));
     }
     bool Any() const { return count_ > 0; }
     // "1 record not as the generator writes it", "2 records not ... them",
@@ -140,8 +141,7 @@ public:
     // Raised through the generator when the file cannot be read further.
     struct ReadFailed {};
 
-    ComparingSink(std::int32_t N, std::int32_t n, CheckedFile& file, const long double* exact,
-                  AccuracyFigures& figures)
+    ComparingSink(std::int32_t N, std::int32_t n, CheckedFile& file, const long double* exact, AccuracyFigures& figures)
         : file_(file), exact_(exact), walk_(N, n), accuracy_(figures), content_(N, n) {}
 
     void Write(const unsigned char* bytes, std::size_t count) override {

@@ -15,7 +15,9 @@ namespace {
 // Collects the generator's bytes.
 class Collected final : public kernel::RecordSink {
 public:
-    void Write(const unsigned char* bytes, std::size_t count) override { bytes_.insert(bytes_.end(), bytes, bytes + count); }
+    void Write(const unsigned char* bytes, std::size_t count) override {
+        bytes_.insert(bytes_.end(), bytes, bytes + count);
+    }
     void Close() override {}
     void Discard() noexcept override {}
     const std::vector<unsigned char>& bytes() const { return bytes_; }
@@ -35,9 +37,7 @@ std::vector<unsigned char> RecursionFirstGroup(std::int32_t N, std::int32_t n, s
     Collected collected;
     try {
         kernel::GenerateCoefficientRecords(N, n, collected, [&] { return !collected.bytes().empty(); });
-    } catch (const std::exception&) {
-        return {};
-    }
+    } catch (const std::exception&) { return {}; }
     std::vector<unsigned char> bytes = collected.bytes();
     if (bytes.size() < records * kernel::kExtendedRecordSize) return {};
     bytes.resize(records * kernel::kExtendedRecordSize);

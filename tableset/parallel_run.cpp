@@ -86,9 +86,7 @@ bool RunTasks(std::vector<Task>& tasks, RunState& state, const RunControl& contr
             if (!state.Stopping()) {
                 try {
                     step = tasks[i].run(state, threadsPerTask);
-                } catch (...) {
-                    fail(std::current_exception());
-                }
+                } catch (...) { fail(std::current_exception()); }
             }
             const std::lock_guard lock(mutex);
             if (step) {
@@ -115,9 +113,7 @@ bool RunTasks(std::vector<Task>& tasks, RunState& state, const RunControl& contr
             if (!state.Stopping()) {
                 try {
                     next.step();
-                } catch (...) {
-                    fail(std::current_exception());
-                }
+                } catch (...) { fail(std::current_exception()); }
             }
             next.step = nullptr;  // a step dropped unrun undoes its task here
             lock.lock();

@@ -14,9 +14,7 @@ FinishedFile WritePositionFileOf(std::int32_t N, std::int32_t n, const SetFolder
     auto out = std::make_unique<TableFile>(folder, name);
     try {
         if (!positions::WritePositionRecords(N, n, out->file(), [&state] { return state.Stopping(); })) return nullptr;
-    } catch (const platform::EInOutError& e) {
-        throw TableFileFailed(folder.PathOf(name), e.what());
-    }
+    } catch (const platform::EInOutError& e) { throw TableFileFailed(folder.PathOf(name), e.what()); }
     state.GroupsDone(GroupCount(N, n));
     return out;
 }

@@ -101,8 +101,8 @@ std::optional<Unfit> UnfitPresentFile(const SetFolder& folder, const std::string
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (!S_ISREG(info.st_mode) || size != expected)
         return Unfit{Holds::WrongSize, "holds " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
-                                           ", but the " + (coefficients ? "coefficient" : "position") +
-                                           " file for " + TableText(N, n) + " has " + std::to_string(expected)};
+                                           ", but the " + (coefficients ? "coefficient" : "position") + " file for " +
+                                           TableText(N, n) + " has " + std::to_string(expected)};
 
     std::vector<unsigned char> bytes(
         coefficients ? FirstGroupRecords(N, n) * kernel::kExtendedRecordSize

@@ -15,7 +15,8 @@ GroupValues IndependentExactValues(std::int32_t N, std::int32_t n) {
     return [N, n](std::int64_t firstGroup, std::int64_t count, std::vector<long double>& out) {
         GroupWalk walk = GroupWalk::At(N, n, firstGroup);
         for (std::int64_t g = 0; g < count; ++g, walk.Next()) {
-            const std::vector<long double> values = exact::ExactGauntGroupRounded(walk.m(), n, walk.mu(), walk.nu(), walk.Q());
+            const std::vector<long double> values =
+                exact::ExactGauntGroupRounded(walk.m(), n, walk.mu(), walk.nu(), walk.Q());
             out.insert(out.end(), values.begin(), values.end());
         }
     };
@@ -41,7 +42,8 @@ SetReferences::SetReferences(std::int32_t N) : N_(N) {
 
 long double* SetReferences::Start(std::int32_t n, std::int64_t group) const {
     const std::size_t at = firstGroup_[static_cast<std::size_t>(n - 1)] + static_cast<std::size_t>(group);
-    return reinterpret_cast<long double*>(values_.data()) + reinterpret_cast<const std::int64_t*>(groupStart_.data())[at];
+    return reinterpret_cast<long double*>(values_.data()) +
+           reinterpret_cast<const std::int64_t*>(groupStart_.data())[at];
 }
 
 bool SetReferences::Fill(std::int32_t n, RunState& state) {

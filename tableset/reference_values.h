@@ -38,7 +38,6 @@ public:
     const long double* ValuesOf(std::int32_t n) const { return Start(n, 0); }
 
 private:
-
     // Where group g of table n starts among all values of the set:
     // groupStart_[firstGroup_[n - 1] + g]; one more entry ends each table.
     long double* Start(std::int32_t n, std::int64_t group) const;

@@ -24,9 +24,7 @@ namespace {
 
 int OpenFolder(const std::filesystem::path& folder, int flags) {
     int fd;
-    do {
-        fd = ::open(folder.c_str(), flags | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    do { fd = ::open(folder.c_str(), flags | O_DIRECTORY | O_CLOEXEC); } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
@@ -34,7 +32,8 @@ int OpenFolder(const std::filesystem::path& folder, int flags) {
     if (error == ENOENT) throw FolderUnusable(folder, "does not exist");
     if (error == ENOTDIR) {
         struct stat info {};
-        if (::stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) throw FolderUnusable(folder, "is not a folder");
+        if (::stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+            throw FolderUnusable(folder, "is not a folder");
         throw FolderUnusable(folder, "does not exist (a part of its path is not a folder)");
     }
     throw FolderUnusable(folder, std::string("cannot be used: ") + std::strerror(error));

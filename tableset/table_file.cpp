@@ -7,9 +7,7 @@ namespace gaunt::tableset::detail {
 TableFile::TableFile(const SetFolder& folder, const std::string& name) : path_(folder.PathOf(name)) {
     try {
         file_ = std::make_unique<platform::ExclusiveFile>(folder.fd(), name, path_.string());
-    } catch (const platform::EInOutError& e) {
-        throw TableFileFailed(path_, e.what());
-    }
+    } catch (const platform::EInOutError& e) { throw TableFileFailed(path_, e.what()); }
 }
 
 void TableFile::Publish() {

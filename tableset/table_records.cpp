@@ -51,9 +51,7 @@ public:
                 bytes.resize(values.size() * kernel::kExtendedRecordSize);
                 for (std::size_t i = 0; i < values.size(); ++i)
                     kernel::EncodeExtended(values[i], bytes.data() + i * kernel::kExtendedRecordSize);
-            } catch (...) {
-                return Fail(std::current_exception());
-            }
+            } catch (...) { return Fail(std::current_exception()); }
             {
                 std::unique_lock lock(mutex_);
                 turnChanged_.wait(lock, [&] { return written_ == chunk || abandoned_; });
@@ -61,9 +59,7 @@ public:
             }
             try {
                 sink_.Write(bytes.data(), bytes.size());
-            } catch (...) {
-                return Fail(std::current_exception());
-            }
+            } catch (...) { return Fail(std::current_exception()); }
             tally.Add(count);
             const std::lock_guard lock(mutex_);
             written_ = chunk + 1;

@@ -38,8 +38,8 @@ NotEnoughSpace::NotEnoughSpace(std::filesystem::path folder, std::uint64_t neede
 
 MemoryTooSmall::MemoryTooSmall(std::int32_t N, std::int32_t n, std::uint64_t available, std::uint64_t needed)
     : std::invalid_argument("the memory handed in holds " + std::to_string(available) +
-                            " elements, the coefficient table N = " + std::to_string(N) + ", n = " +
-                            std::to_string(n) + " has " + std::to_string(needed) + " records"),
+                            " elements, the coefficient table N = " + std::to_string(N) + ", n = " + std::to_string(n) +
+                            " has " + std::to_string(needed) + " records"),
       N_(N),
       n_(n),
       available_(available),

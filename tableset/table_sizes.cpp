@@ -8,9 +8,7 @@
 
 namespace gaunt::tableset {
 
-std::int32_t MaxN(Arithmetic arithmetic) {
-    return arithmetic == Arithmetic::Recursion ? MaxRecursionN : MaxTableN;
-}
+std::int32_t MaxN(Arithmetic arithmetic) { return arithmetic == Arithmetic::Recursion ? MaxRecursionN : MaxTableN; }
 
 std::int64_t GroupCount(std::int32_t N, std::int32_t n) { return format::GroupCount(N, n); }
 

@@ -12,9 +12,7 @@
 
 namespace gaunt::tableset {
 
-std::string IndicesText(const CoefficientIndices& at) {
-    return format::IndicesText(at.m, at.n, at.mu, at.nu, at.p);
-}
+std::string IndicesText(const CoefficientIndices& at) { return format::IndicesText(at.m, at.n, at.mu, at.nu, at.p); }
 
 std::size_t VerifyReport::DefectCount() const {
     std::size_t count = 0;
@@ -36,8 +34,8 @@ std::vector<TableCheck> RequestedChecks(const VerifyRequest& request) {
     std::vector<SetFile> inShard;
     if (request.shard) inShard = ShardFiles(request.N, *request.shard);
     const auto wanted = [&](const std::string& name) {
-        return !request.shard || std::any_of(inShard.begin(), inShard.end(),
-                                             [&](const SetFile& file) { return file.name == name; });
+        return !request.shard ||
+               std::any_of(inShard.begin(), inShard.end(), [&](const SetFile& file) { return file.name == name; });
     };
     std::vector<TableCheck> checks;
     for (std::int32_t n = request.n.value_or(1); n <= request.n.value_or(request.N); ++n) {

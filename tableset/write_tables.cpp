@@ -34,7 +34,8 @@ std::vector<SetFile> RequestedFiles(const WriteRequest& request) {
     const std::int32_t first = request.n.value_or(1);
     const std::int32_t last = request.n.value_or(request.N);
     for (std::int32_t n = first; n <= last; ++n) {
-        const SetFile coefficient{n, true, CoefficientFileBytes(request.N, n), format::CoefficientFileName(request.N, n)};
+        const SetFile coefficient{n, true, CoefficientFileBytes(request.N, n),
+                                  format::CoefficientFileName(request.N, n)};
         const SetFile position{n, false, PositionFileBytes(request.N, n), format::PositionFileName(request.N, n)};
         if (request.files != FileKinds::PositionFiles && wanted(coefficient)) planned.push_back(coefficient);
         if (request.files != FileKinds::CoefficientFiles && wanted(position)) planned.push_back(position);
@@ -97,13 +98,13 @@ WritePlan PlanWriteIn(const detail::SetFolder& folder, const WriteRequest& reque
     }
     const std::string where = " in " + request.folder.string();
     if (!inTheWay.empty())
-        throw TableFilesPresent(inTheWay, true, FileListText(inTheWay) + where +
-                                              (inTheWay.size() == 1 ? " is" : " are") +
-                                              " not a regular file; nothing was written");
+        throw TableFilesPresent(inTheWay, true,
+                                FileListText(inTheWay) + where + (inTheWay.size() == 1 ? " is" : " are") +
+                                    " not a regular file; nothing was written");
     if (!plan.skipped.empty() && !request.skipExisting)
-        throw TableFilesPresent(plan.skipped, false, FileListText(plan.skipped) + where +
-                                                    (plan.skipped.size() == 1 ? " exists" : " exist") +
-                                                    " already; nothing was written");
+        throw TableFilesPresent(plan.skipped, false,
+                                FileListText(plan.skipped) + where + (plan.skipped.size() == 1 ? " exists" : " exist") +
+                                    " already; nothing was written");
     CheckPresentFiles(folder, present, request);
 
     std::vector<std::uint64_t> sizes;
@@ -202,8 +203,7 @@ WriteReport WriteTables(const WriteRequest& request, const RunControl& control) 
         if (anyPublished()) {
             try {
                 folder.Flush();
-            } catch (const platform::EInOutError&) {
-            }
+            } catch (const platform::EInOutError&) {}
         }
         throw;
     }

@@ -19,8 +19,8 @@ std::string Text(long double v) {
 }  // namespace
 
 void CheckDisplacement(const Displacement& d) {
-    const std::string what = "translation (kd, theta, phi) = (" + Text(d.kd) + ", " + Text(d.theta) + ", " +
-                             Text(d.phi) + "): ";
+    const std::string what =
+        "translation (kd, theta, phi) = (" + Text(d.kd) + ", " + Text(d.theta) + ", " + Text(d.phi) + "): ";
     if (!std::isfinite(d.kd) || d.kd <= 0.0L)
         throw InvalidDisplacement(what + "kd = " + Text(d.kd) + " is not a finite positive length");
     if (!(d.theta >= 0.0L && d.theta <= std::numbers::pi_v<long double>))
@@ -41,11 +41,11 @@ void CheckIndices(int mInt, int nInt, int muInt, int nuInt) {
                               (n > MaxOrder ? "n = " + std::to_string(n) : "nu = " + std::to_string(nu)) +
                               " is above the largest order " + std::to_string(MaxOrder));
     if (std::llabs(m) > n)
-        throw IndexOutOfRange(what + "order m = " + std::to_string(m) + " exceeds the degree n = " +
-                              std::to_string(n) + " in modulus");
+        throw IndexOutOfRange(what + "order m = " + std::to_string(m) + " exceeds the degree n = " + std::to_string(n) +
+                              " in modulus");
     if (std::llabs(mu) > nu)
-        throw IndexOutOfRange(what + "order mu = " + std::to_string(mu) + " exceeds the degree nu = " +
-                              std::to_string(nu) + " in modulus");
+        throw IndexOutOfRange(what + "order mu = " + std::to_string(mu) +
+                              " exceeds the degree nu = " + std::to_string(nu) + " in modulus");
 }
 
 void CheckOrder(int N) {

@@ -38,8 +38,6 @@ double Part(long double v, const Complex& whole, const char* which) {
 
 }  // namespace
 
-std::complex<double> ToDouble(const Complex& v) {
-    return {Part(v.real(), v, "real"), Part(v.imag(), v, "imaginary")};
-}
+std::complex<double> ToDouble(const Complex& v) { return {Part(v.real(), v, "real"), Part(v.imag(), v, "imaginary")}; }
 
 }  // namespace gaunt::translation

@@ -33,7 +33,7 @@ namespace gaunt::translation::detail {
 
 Complex XuFactor(const Factorials& f, int m, int n, int mu, int nu) {
     const long double size = static_cast<long double>(2 * nu + 1) * f(nu - mu) * f(n + m) /
-                              (static_cast<long double>(2 * n + 1) * f(nu + mu) * f(n - m));
+                             (static_cast<long double>(2 * n + 1) * f(nu + mu) * f(n - m));
     switch (((nu - n) % 4 + 4) % 4) {  // i^(nu-n)
         case 0: return {size, 0.0L};
         case 1: return {0.0L, size};

@@ -57,8 +57,8 @@ std::vector<Complex> RadialFunctions(int maxOrder, long double x, Wave w) {
     // y overflows, j decays so steeply that a few orders above maxOrder do.
     int overflowAt = 0;
     for (int p = 1; p < last && overflowAt == 0; ++p) {
-        y[static_cast<std::size_t>(p) + 1] =
-            static_cast<long double>(2 * p + 1) / x * y[static_cast<std::size_t>(p)] - y[static_cast<std::size_t>(p) - 1];
+        y[static_cast<std::size_t>(p) + 1] = static_cast<long double>(2 * p + 1) / x * y[static_cast<std::size_t>(p)] -
+                                             y[static_cast<std::size_t>(p) - 1];
         if (std::isfinite(y[static_cast<std::size_t>(p) + 1])) continue;
         if (w == Wave::Outgoing)
             throw std::overflow_error("spherical Bessel function y_" + std::to_string(p + 1) + "(" + Text(x) +
@@ -111,7 +111,8 @@ std::vector<Complex> RadialFunctions(int maxOrder, long double x, Wave w) {
     const long double scale = (std::fabs(j0) >= std::fabs(j1) || maxOrder < 1) ? j0 / j[0] : j1 / j[1];
     for (int p = 0; p <= maxOrder; ++p) {
         const long double jp = j[static_cast<std::size_t>(p)] * scale;
-        z[static_cast<std::size_t>(p)] = w == Wave::Regular ? Complex(jp, 0.0L) : Complex(jp, y[static_cast<std::size_t>(p)]);
+        z[static_cast<std::size_t>(p)] =
+            w == Wave::Regular ? Complex(jp, 0.0L) : Complex(jp, y[static_cast<std::size_t>(p)]);
     }
     return z;
 }

@@ -167,7 +167,8 @@ private:
             a = Times(a, factor);
             b = Times(b, factor);
         }
-        const std::size_t at = static_cast<std::size_t>(MatrixIndex(n, m)) * size_ + static_cast<std::size_t>(MatrixIndex(nu, mu));
+        const std::size_t at =
+            static_cast<std::size_t>(MatrixIndex(n, m)) * size_ + static_cast<std::size_t>(MatrixIndex(nu, mu));
         out_.A[at] = a;
         out_.B[at] = b;
     }

@@ -123,7 +123,8 @@ benchsupport::MemorySink Table(int N, int n) {
 
 std::uint64_t WordSum(const benchsupport::MemorySink& sink) {
     std::uint64_t sum = 0;
-    for (std::size_t at = 0; at < sink.bytes().size(); at += kExtendedRecordSize) sum += WordSum(sink.bytes().data() + at);
+    for (std::size_t at = 0; at < sink.bytes().size(); at += kExtendedRecordSize)
+        sum += WordSum(sink.bytes().data() + at);
     return sum;
 }
 
@@ -156,8 +157,7 @@ int Report(int repeats, Work work) {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (argc != 5 || (mode != "load" && mode != "values" && mode != "table") || std::atoi(argv[4]) < 1) {
-        std::fprintf(stderr,
-                     "usage: bindings_cxx_reference load|values FOLDER N REPEATS | table N n REPEATS\n");
+        std::fprintf(stderr, "usage: bindings_cxx_reference load|values FOLDER N REPEATS | table N n REPEATS\n");
         return 2;
     }
     const int repeats = std::atoi(argv[4]);

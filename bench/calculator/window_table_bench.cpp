@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs + 1 && status == 0; ++i) {  // the first pair warms up
             // Each goes first in every other pair.
             double w = 0.0, h = 0.0;
-            const bool complete = i % 2 == 0 ? WindowRun(form, w) && HeadlessRun(h)
-                                             : HeadlessRun(h) && WindowRun(form, w);
+            const bool complete =
+                i % 2 == 0 ? WindowRun(form, w) && HeadlessRun(h) : HeadlessRun(h) && WindowRun(form, w);
             if (!complete) status = 1;
             if (i > 0) {
                 window.push_back(w);

@@ -34,7 +34,9 @@ void InFreshFolder(benchmark::State& state, Write write) {
 // all 20 with the given number of threads.
 void BM_All20(benchmark::State& state) {
     const std::string threads = std::to_string(state.range(0));
-    InFreshFolder(state, [&](const std::string& dir) { RunOrFail(state, {"all", "20", "--threads", threads, "--dir", dir}); });
+    InFreshFolder(state, [&](const std::string& dir) {
+        RunOrFail(state, {"all", "20", "--threads", threads, "--dir", dir});
+    });
 }
 BENCHMARK(BM_All20)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

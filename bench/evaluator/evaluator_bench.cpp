@@ -73,7 +73,9 @@ BENCHMARK(BM_CorrectlyRoundedTable)
 
 // One coefficient at n = nu = 100, over a spread of orders and degrees.
 void BM_Coefficient_n100(benchmark::State& state) {
-    struct Indices { int m, mu, p; };
+    struct Indices {
+        int m, mu, p;
+    };
     std::vector<Indices> spread;
     for (int m = -100; m <= 100; m += 25)
         for (int mu = -100; mu <= 100; mu += 20)

@@ -26,8 +26,7 @@ inline double GauntFrom3j(const TableEntry& e, const std::vector<double>& lnFact
     const double ln = lnFactorial[e.n + e.m] + lnFactorial[e.nu + e.mu] + lnFactorial[e.p - M] -
                       lnFactorial[e.n - e.m] - lnFactorial[e.nu - e.mu] - lnFactorial[e.p + M];
     const double sign = (M % 2 == 0) ? 1.0 : -1.0;
-    return sign * (2 * e.p + 1) * std::exp(0.5 * ln) *
-           gsl_sf_coupling_3j(2 * e.n, 2 * e.nu, 2 * e.p, 0, 0, 0) *
+    return sign * (2 * e.p + 1) * std::exp(0.5 * ln) * gsl_sf_coupling_3j(2 * e.n, 2 * e.nu, 2 * e.p, 0, 0, 0) *
            gsl_sf_coupling_3j(2 * e.n, 2 * e.nu, 2 * e.p, 2 * e.m, 2 * e.mu, -2 * M);
 }
 

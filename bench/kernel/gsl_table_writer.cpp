@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
     const std::vector<double> lnFactorial = benchsupport::LnFactorials();
     if (std::string(argv[2]) == "all") {
         for (int n = 1; n <= N; ++n) {
-            const std::string file = std::string(argv[3]) + "/Vorlane_" + std::to_string(N) + "_" + std::to_string(n) + ".dat";
+            const std::string file =
+                std::string(argv[3]) + "/Vorlane_" + std::to_string(N) + "_" + std::to_string(n) + ".dat";
             if (!WriteTable(N, n, file, lnFactorial)) return 1;
         }
         return 0;

@@ -51,7 +51,8 @@ void Many(benchmark::State& state) {
     std::vector<tr::Displacement> ds;
     for (int i = 0; i < 16; ++i) ds.push_back({2.0L + i, 0.1L * i, 0.3L * i});
     for (auto _ : state)
-        benchmark::DoNotOptimize(tr::TranslationMatrices(index, ds, tr::Wave::Outgoing, tr::Normalization::Plain, threads));
+        benchmark::DoNotOptimize(
+            tr::TranslationMatrices(index, ds, tr::Wave::Outgoing, tr::Normalization::Plain, threads));
 }
 BENCHMARK(Many)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 

@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
     std::mt19937 random(static_cast<unsigned>(std::atoi(argv[7])));
     const bool matrix = std::strcmp(argv[8], "matrix") == 0;
 
-    struct Element { int m, n, mu, nu; };
+    struct Element {
+        int m, n, mu, nu;
+    };
     std::vector<Element> sample;
     for (int m : {-N, N})
         for (int mu : {-N, N}) sample.push_back({m, N, mu, N});
@@ -53,8 +55,8 @@ int main(int argc, char** argv) {
             } else {
                 pair = tr::Coefficients(e.m, e.n, e.mu, e.nu, d, w);
             }
-            std::printf("%d %d %d %d %.21Le %.21Le %.21Le %.21Le\n", e.m, e.n, e.mu, e.nu, pair.A.real(),
-                        pair.A.imag(), pair.B.real(), pair.B.imag());
+            std::printf("%d %d %d %d %.21Le %.21Le %.21Le %.21Le\n", e.m, e.n, e.mu, e.nu, pair.A.real(), pair.A.imag(),
+                        pair.B.real(), pair.B.imag());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "translation_dump: %s\n", e.what());

@@ -72,8 +72,8 @@ py::array_t<int, py::array::c_style> Integers(const char* name, const py::object
     if (kind == 'u') return Narrowed<unsigned long long>(name, array);
     if (array.ndim() == 0)
         RaisePython(PyExc_TypeError, std::string(name) + " = " + std::string(py::repr(value)) + " is not an integer");
-    RaisePython(PyExc_TypeError, std::string(name) + " is an array of " + std::string(py::str(array.dtype())) +
-                                     ", not of integers");
+    RaisePython(PyExc_TypeError,
+                std::string(name) + " is an array of " + std::string(py::str(array.dtype())) + ", not of integers");
 }
 
 // An array spread to the shape, laid out afresh in C order.

@@ -101,8 +101,8 @@ py::object CoefficientOver(const py::object& m, const py::object& n, const py::o
     LongDoubleArray values = args.Result<long double>();
     long double* out = values.mutable_data();
     ForEachElement(args, [&](py::ssize_t k) {
-        return value(args.Integer(0, k), args.Integer(1, k), args.Integer(2, k), args.Integer(3, k),
-                     args.Integer(4, k), out + k);
+        return value(args.Integer(0, k), args.Integer(1, k), args.Integer(2, k), args.Integer(3, k), args.Integer(4, k),
+                     out + k);
     });
     return args.Returned(values);
 }

@@ -102,8 +102,7 @@ public:
 
 private:
     gaunt_table_set* Opened() const {
-        if (set_ == nullptr)
-            RaisePython(PyExc_ValueError, "the table set of N = " + std::to_string(N_) + " is closed");
+        if (set_ == nullptr) RaisePython(PyExc_ValueError, "the table set of N = " + std::to_string(N_) + " is closed");
         return set_;
     }
 

@@ -32,7 +32,8 @@ int NormalizationOf(const std::string& name) {
 long double Real(const char* name, const py::object& value) {
     const LongDoubleArray one = Reals(name, value);
     if (one.ndim() != 0)
-        RaisePython(PyExc_ValueError, std::string(name) + " must be one real number, got " + std::string(py::repr(value)));
+        RaisePython(PyExc_ValueError,
+                    std::string(name) + " must be one real number, got " + std::string(py::repr(value)));
     return *one.data();
 }
 
@@ -176,8 +177,7 @@ alone are computed once per N and kept for the next call with the same N.
 Other arguments as for translation().)");
 
     module.def("translation_matrices", &TranslationMatrices, py::arg("N"), py::arg("kd"), py::arg("theta"),
-               py::arg("phi"), py::arg("wave") = "outgoing", py::arg("normalization") = "plain",
-               py::arg("threads") = 0,
+               py::arg("phi"), py::arg("wave") = "outgoing", py::arg("normalization") = "plain", py::arg("threads") = 0,
                R"(The matrices of several translations at once, on several threads.
 
 kd, theta and phi are equally long sequences, one translation per element;
@@ -186,7 +186,8 @@ translation_matrix(N, kd[i], theta[i], phi[i], ...) gives. threads: 0 for
 one per core.)");
 
     module.def(
-        "translation_index", [](long long n, long long m) {
+        "translation_index",
+        [](long long n, long long m) {
             if (n < 1 || n > GAUNT_MAX_TRANSLATION_ORDER || m < -n || m > n)
                 RaisePython(PyExc_ValueError, "(n, m) = (" + std::to_string(n) + ", " + std::to_string(m) +
                                                   ") names no wave: 1 <= n <= " +

@@ -20,8 +20,7 @@ class CalculatorCloseTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void closeButtonWhenIdleEndsTheProgram()
-    {
+    void closeButtonWhenIdleEndsTheProgram() {
         RecordingMessageService messages;
         TForm1 form(messages);
         QVERIFY(ShowAndActivate(form));
@@ -35,8 +34,7 @@ private slots:
     // from the system menu or Alt+F4) raises no stop request: the run goes
     // on and completes, the window stays visible meanwhile, and the program
     // ends once the request has returned.
-    void titleBarCloseLetsTheRunComplete()
-    {
+    void titleBarCloseLetsTheRunComplete() {
         ScratchDirectory scratch;
         const QByteArray expected = KernelTableBytes(5, 3);
         RecordingMessageService messages;
@@ -65,16 +63,14 @@ private slots:
     // and so do Reset and Close after a title-bar close, which leaves the run
     // within reach: "Aborted" is shown, no file stays, and then the program
     // ends.
-    void stopButtonsEndTheRunThenTheProgram_data()
-    {
+    void stopButtonsEndTheRunThenTheProgram_data() {
         QTest::addColumn<bool>("titleBarFirst");
         QTest::addColumn<QString>("button");
         QTest::newRow("Close") << false << QStringLiteral("CloseButton");
         QTest::newRow("title bar, then Reset") << true << QStringLiteral("ResetButton");
         QTest::newRow("title bar, then Close") << true << QStringLiteral("CloseButton");
     }
-    void stopButtonsEndTheRunThenTheProgram()
-    {
+    void stopButtonsEndTheRunThenTheProgram() {
         QFETCH(bool, titleBarFirst);
         QFETCH(QString, button);
         ScratchDirectory scratch;

@@ -24,8 +24,7 @@ namespace {
 
 // Relative luminance and contrast ratio as the accessibility guidelines
 // (WCAG 2) define them.
-double Luminance(QRgb rgb)
-{
+double Luminance(QRgb rgb) {
     const auto channel = [](int value) {
         const double c = value / 255.0;
         return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -33,8 +32,7 @@ double Luminance(QRgb rgb)
     return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
 }
 
-double ContrastRatio(QRgb a, QRgb b)
-{
+double ContrastRatio(QRgb a, QRgb b) {
     const double la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
@@ -46,8 +44,7 @@ struct DrawnText {
 };
 
 // What a field draws inside its frame.
-DrawnText Measure(QWidget* field)
-{
+DrawnText Measure(QWidget* field) {
     const QImage image = field->grab().toImage();
     const QRect inside = image.rect().adjusted(3, 3, -3, -3);
     std::map<QRgb, int> counts;
@@ -78,8 +75,7 @@ class CalculatorFieldsTest : public QObject {
     std::unique_ptr<RecordingMessageService> messages;
     std::unique_ptr<TForm1> form;
 
-    void ComputeOneCoefficient()
-    {
+    void ComputeOneCoefficient() {
         form->Value_n->setText(QStringLiteral("3"));
         form->Value_m->setText(QStringLiteral("1"));
         form->Value_nu->setText(QStringLiteral("2"));
@@ -88,8 +84,7 @@ class CalculatorFieldsTest : public QObject {
         QTest::mouseClick(form->StartButton, Qt::LeftButton);
         QVERIFY(!form->ResultValue->text().isEmpty());
     }
-    void WriteOneTable()
-    {
+    void WriteOneTable() {
         EnterTableOrder(*form, QStringLiteral("1"), QStringLiteral("1"));
         QTest::mouseClick(form->StartButton, Qt::LeftButton);
         QCOMPARE(form->Filename->text(), QStringLiteral("Vorlane_1_1.dat"));
@@ -97,16 +92,14 @@ class CalculatorFieldsTest : public QObject {
     AutoSelectEdit* Field(const QString& name) const { return form->findChild<AutoSelectEdit*>(name); }
 
 private slots:
-    void init()
-    {
+    void init() {
         scratch = std::make_unique<ScratchDirectory>();
         QVERIFY(scratch->isValid());
         messages = std::make_unique<RecordingMessageService>();
         form = std::make_unique<TForm1>(*messages);
         QVERIFY(ShowAndActivate(*form));
     }
-    void cleanup()
-    {
+    void cleanup() {
         form.reset();
         messages.reset();
         scratch.reset();
@@ -115,22 +108,20 @@ private slots:
     // The result and the file name keep the grey of a field that takes no
     // input (as before, when they were disabled, but then their text was
     // drawn at about 1.6:1) and draw their text at 4.5:1 or more.
-    void computedValuesAreDrawnLegiblyOnGrey_data()
-    {
+    void computedValuesAreDrawnLegiblyOnGrey_data() {
         QTest::addColumn<QString>("field");
         QTest::newRow("result") << "ResultValue";
         QTest::newRow("file name") << "Filename";
     }
-    void computedValuesAreDrawnLegiblyOnGrey()
-    {
+    void computedValuesAreDrawnLegiblyOnGrey() {
         QFETCH(QString, field);
         if (field == QStringLiteral("ResultValue"))
             ComputeOneCoefficient();
         else
             WriteOneTable();
         AutoSelectEdit* edit = Field(field);
-        QCOMPARE(edit->geometry(), field == QStringLiteral("ResultValue") ? QRect(130, 20, 113, 21)
-                                                                          : QRect(32, 184, 201, 21));
+        QCOMPARE(edit->geometry(),
+                 field == QStringLiteral("ResultValue") ? QRect(130, 20, 113, 21) : QRect(32, 184, 201, 21));
         const DrawnText drawn = Measure(edit);
         QCOMPARE(QColor(drawn.background), QColor(0xF0, 0xF0, 0xF0));
         QVERIFY2(drawn.textPixels > 30, qPrintable(QString::number(drawn.textPixels)));
@@ -143,8 +134,7 @@ private slots:
     // Selected with the mouse and copied with Ctrl+C, the value reaches the
     // clipboard whole; typing and pasting change nothing.
     void computedValuesCanBeCopiedButNotEdited_data() { computedValuesAreDrawnLegiblyOnGrey_data(); }
-    void computedValuesCanBeCopiedButNotEdited()
-    {
+    void computedValuesCanBeCopiedButNotEdited() {
         QFETCH(QString, field);
         if (field == QStringLiteral("ResultValue"))
             ComputeOneCoefficient();
@@ -172,8 +162,7 @@ private slots:
 
     // Fields that take no input in the current mode stay disabled, but a
     // value left in one (n keeps its text in single mode) stays legible.
-    void disabledFieldsKeepTheirTextLegible()
-    {
+    void disabledFieldsKeepTheirTextLegible() {
         EnterTableOrder(*form, QStringLiteral("20"), QStringLiteral("17"));
         QTest::keyClick(form->JvxSlider1, Qt::Key_Left);
         QVERIFY(!form->Edit1->isEnabled());

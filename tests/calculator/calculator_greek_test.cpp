@@ -23,15 +23,12 @@ const QString kNu = QStringLiteral("\u03BD");
 const QString kMu = QStringLiteral("\u03BC");
 const QString kGreekFamily = QStringLiteral("DejaVu Serif");
 
-bool HasGreek(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0370 && c.unicode() <= 0x03FF; });
+bool HasGreek(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x0370 && c.unicode() <= 0x03FF; });
 }
 
-int Baseline(const QLabel* label)
-{
-    return label->y() + QFontMetrics(label->font()).ascent();
-}
+int Baseline(const QLabel* label) { return label->y() + QFontMetrics(label->font()).ascent(); }
 
 }  // namespace
 
@@ -44,8 +41,7 @@ class CalculatorGreekTest : public QObject {
     // The labels of `parent` whose text starts at or right of `left` and
     // before `right`, with their top within the line starting at `top`,
     // from left to right.
-    QList<QLabel*> LineLabels(QWidget* parent, int left, int right, int top) const
-    {
+    QList<QLabel*> LineLabels(QWidget* parent, int left, int right, int top) const {
         QList<QLabel*> line;
         for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
             if (label->isHidden() || label->x() < left || label->x() >= right) continue;
@@ -57,20 +53,17 @@ class CalculatorGreekTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         messages = std::make_unique<RecordingMessageService>();
         form = std::make_unique<TForm1>(*messages);
         QVERIFY(ShowAndActivate(*form));
     }
-    void cleanup()
-    {
+    void cleanup() {
         form.reset();
         messages.reset();
     }
 
-    void everyGreekLetterIsALabelOfItsOwnInTheGreekFace()
-    {
+    void everyGreekLetterIsALabelOfItsOwnInTheGreekFace() {
         int nus = 0;
         int mus = 0;
         for (QLabel* label : form->findChildren<QLabel*>()) {
@@ -90,26 +83,28 @@ private slots:
         QCOMPARE(mus, 3);
     }
 
-    void greekLettersSitInTheirLines_data()
-    {
+    void greekLettersSitInTheirLines_data() {
         QTest::addColumn<QString>("panel");
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("top");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("nextControl");  // empty: the panel's edge
 
-        QTest::newRow("nu before its edit") << "Panel1" << 12 << 107 << kNu + "=" << "Value_nu";
-        QTest::newRow("mu before its edit") << "Panel1" << 156 << 107 << kMu + "=" << "Value_mu";
+        QTest::newRow("nu before its edit") << "Panel1" << 12 << 107 << kNu + "="
+                                            << "Value_nu";
+        QTest::newRow("mu before its edit") << "Panel1" << 156 << 107 << kMu + "="
+                                            << "Value_mu";
         QTest::newRow("note, first line")
-            << "Panel1" << 8 << 168 << "NOTE! All values must be integers, n and " + kNu + " >=0," << "";
+            << "Panel1" << 8 << 168 << "NOTE! All values must be integers, n and " + kNu + " >=0,"
+            << "";
         QTest::newRow("note, second line")
-            << "Panel1" << 8 << 182 << "m, " + kMu + " in the range of [-n ,-" + kNu + "; +n,+" + kNu + "]" << "";
-        QTest::newRow("result line")
-            << "Panel2" << 6 << 23 << "Result: a(m,n," + kMu + "," + kNu + ",p)=" << "ResultValue";
+            << "Panel1" << 8 << 182 << "m, " + kMu + " in the range of [-n ,-" + kNu + "; +n,+" + kNu + "]"
+            << "";
+        QTest::newRow("result line") << "Panel2" << 6 << 23 << "Result: a(m,n," + kMu + "," + kNu + ",p)="
+                                     << "ResultValue";
     }
 
-    void greekLettersSitInTheirLines()
-    {
+    void greekLettersSitInTheirLines() {
         QFETCH(QString, panel);
         QFETCH(int, left);
         QFETCH(int, top);
@@ -136,7 +131,9 @@ private slots:
             const QRect ink = QFontMetrics(piece->font()).tightBoundingRect(piece->text());
             QVERIFY2(piece->x() + ink.left() > inkEnd,
                      qPrintable(QStringLiteral("'%1' starts at %2, on the piece before it (ends at %3)")
-                                    .arg(piece->text()).arg(piece->x() + ink.left()).arg(inkEnd)));
+                                    .arg(piece->text())
+                                    .arg(piece->x() + ink.left())
+                                    .arg(inkEnd)));
             inkEnd = piece->x() + ink.right();
         }
         QCOMPARE(joined, text);

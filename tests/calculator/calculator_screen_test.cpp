@@ -17,8 +17,7 @@ class CalculatorScreenTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void opensMovedOntoASmallScreen()
-    {
+    void opensMovedOntoASmallScreen() {
         RecordingMessageService messages;
         TForm1 form(messages);
         QVERIFY(ShowAndActivate(form));

@@ -42,15 +42,13 @@ class CalculatorWindowTest : public QObject {
     std::unique_ptr<RecordingMessageService> messages;
     std::unique_ptr<TForm1> form;
 
-    QStringList MessageTexts() const
-    {
+    QStringList MessageTexts() const {
         QStringList texts;
         for (const auto& e : messages->entries) texts << e.text;
         return texts;
     }
     QWidget* Focus() const { return QApplication::focusWidget(); }
-    void SetIndices(const QString& n, const QString& m, const QString& nu, const QString& mu, const QString& p)
-    {
+    void SetIndices(const QString& n, const QString& m, const QString& nu, const QString& mu, const QString& p) {
         form->Value_n->setText(n);
         form->Value_m->setText(m);
         form->Value_nu->setText(nu);
@@ -60,24 +58,21 @@ class CalculatorWindowTest : public QObject {
     QWidget* FieldNamed(const QString& name) const { return form->findChild<QWidget*>(name); }
 
 private slots:
-    void init()
-    {
+    void init() {
         scratch = std::make_unique<ScratchDirectory>();
         QVERIFY(scratch->isValid());
         messages = std::make_unique<RecordingMessageService>();
         form = std::make_unique<TForm1>(*messages);
         QVERIFY(ShowAndActivate(*form));
     }
-    void cleanup()
-    {
+    void cleanup() {
         form.reset();
         messages.reset();
         scratch.reset();
         QLocale::setDefault(QLocale::c());
     }
 
-    void startsInSingleModeWithFocusInN()
-    {
+    void startsInSingleModeWithFocusInN() {
         QCOMPARE(form->windowTitle(),
                  QStringLiteral("Calculation of the Gaunt Coefficients for Multisphere Scattering"));
         QCOMPARE(form->size(), QSize(639, 453));
@@ -104,11 +99,10 @@ private slots:
         QCOMPARE(Focus(), form->Value_n);
     }
 
-    void tabOrderPassesOverDisabledControls()
-    {
-        const QList<QWidget*> expected{form->Value_m, form->Value_nu, form->Value_mu, form->Value_p,
-                                       form->JvxSlider1, form->ResetButton, form->StartButton,
-                                       form->CloseButton, form->Value_n};
+    void tabOrderPassesOverDisabledControls() {
+        const QList<QWidget*> expected{form->Value_m,     form->Value_nu,    form->Value_mu,
+                                       form->Value_p,     form->JvxSlider1,  form->ResetButton,
+                                       form->StartButton, form->CloseButton, form->Value_n};
         for (QWidget* next : expected) {
             QTest::keyClick(Focus(), Qt::Key_Tab);
             QCOMPARE(Focus(), next);
@@ -122,8 +116,7 @@ private slots:
         QCOMPARE(Focus(), form->JvxSlider1);
     }
 
-    void editsSelectAllOnKeyboardOrProgramFocus()
-    {
+    void editsSelectAllOnKeyboardOrProgramFocus() {
         form->Value_m->setText(QStringLiteral("17"));
         form->Value_m->setFocus();
         QCOMPARE(form->Value_m->selectedText(), QStringLiteral("17"));
@@ -137,8 +130,7 @@ private slots:
 
     // Each request reads n, m, nu, mu, p in turn and only the first failing
     // test speaks; the focus goes to its field.
-    void singleModeRefusals_data()
-    {
+    void singleModeRefusals_data() {
         QTest::addColumn<QStringList>("indices");  // n, m, nu, mu, p
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
@@ -156,15 +148,17 @@ private slots:
         row("nu zero", {"2", "1", "0", "", ""}, "nu must be greater than Zero!", "Value_nu");
         row("mu unreadable", {"2", "1", "3", "", ""}, "mu must be an integer value!", "Value_mu");
         row("mu above nu", {"2", "1", "3", "4", ""}, "Modulus of mu must be smaller than or equal to nu!", "Value_mu");
-        row("mu below -nu", {"2", "1", "3", "-4", ""}, "Modulus of mu must be smaller than or equal to nu!", "Value_mu");
+        row("mu below -nu", {"2", "1", "3", "-4", ""}, "Modulus of mu must be smaller than or equal to nu!",
+            "Value_mu");
         row("p unreadable", {"2", "2", "1", "1", "p"}, "p must be an integer value!", "Value_p");
-        row("p above n+nu", {"2", "2", "1", "1", "4"}, "p must be greater than or equal to Zero and smaller than n+nu!", "Value_p");
-        row("p negative", {"2", "2", "1", "1", "-1"}, "p must be greater than or equal to Zero and smaller than n+nu!", "Value_p");
+        row("p above n+nu", {"2", "2", "1", "1", "4"}, "p must be greater than or equal to Zero and smaller than n+nu!",
+            "Value_p");
+        row("p negative", {"2", "2", "1", "1", "-1"}, "p must be greater than or equal to Zero and smaller than n+nu!",
+            "Value_p");
         row("p beyond 32-bit n+nu", {"2147483647", "0", "2147483647", "0", "-2147483648"},
             "p must be greater than or equal to Zero and smaller than n+nu!", "Value_p");
     }
-    void singleModeRefusals()
-    {
+    void singleModeRefusals() {
         QFETCH(QStringList, indices);
         QFETCH(QString, message);
         QFETCH(QString, focus);
@@ -183,33 +177,43 @@ private slots:
         QVERIFY(!Shown(form->Calculating));
     }
 
-    void singleModeResults_data()
-    {
+    void singleModeResults_data() {
         QTest::addColumn<QStringList>("indices");  // n, m, nu, mu, p
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("result");
-        QTest::newRow("third, point") << QStringList{"1", "-1", "1", "1", "2"} << "en_US" << "3.3333333333E-001";
-        QTest::newRow("third, comma") << QStringList{"1", "-1", "1", "1", "2"} << "de_DE" << "3,3333333333E-001";
-        QTest::newRow("negative") << QStringList{"1", "1", "1", "-1", "0"} << "en_US" << "-3.3333333333E-001";
-        QTest::newRow("two") << QStringList{"1", "-1", "1", "-1", "2"} << "en_US" << "2.0000000000E+000";
-        QTest::newRow("zero, wrong parity") << QStringList{"1", "0", "1", "0", "1"} << "de_DE" << "0,0000000000E+000";
-        QTest::newRow("p = n + nu accepted") << QStringList{"2", "2", "1", "1", "3"} << "en_US" << "2.0000000000E-001";
+        QTest::newRow("third, point") << QStringList{"1", "-1", "1", "1", "2"} << "en_US"
+                                      << "3.3333333333E-001";
+        QTest::newRow("third, comma") << QStringList{"1", "-1", "1", "1", "2"} << "de_DE"
+                                      << "3,3333333333E-001";
+        QTest::newRow("negative") << QStringList{"1", "1", "1", "-1", "0"} << "en_US"
+                                  << "-3.3333333333E-001";
+        QTest::newRow("two") << QStringList{"1", "-1", "1", "-1", "2"} << "en_US"
+                             << "2.0000000000E+000";
+        QTest::newRow("zero, wrong parity") << QStringList{"1", "0", "1", "0", "1"} << "de_DE"
+                                            << "0,0000000000E+000";
+        QTest::newRow("p = n + nu accepted") << QStringList{"2", "2", "1", "1", "3"} << "en_US"
+                                             << "2.0000000000E-001";
         QTest::newRow("read as 0x0A, +3, $3, -$3, blank 11")
             << QStringList{"0x0A", "+3", "$3", "-$3", " 11"} << "en_US"
             << QString::fromStdString(FormatExponent(gaunt::correctly_rounded::Coefficient(3, 10, -3, 3, 11), '.'));
         // 1/(2n+1) for a(0,n,0,n,0), beyond the recursion's 32-bit range.
-        QTest::newRow("order 30") << QStringList{"30", "0", "30", "0", "0"} << "en_US" << "1.6393442623E-002";
+        QTest::newRow("order 30") << QStringList{"30", "0", "30", "0", "0"} << "en_US"
+                                  << "1.6393442623E-002";
         // The correctly rounded values; the recursion shows 6.8649603085E-007,
         // -7.6312117329E-007, 2.5564649018E-005 and -4.8755216444E-018 here.
-        QTest::newRow("323/470505135") << QStringList{"20", "0", "10", "10", "10"} << "en_US" << "6.8649622708E-007";
-        QTest::newRow("tiny, right sign") << QStringList{"40", "0", "20", "20", "20"} << "en_US" << "6.4901851449E-013";
-        QTest::newRow("negative, right sign") << QStringList{"80", "3", "55", "-55", "53"} << "en_US" << "-1.2775719116E-014";
-        QTest::newRow("exact zero") << QStringList{"5", "3", "4", "-2", "5"} << "en_US" << "0.0000000000E+000";
+        QTest::newRow("323/470505135") << QStringList{"20", "0", "10", "10", "10"} << "en_US"
+                                       << "6.8649622708E-007";
+        QTest::newRow("tiny, right sign") << QStringList{"40", "0", "20", "20", "20"} << "en_US"
+                                          << "6.4901851449E-013";
+        QTest::newRow("negative, right sign") << QStringList{"80", "3", "55", "-55", "53"} << "en_US"
+                                              << "-1.2775719116E-014";
+        QTest::newRow("exact zero") << QStringList{"5", "3", "4", "-2", "5"} << "en_US"
+                                    << "0.0000000000E+000";
         // Above the evaluator's degrees only terms the expansion lacks get this far.
-        QTest::newRow("no such term, degree 5000") << QStringList{"5000", "0", "1", "0", "0"} << "en_US" << "0.0000000000E+000";
+        QTest::newRow("no such term, degree 5000") << QStringList{"5000", "0", "1", "0", "0"} << "en_US"
+                                                   << "0.0000000000E+000";
     }
-    void singleModeResults()
-    {
+    void singleModeResults() {
         QFETCH(QStringList, indices);
         QFETCH(QString, locale);
         QFETCH(QString, result);
@@ -226,8 +230,7 @@ private slots:
 
     // Outside the range where the recursion's values exist the kernel
     // raises an error, which the error display shows; no result appears.
-    void singleModeKernelErrorReachesTheErrorDisplay()
-    {
+    void singleModeKernelErrorReachesTheErrorDisplay() {
         form->ResultValue->setText(QStringLiteral("previous"));
         SetIndices("1000", "0", "1000", "0", "0");
         QTest::mouseClick(form->StartButton, Qt::LeftButton);
@@ -243,23 +246,30 @@ private slots:
         QVERIFY(!Shown(form->Calculating));
     }
 
-    void tableModeRefusals_data()
-    {
+    void tableModeRefusals_data() {
         QTest::addColumn<QString>("N");
         QTest::addColumn<QString>("n");
         QTest::addColumn<QString>("message");
-        QTest::newRow("N empty") << "" << "1" << kEntryMessage;
-        QTest::newRow("N not a number") << "twenty" << "" << kEntryMessage;
-        QTest::newRow("n empty") << "5" << "" << kEntryMessage;
-        QTest::newRow("n above N") << "5" << "6" << kEntryMessage;
-        QTest::newRow("n zero") << "5" << "0" << kEntryMessage;
-        QTest::newRow("n negative") << "5" << "-1" << kEntryMessage;
-        QTest::newRow("N zero") << "0" << "1" << kEntryMessage;
-        QTest::newRow("N 21") << "21" << "1" << kRangeMessage;
-        QTest::newRow("N huge") << "2147483647" << "20" << kRangeMessage;
+        QTest::newRow("N empty") << ""
+                                 << "1" << kEntryMessage;
+        QTest::newRow("N not a number") << "twenty"
+                                        << "" << kEntryMessage;
+        QTest::newRow("n empty") << "5"
+                                 << "" << kEntryMessage;
+        QTest::newRow("n above N") << "5"
+                                   << "6" << kEntryMessage;
+        QTest::newRow("n zero") << "5"
+                                << "0" << kEntryMessage;
+        QTest::newRow("n negative") << "5"
+                                    << "-1" << kEntryMessage;
+        QTest::newRow("N zero") << "0"
+                                << "1" << kEntryMessage;
+        QTest::newRow("N 21") << "21"
+                              << "1" << kRangeMessage;
+        QTest::newRow("N huge") << "2147483647"
+                                << "20" << kRangeMessage;
     }
-    void tableModeRefusals()
-    {
+    void tableModeRefusals() {
         QFETCH(QString, N);
         QFETCH(QString, n);
         QFETCH(QString, message);
@@ -278,8 +288,7 @@ private slots:
     }
 
     // A table run end to end, then the same order again.
-    void tableRunWritesTheKernelsFileAndRefusesToRepeatIt()
-    {
+    void tableRunWritesTheKernelsFileAndRefusesToRepeatIt() {
         const QByteArray expected = KernelTableBytes(3, 2);
         QVERIFY(!expected.isEmpty());
         EnterTableOrder(*form, "3", "2");
@@ -303,33 +312,30 @@ private slots:
 
     // A file that cannot be created (a folder of that name) fails the run:
     // the generator's warning, "Aborted", and the folder is left alone.
-    void failedRunShowsTheWarningAndAborted()
-    {
+    void failedRunShowsTheWarningAndAborted() {
         QVERIFY(QDir().mkdir("Vorlane_3_2.dat"));
         EnterTableOrder(*form, "3", "2");
 
         QTest::mouseClick(form->StartButton, Qt::LeftButton);
 
-        QCOMPARE(MessageTexts(),
-                 QStringList{"WARNING! \n\r\n\rBackward Recursion for Gaunt Coefficients failed "
-                             "(eps>10e-5)! \n\rProcess aborted! \n\r"});
+        QCOMPARE(MessageTexts(), QStringList{"WARNING! \n\r\n\rBackward Recursion for Gaunt Coefficients failed "
+                                             "(eps>10e-5)! \n\rProcess aborted! \n\r"});
         QVERIFY(Shown(form->Label27));
         QVERIFY(!Shown(form->Finished) && !Shown(form->Calculating));
         QVERIFY(QFileInfo("Vorlane_3_2.dat").isDir());
     }
 
-    void resetDuringARunStopsItAndLeavesNoFile()
-    {
+    void resetDuringARunStopsItAndLeavesNoFile() {
         EnterTableOrder(*form, "20", "20");
-        const auto trigger = WhenRunWrites("Vorlane_20_20.dat", [this] {
-            QTest::mouseClick(form->ResetButton, Qt::LeftButton);
-        });
+        const auto trigger =
+            WhenRunWrites("Vorlane_20_20.dat", [this] { QTest::mouseClick(form->ResetButton, Qt::LeftButton); });
 
         QTest::mouseClick(form->StartButton, Qt::LeftButton);
 
         QVERIFY(!trigger->isActive());  // Reset ran inside the run
         QVERIFY(!QFileInfo::exists("Vorlane_20_20.dat"));
-        for (QLineEdit* e : form->findChildren<QLineEdit*>()) QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+        for (QLineEdit* e : form->findChildren<QLineEdit*>())
+            QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
         QVERIFY(Shown(form->Label27));
         QVERIFY(!Shown(form->Finished) && !Shown(form->Calculating));
         QCOMPARE(RunAborted, FlagRaised);
@@ -347,8 +353,7 @@ private slots:
         QCOMPARE(MessageTexts(), QStringList{kEntryMessage});
     }
 
-    void clickArrivingFromOutsideDuringARunStopsIt()
-    {
+    void clickArrivingFromOutsideDuringARunStopsIt() {
         // Input from the display reaches the window from another thread and
         // waits in the message loop; the run's next message pump handles it.
         EnterTableOrder(*form, "20", "20");
@@ -367,13 +372,11 @@ private slots:
         QVERIFY(form->WiscombeNumber->text().isEmpty());  // Reset ran
     }
 
-    void sliderMovedToSingleModeDuringARunLetsItFinish()
-    {
+    void sliderMovedToSingleModeDuringARunLetsItFinish() {
         const QByteArray expected = KernelTableBytes(4, 3);
         EnterTableOrder(*form, "4", "3");
-        const auto trigger = WhenRunWrites("Vorlane_4_3.dat", [this] {
-            QTest::keyClick(form->JvxSlider1, Qt::Key_Left);
-        });
+        const auto trigger =
+            WhenRunWrites("Vorlane_4_3.dat", [this] { QTest::keyClick(form->JvxSlider1, Qt::Key_Left); });
 
         QTest::mouseClick(form->StartButton, Qt::LeftButton);
 
@@ -390,8 +393,7 @@ private slots:
     // A second Start inside the run's message pump runs a nested request;
     // with the same N and n it finds the first run's file in progress (it has
     // no name on disk yet) and is refused as for an existing file.
-    void startPressedDuringARunRunsNested()
-    {
+    void startPressedDuringARunRunsNested() {
         const QByteArray expected = KernelTableBytes(4, 2);
         EnterTableOrder(*form, "4", "2");
         bool nestedEnded = false;
@@ -408,8 +410,7 @@ private slots:
         QVERIFY(Shown(form->Finished) && !Shown(form->Label27) && !Shown(form->Calculating));
     }
 
-    void startWhileStopRaisedByAnEarlierResetRunsNormally()
-    {
+    void startWhileStopRaisedByAnEarlierResetRunsNormally() {
         QTest::mouseClick(form->ResetButton, Qt::LeftButton);
         QCOMPARE(StopRequest, FlagRaised);
         EnterTableOrder(*form, "2", "1");
@@ -420,8 +421,7 @@ private slots:
 
     // The slider's handler runs after every movement by the user, also one
     // that leaves the position as it was, and never when the program sets it.
-    void sliderHandlerRunsForEveryUserMovementOnly()
-    {
+    void sliderHandlerRunsForEveryUserMovementOnly() {
         form->Edit1->setText(QStringLiteral("7"));
         form->ResultValue->setText(QStringLiteral("1.0000000000E+000"));
         QTest::keyClick(form->JvxSlider1, Qt::Key_End);
@@ -454,8 +454,7 @@ private slots:
 
     // The activation handler belongs to the first activation only: later
     // ones (for instance when a message box closes) leave slider and focus.
-    void activationHandlerRunsOnlyOnce()
-    {
+    void activationHandlerRunsOnlyOnce() {
         QTest::keyClick(form->JvxSlider1, Qt::Key_Right);
         form->Edit1->setFocus();
         QWidget other;
@@ -470,8 +469,7 @@ private slots:
         QCOMPARE(Focus(), form->Edit1);
     }
 
-    void resetClearsEveryEditAndFocusesByMode()
-    {
+    void resetClearsEveryEditAndFocusesByMode() {
         SetIndices("1", "0", "1", "0", "2");
         form->ResultValue->setText("x");
         form->Finished->show();

@@ -8,8 +8,7 @@
 namespace {
 
 // Bounds are true integers: -n and n + nu must not wrap around.
-TEST(CheckSingleRequest, ComparesBoundsWithoutWrapAround)
-{
+TEST(CheckSingleRequest, ComparesBoundsWithoutWrapAround) {
     struct Case {
         IndexTexts texts;
         std::optional<IndexField> refused;  // nullopt: accepted
@@ -26,8 +25,8 @@ TEST(CheckSingleRequest, ComparesBoundsWithoutWrapAround)
         {{"1", "0", "1", "0", "2"}, std::nullopt},  // p = n + nu is the top degree
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.texts.n << ' ' << c.texts.m << ' ' << c.texts.nu
-                                          << ' ' << c.texts.mu << ' ' << c.texts.p);
+        SCOPED_TRACE(::testing::Message()
+                     << c.texts.n << ' ' << c.texts.m << ' ' << c.texts.nu << ' ' << c.texts.mu << ' ' << c.texts.p);
         const auto result = CheckSingleRequest(c.texts);
         if (c.refused) {
             ASSERT_TRUE(std::holds_alternative<IndexRefusal>(result));
@@ -38,8 +37,7 @@ TEST(CheckSingleRequest, ComparesBoundsWithoutWrapAround)
     }
 }
 
-TEST(CheckSingleRequest, HandsOnTheIndicesInKernelOrder)
-{
+TEST(CheckSingleRequest, HandsOnTheIndicesInKernelOrder) {
     const auto result = CheckSingleRequest({"5", "-2", "3", "1", "4"});
     ASSERT_TRUE(std::holds_alternative<GauntIndices>(result));
     const GauntIndices i = std::get<GauntIndices>(result);
@@ -50,8 +48,7 @@ TEST(CheckSingleRequest, HandsOnTheIndicesInKernelOrder)
     EXPECT_EQ(i.p, 4);
 }
 
-TEST(CheckTableOrder, AcceptsOneToTwentyAndNamesTheRefusal)
-{
+TEST(CheckTableOrder, AcceptsOneToTwentyAndNamesTheRefusal) {
     struct Case {
         std::int32_t N, n;
         std::string refusal;  // empty: accepted
@@ -59,15 +56,9 @@ TEST(CheckTableOrder, AcceptsOneToTwentyAndNamesTheRefusal)
     const std::string entry(kTableEntryMessage);
     const std::string range(kTableRangeMessage);
     const Case cases[] = {
-        {1, 1, ""},
-        {20, 20, ""},
-        {20, 1, ""},
-        {5, 6, entry},
-        {5, 0, entry},
-        {0, 1, entry},                  // n > N is tested before the range of N
-        {-3, -5, entry},
-        {21, 1, range},
-        {2147483647, 1, range},
+        {1, 1, ""},      {20, 20, ""},   {20, 1, ""},
+        {5, 6, entry},   {5, 0, entry},  {0, 1, entry},  // n > N is tested before the range of N
+        {-3, -5, entry}, {21, 1, range}, {2147483647, 1, range},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "N=" << c.N << " n=" << c.n);
@@ -83,8 +74,7 @@ TEST(CheckTableOrder, AcceptsOneToTwentyAndNamesTheRefusal)
     }
 }
 
-TEST(CheckTableRequest, UnreadableNumbersGiveTheEntryMessage)
-{
+TEST(CheckTableRequest, UnreadableNumbersGiveTheEntryMessage) {
     for (const auto& [N, n] : {std::pair{"", "1"}, {"x", ""}, {"5", ""}, {"5", "1.0"}, {"20 ", "1"}}) {
         SCOPED_TRACE(::testing::Message() << '"' << N << "\" \"" << n << '"');
         const auto result = CheckTableRequest(N, n);
@@ -97,15 +87,13 @@ TEST(CheckTableRequest, UnreadableNumbersGiveTheEntryMessage)
     EXPECT_EQ(std::get<TableOrder>(hex).n, 3);
 }
 
-TEST(TableRangeMessage, CarriesItsLineBreaks)
-{
+TEST(TableRangeMessage, CarriesItsLineBreaks) {
     EXPECT_EQ(kTableRangeMessage,
               " Nl should be in the range of 0<=Nl<=20\x0A\x0D\x0A\x0D"
               " Stability of backward recursion can not be guaranteed! \x0A\x0D");
 }
 
-TEST(RequestFileName, IsPlainDecimalInTheWorkingDirectory)
-{
+TEST(RequestFileName, IsPlainDecimalInTheWorkingDirectory) {
     EXPECT_EQ(RequestFileName(20, 5), "Vorlane_20_5.dat");
     EXPECT_EQ(RequestFileName(1, 1), "Vorlane_1_1.dat");
     EXPECT_EQ(RequestFileName(20, 20), "Vorlane_20_20.dat");

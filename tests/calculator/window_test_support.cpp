@@ -16,25 +16,19 @@ using gaunt::kernel::TableRunHost;
 using gaunt::kernel::WriteCoefficientFile;
 using gaunt::platform::FileNameTaken;
 
-ScratchDirectory::ScratchDirectory() : previous_(QDir::currentPath())
-{
+ScratchDirectory::ScratchDirectory() : previous_(QDir::currentPath()) {
     if (dir_.isValid()) QDir::setCurrent(dir_.path());
 }
 
-ScratchDirectory::~ScratchDirectory()
-{
-    QDir::setCurrent(previous_);
-}
+ScratchDirectory::~ScratchDirectory() { QDir::setCurrent(previous_); }
 
-QByteArray FileBytes(const QString& name)
-{
+QByteArray FileBytes(const QString& name) {
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
 }
 
-QByteArray KernelTableBytes(int N, int n)
-{
+QByteArray KernelTableBytes(int N, int n) {
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("reference.dat"));
     std::int32_t stop = FlagLowered, aborted = FlagLowered;
@@ -43,8 +37,7 @@ QByteArray KernelTableBytes(int N, int n)
     return aborted == FlagLowered ? FileBytes(name) : QByteArray();
 }
 
-std::unique_ptr<QTimer> WhenRunWrites(const QString& fileName, std::function<void()> action)
-{
+std::unique_ptr<QTimer> WhenRunWrites(const QString& fileName, std::function<void()> action) {
     auto timer = std::make_unique<QTimer>();
     timer->setInterval(0);
     QTimer* t = timer.get();
@@ -57,15 +50,13 @@ std::unique_ptr<QTimer> WhenRunWrites(const QString& fileName, std::function<voi
     return timer;
 }
 
-bool ShowAndActivate(TForm1& form)
-{
+bool ShowAndActivate(TForm1& form) {
     form.show();
     QApplication::setActiveWindow(&form);
     return QTest::qWaitForWindowActive(&form);
 }
 
-void EnterTableOrder(TForm1& form, const QString& N, const QString& n)
-{
+void EnterTableOrder(TForm1& form, const QString& N, const QString& n) {
     QTest::keyClick(form.JvxSlider1, Qt::Key_Right);
     form.WiscombeNumber->setText(N);
     form.Edit1->setText(n);

@@ -41,8 +41,8 @@ int main(void) {
     expect(values[0] == 2.0L, "a(-1,1,-1,1,2) = 2");
     for (k = 0; k < 12; ++k) {
         long double single = 0.0L;
-        expect(gaunt_coefficient(indices[k].m, 1, indices[k].mu, indices[k].nu, indices[k].p,
-                                 GAUNT_CORRECTLY_ROUNDED, &single) == GAUNT_SUCCESS,
+        expect(gaunt_coefficient(indices[k].m, 1, indices[k].mu, indices[k].nu, indices[k].p, GAUNT_CORRECTLY_ROUNDED,
+                                 &single) == GAUNT_SUCCESS,
                "a record's coefficient");
         expect(single == values[k], "a record holds the coefficient its indices name");
     }

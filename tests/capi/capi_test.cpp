@@ -55,15 +55,11 @@ struct KnownValue {
 // (a(m,n,mu,nu,p) = a(mu,nu,m,n,p), every other exchange changes the value).
 TEST(CApiCoefficient, KnownValuesByBothArithmetics) {
     const KnownValue cases[] = {
-        {0, 1, 0, 1, 0, 1.0L / 3},
-        {0, 1, 0, 1, 2, 2.0L / 3},
-        {1, 1, -1, 1, 0, -1.0L / 3},
-        {-1, 4, -3, 7, 5, 1.0L / 17},
-        {-3, 7, 2, 5, 4, 86.0L / 2431},
-        {-4, 6, -3, 5, 7, 105.0L / 323},
-        {1, 5, -2, 7, 7, 0.0L},                          // n + nu - p odd
-        {0, 2, 0, 2, 5, 0.0L},                           // p above n + nu
-        {2, 3, 2, 3, 2, 0.0L},                           // p below |m + mu|
+        {0, 1, 0, 1, 0, 1.0L / 3},    {0, 1, 0, 1, 2, 2.0L / 3},      {1, 1, -1, 1, 0, -1.0L / 3},
+        {-1, 4, -3, 7, 5, 1.0L / 17}, {-3, 7, 2, 5, 4, 86.0L / 2431}, {-4, 6, -3, 5, 7, 105.0L / 323},
+        {1, 5, -2, 7, 7, 0.0L},  // n + nu - p odd
+        {0, 2, 0, 2, 5, 0.0L},   // p above n + nu
+        {2, 3, 2, 3, 2, 0.0L},   // p below |m + mu|
     };
     for (const KnownValue& c : cases) {
         SCOPED_TRACE("a(" + std::to_string(c.m) + "," + std::to_string(c.n) + "," + std::to_string(c.mu) + "," +
@@ -77,7 +73,8 @@ TEST(CApiCoefficient, KnownValuesByBothArithmetics) {
         } else {
             // A quotient of two small integers is correctly rounded itself.
             EXPECT_EQ(Slot(exact), Expected(c.value));
-            EXPECT_NEAR(static_cast<double>(recursion), static_cast<double>(c.value), 1e-12 * std::abs(double(c.value)));
+            EXPECT_NEAR(static_cast<double>(recursion), static_cast<double>(c.value),
+                        1e-12 * std::abs(double(c.value)));
         }
         // Each arithmetic gives its library's value bit for bit.
         EXPECT_EQ(Slot(exact), Expected(gaunt::correctly_rounded::Coefficient(c.m, c.n, c.mu, c.nu, c.p)));
@@ -108,8 +105,7 @@ TEST(CApiFamily, EveryDegreeOfTheExpansion) {
         EXPECT_EQ(written, length);
         for (std::size_t q = 0; q < length; ++q) {
             long double single = 0.0L;
-            ASSERT_EQ(gaunt_coefficient(-3, 7, 2, 5, 12 - 2 * static_cast<int>(q), arithmetic, &single),
-                      GAUNT_SUCCESS);
+            ASSERT_EQ(gaunt_coefficient(-3, 7, 2, 5, 12 - 2 * static_cast<int>(q), arithmetic, &single), GAUNT_SUCCESS);
             EXPECT_EQ(Slot(values[q]), Slot(single)) << "q = " << q;
         }
         EXPECT_EQ(gaunt_family(-3, 7, 2, 5, arithmetic, values.data(), length - 1, &written), GAUNT_INVALID_ARGUMENT);
@@ -121,7 +117,9 @@ TEST(CApiFamily, EveryDegreeOfTheExpansion) {
 std::vector<unsigned char> GeneratorBytes(int N, int n) {
     struct MemorySink final : RecordSink {
         std::vector<unsigned char> bytes;
-        void Write(const unsigned char* data, std::size_t count) override { bytes.insert(bytes.end(), data, data + count); }
+        void Write(const unsigned char* data, std::size_t count) override {
+            bytes.insert(bytes.end(), data, data + count);
+        }
         void Close() override {}
         void Discard() noexcept override {}
     } sink;
@@ -154,8 +152,8 @@ TEST(CApiTable, RecursionTableIsTheFileAndItsIndicesNameEachRecord) {
         const gaunt_record_index& at = indices[k];
         long double single = 0.0L;
         ASSERT_EQ(gaunt_coefficient(at.m, n, at.mu, at.nu, at.p, GAUNT_CORRECTLY_ROUNDED, &single), GAUNT_SUCCESS);
-        ASSERT_EQ(Slot(exact[k]), Slot(single)) << "record " << k << ": a(" << at.m << "," << n << "," << at.mu
-                                                << "," << at.nu << "," << at.p << ")";
+        ASSERT_EQ(Slot(exact[k]), Slot(single))
+            << "record " << k << ": a(" << at.m << "," << n << "," << at.mu << "," << at.nu << "," << at.p << ")";
         if (exact[k] == 0.0L) ++zeroRecords;
     }
     EXPECT_GT(zeroRecords, 0);
@@ -223,47 +221,46 @@ TEST(CApiErrors, StatusAndMessageOfEachRefusal) {
     gaunt_table_set* set = nullptr;
     const int exact = GAUNT_CORRECTLY_ROUNDED, recursion = GAUNT_RECURSION;
     const Refused cases[] = {
-        {"m above n", [&] { return gaunt_coefficient(2, 1, 0, 1, 0, exact, &value); },
-         GAUNT_INVALID_ARGUMENT, "a(2,1,0,1,p): order m = 2 exceeds the degree n = 1"},
+        {"m above n", [&] { return gaunt_coefficient(2, 1, 0, 1, 0, exact, &value); }, GAUNT_INVALID_ARGUMENT,
+         "a(2,1,0,1,p): order m = 2 exceeds the degree n = 1"},
         {"mu above nu, by the recursion", [&] { return gaunt_coefficient(0, 1, -3, 2, 0, recursion, &value); },
          GAUNT_INVALID_ARGUMENT, "order mu = -3 exceeds the degree nu = 2"},
-        {"negative degree", [&] { return gaunt_family_length(0, -1, 0, 1, &length); },
-         GAUNT_INVALID_ARGUMENT, "degree n = -1 is negative"},
+        {"negative degree", [&] { return gaunt_family_length(0, -1, 0, 1, &length); }, GAUNT_INVALID_ARGUMENT,
+         "degree n = -1 is negative"},
         {"degree above 1000", [&] { return gaunt_coefficient(0, 1001, 0, 1, 1001, recursion, &value); },
          GAUNT_DEGREE_TOO_LARGE, "n = 1001 is above the largest supported degree 1000"},
         {"recursion overflows", [&] { return gaunt_coefficient(0, 900, 0, 900, 0, recursion, &value); },
          GAUNT_ARITHMETIC_FAULT, "a(0,900,0,900,0) by the recursion: "},
-        {"unknown arithmetic", [&] { return gaunt_coefficient(0, 1, 0, 1, 0, 2, &value); },
-         GAUNT_INVALID_ARGUMENT, "arithmetic = 2 is neither"},
-        {"null value", [&] { return gaunt_coefficient(0, 1, 0, 1, 0, recursion, nullptr); },
-         GAUNT_INVALID_ARGUMENT, "value is a null pointer"},
-        {"table N above 214", [&] { return gaunt_table_length(215, 1, &length); },
-         GAUNT_DEGREE_TOO_LARGE, "N = 215"},
+        {"unknown arithmetic", [&] { return gaunt_coefficient(0, 1, 0, 1, 0, 2, &value); }, GAUNT_INVALID_ARGUMENT,
+         "arithmetic = 2 is neither"},
+        {"null value", [&] { return gaunt_coefficient(0, 1, 0, 1, 0, recursion, nullptr); }, GAUNT_INVALID_ARGUMENT,
+         "value is a null pointer"},
+        {"table N above 214", [&] { return gaunt_table_length(215, 1, &length); }, GAUNT_DEGREE_TOO_LARGE, "N = 215"},
         {"table n above N", [&] { return gaunt_table(3, 4, exact, buffer, 64, nullptr, nullptr); },
          GAUNT_INVALID_ARGUMENT, "N = 3, n = 4: the split value n must lie in 1..N"},
         {"recursion table N above 20", [&] { return gaunt_table(21, 1, recursion, buffer, 64, nullptr, nullptr); },
          GAUNT_DEGREE_TOO_LARGE, "the recursion makes tables up to N = 20"},
         {"table buffer too small", [&] { return gaunt_table(1, 1, recursion, buffer, 11, nullptr, nullptr); },
          GAUNT_INVALID_ARGUMENT, "the buffer holds 11 elements, the table has 12"},
-        {"indices buffer too small", [&] { return gaunt_table_indices(1, 1, indices, 4); },
-         GAUNT_INVALID_ARGUMENT, "the buffer holds 4 elements, the table has 12"},
+        {"indices buffer too small", [&] { return gaunt_table_indices(1, 1, indices, 4); }, GAUNT_INVALID_ARGUMENT,
+         "the buffer holds 4 elements, the table has 12"},
         // Sets are refused before anything is written or read.
         {"recursion set beyond N = 20", [&] { return gaunt_write_tables(21, ".", recursion, nullptr, nullptr); },
          GAUNT_DEGREE_TOO_LARGE, "N = 21 is out of range: coefficient tables by the recursion need 1 <= N <= 20"},
-        {"set of N = 0", [&] { return gaunt_write_tables(0, ".", exact, nullptr, nullptr); },
-         GAUNT_INVALID_ARGUMENT, "N = 0 is out of range"},
+        {"set of N = 0", [&] { return gaunt_write_tables(0, ".", exact, nullptr, nullptr); }, GAUNT_INVALID_ARGUMENT,
+         "N = 0 is out of range"},
         {"write into a file", [&] { return gaunt_write_tables(2, "/dev/null", exact, nullptr, nullptr); },
          GAUNT_IO_ERROR, "folder /dev/null is not a folder"},
-        {"open a set beyond N = 214", [&] { return gaunt_tables_open(".", 215, &set); },
-         GAUNT_DEGREE_TOO_LARGE, "N = 215 is out of range: table sets have 1 <= N <= 214"},
+        {"open a set beyond N = 214", [&] { return gaunt_tables_open(".", 215, &set); }, GAUNT_DEGREE_TOO_LARGE,
+         "N = 215 is out of range: table sets have 1 <= N <= 214"},
         // The folder of a set to open is held to the rule of a set to write,
         // in the same words.
-        {"open in a file", [&] { return gaunt_tables_open("/dev/null", 20, &set); },
-         GAUNT_IO_ERROR, "folder /dev/null is not a folder"},
+        {"open in a file", [&] { return gaunt_tables_open("/dev/null", 20, &set); }, GAUNT_IO_ERROR,
+         "folder /dev/null is not a folder"},
         {"open in a missing folder", [&] { return gaunt_tables_open("/nonexistent-folder-of-no-test", 20, &set); },
          GAUNT_IO_ERROR, "folder /nonexistent-folder-of-no-test does not exist"},
-        {"open with no folder", [&] { return gaunt_tables_open(nullptr, 20, &set); },
-         GAUNT_INVALID_ARGUMENT, "folder is a null pointer"},
+        {"open with no folder", [&] { return gaunt_tables_open(nullptr, 20, &set); }, GAUNT_INVALID_ARGUMENT,
+         "folder is a null pointer"},
         {"look up in no set", [&] { return gaunt_tables_lookup(nullptr, 0, 1, 0, 1, 0, &value); },
          GAUNT_INVALID_ARGUMENT, "set is a null pointer"},
     };

@@ -51,8 +51,8 @@ TEST(CApiTranslation, PairsAreTheLibrarys) {
             c.m, c.n, c.mu, c.nu, c.d, c.wave == GAUNT_OUTGOING ? tr::Wave::Outgoing : tr::Wave::Regular,
             c.normalization == GAUNT_PLAIN ? tr::Normalization::Plain : tr::Normalization::Xu);
         std::vector<gaunt_complex> out = Garbage(2);
-        ASSERT_EQ(gaunt_translation(c.m, c.n, c.mu, c.nu, c.d.kd, c.d.theta, c.d.phi, c.wave, c.normalization,
-                                    &out[0], &out[1]),
+        ASSERT_EQ(gaunt_translation(c.m, c.n, c.mu, c.nu, c.d.kd, c.d.theta, c.d.phi, c.wave, c.normalization, &out[0],
+                                    &out[1]),
                   GAUNT_SUCCESS)
             << gaunt_last_error();
         EXPECT_TRUE(SameSlot(out[0], want.A)) << c.m << " " << c.n << " " << c.mu << " " << c.nu;
@@ -86,14 +86,16 @@ TEST(CApiTranslation, MatricesOfOneAndOfManyTranslations) {
                   GAUNT_SUCCESS)
             << gaunt_last_error();
         for (std::size_t i = 0; i < size * size; ++i) {
-            ASSERT_TRUE(SameSlot(a[i], want.A[i]) && SameSlot(b[i], want.B[i])) << "translation " << t << " element " << i;
+            ASSERT_TRUE(SameSlot(a[i], want.A[i]) && SameSlot(b[i], want.B[i]))
+                << "translation " << t << " element " << i;
             ASSERT_TRUE(SameSlot(A[t * size * size + i], want.A[i]) && SameSlot(B[t * size * size + i], want.B[i]))
                 << "translation " << t << " of many, element " << i;
         }
     }
     // Row n(n+1)+m-1, column nu(nu+1)+mu-1: (n, m) = (2, -1), (nu, mu) = (1, 1).
     gaunt_complex pairA, pairB;
-    ASSERT_EQ(gaunt_translation(-1, 2, 1, 1, 3.0L, 1.25L, -2.0L, GAUNT_REGULAR, GAUNT_XU, &pairA, &pairB), GAUNT_SUCCESS);
+    ASSERT_EQ(gaunt_translation(-1, 2, 1, 1, 3.0L, 1.25L, -2.0L, GAUNT_REGULAR, GAUNT_XU, &pairA, &pairB),
+              GAUNT_SUCCESS);
     const std::complex<long double> element = A[size * size + 4 * size + 2];
     EXPECT_LE(std::abs(element - pairA), 1e-17L * std::abs(pairA));
 }
@@ -142,7 +144,8 @@ TEST(CApiTranslation, StatusAndMessageOfEachRefusal) {
          gaunt_translation_matrices(3, 1, 1, 1, 0, 0, A.data(), B.data(), 224)},
         {GAUNT_INVALID_ARGUMENT, "the buffer holds 225 elements, 2 translations of order 3 have 225 each",
          gaunt_translation_matrices_many(3, 2, &kd, &theta, &phi, 0, 0, 0, A.data(), B.data(), A.size())},
-        {GAUNT_INVALID_ARGUMENT, "kd = 0", [&] {
+        {GAUNT_INVALID_ARGUMENT, "kd = 0",
+         [&] {
              const long double kds[] = {1, 0}, thetas[] = {1, 1}, phis[] = {1, 1};
              std::vector<gaunt_complex> AA(2 * 225), BB(2 * 225);
              return gaunt_translation_matrices_many(3, 2, kds, thetas, phis, 0, 0, 0, AA.data(), BB.data(), AA.size());

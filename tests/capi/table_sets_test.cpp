@@ -40,7 +40,8 @@ protected:
     // A look-up through `set` that must succeed with the known value.
     static void ExpectReads(gaunt_table_set* set, const char* what) {
         long double value = 0.0L;
-        EXPECT_EQ(gaunt_tables_lookup(set, 1, kN, -2, kN, 2, &value), GAUNT_SUCCESS) << what << ": " << gaunt_last_error();
+        EXPECT_EQ(gaunt_tables_lookup(set, 1, kN, -2, kN, 2, &value), GAUNT_SUCCESS)
+            << what << ": " << gaunt_last_error();
         EXPECT_EQ(value, expected_) << what;
     }
 
@@ -125,7 +126,8 @@ TEST_F(TableSetHandles, CloseWhileOtherThreadsReadIsSafe) {
                     const int status = t == 2 ? gaunt_tables_records(set, kN, values.data(), records)
                                               : gaunt_tables_lookup(set, 1, kN, -2, kN, 2, &value);
                     if (status != GAUNT_SUCCESS) {
-                        if (status != GAUNT_INVALID_ARGUMENT || !Contains(gaunt_last_error(), "is not an open table set"))
+                        if (status != GAUNT_INVALID_ARGUMENT ||
+                            !Contains(gaunt_last_error(), "is not an open table set"))
                             faults[t] = std::to_string(status) + ": " + gaunt_last_error();
                         return;
                     }

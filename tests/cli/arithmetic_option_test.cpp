@@ -26,23 +26,30 @@ TEST(ArithmeticOption, EveryOlderSpellingReadsAsItsNewOne) {
     };
     const Case cases[] = {
         {{"coefficient", "0", "20", "10", "10", "10"},
-         {"coefficient", "0", "20", "10", "10", "10", "--arithmetic", "correctly-rounded"}, ""},
+         {"coefficient", "0", "20", "10", "10", "10", "--arithmetic", "correctly-rounded"},
+         ""},
         {{"coefficient", "--recursion", "0", "20", "10", "10", "10"},
-         {"coefficient", "--arithmetic", "recursion", "0", "20", "10", "10", "10"}, ""},
+         {"coefficient", "--arithmetic", "recursion", "0", "20", "10", "10", "10"},
+         ""},
         {{"coefficient", "--exact", "0", "20", "10", "10", "10"},
-         {"coefficient", "--fraction", "0", "20", "10", "10", "10"}, ""},
+         {"coefficient", "--fraction", "0", "20", "10", "10", "10"},
+         ""},
         {{"coefficient", "--exact", "--recursion", "--format", "csv", "0", "20", "10", "10", "10"},
-         {"coefficient", "--fraction", "--arithmetic=recursion", "--format", "csv", "0", "20", "10", "10", "10"}, ""},
+         {"coefficient", "--fraction", "--arithmetic=recursion", "--format", "csv", "0", "20", "10", "10", "10"},
+         ""},
         {{"coefficient", "--exact", "--kind", "b-hat", "0", "1", "1", "2", "1"},
-         {"coefficient", "--fraction", "--kind", "b-hat", "0", "1", "1", "2", "1"}, ""},
+         {"coefficient", "--fraction", "--kind", "b-hat", "0", "1", "1", "2", "1"},
+         ""},
         {{"coefficient", "--batch", "--recursion", "--exact"},
          {"coefficient", "--batch", "--arithmetic", "recursion", "--fraction"},
          "0 20 10 10 10\n3 5 -2 4 5\n0 1 0 1 9\n"},
         // Both spellings at once, where they agree.
         {{"coefficient", "--recursion", "0", "20", "10", "10", "10"},
-         {"coefficient", "--recursion", "--arithmetic", "recursion", "0", "20", "10", "10", "10"}, ""},
+         {"coefficient", "--recursion", "--arithmetic", "recursion", "0", "20", "10", "10", "10"},
+         ""},
         {{"all", "25", "--exact", "--dir", "/nonexistent-parent/x"},
-         {"all", "25", "--exact", "--arithmetic", "correctly-rounded", "--dir", "/nonexistent-parent/x"}, ""},
+         {"all", "25", "--exact", "--arithmetic", "correctly-rounded", "--dir", "/nonexistent-parent/x"},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Joined(c.newer));

@@ -40,13 +40,16 @@ std::vector<std::string> Args(std::initializer_list<std::string> head, const std
 // Cases the recursion gets wrong: the correctly rounded value is the exact
 // one rounded, bit for bit, shown in the window's notation.
 TEST(CoefficientCommand, PrintsTheCorrectlyRoundedValue) {
-    struct Case { std::vector<int> indices; std::string shown; };
+    struct Case {
+        std::vector<int> indices;
+        std::string shown;
+    };
     const Case cases[] = {
         {{0, 1, 0, 1, 0}, "a(0,1,0,1,0) = 3.3333333333E-001\n"},
         {{0, 20, 10, 10, 10}, "a(0,20,10,10,10) = 6.8649622708E-007\n"},  // recursion: 6.8649603085E-007
-        {{0, 40, 20, 20, 20}, "a(0,40,20,20,20) = 6.4"},                   // recursion: -7.63E-007
-        {{3, 5, -2, 4, 5}, "a(3,5,-2,4,5) = 0.0000000000E+000\n"},          // exactly zero
-        {{1, 2, 1, 1, 2}, "a(1,2,1,1,2) = 0.0000000000E+000\n"},            // n + nu - p odd
+        {{0, 40, 20, 20, 20}, "a(0,40,20,20,20) = 6.4"},                  // recursion: -7.63E-007
+        {{3, 5, -2, 4, 5}, "a(3,5,-2,4,5) = 0.0000000000E+000\n"},        // exactly zero
+        {{1, 2, 1, 1, 2}, "a(1,2,1,1,2) = 0.0000000000E+000\n"},          // n + nu - p odd
     };
     for (const Case& c : cases) {
         const CliResult run = RunCli(Args({"coefficient"}, c.indices));
@@ -62,7 +65,8 @@ TEST(CoefficientCommand, PrintsTheCorrectlyRoundedValue) {
 }
 
 TEST(CoefficientCommand, RecursionGivesTheWindowsValueBitForBit) {
-    const int cases[][5] = {{0, 1, 0, 1, 0}, {-1, 4, -3, 7, 5}, {3, 5, -2, 4, 5}, {0, 20, 10, 10, 10}, {20, 20, 20, 20, 40}};
+    const int cases[][5] = {
+        {0, 1, 0, 1, 0}, {-1, 4, -3, 7, 5}, {3, 5, -2, 4, 5}, {0, 20, 10, 10, 10}, {20, 20, 20, 20, 40}};
     for (const auto& c : cases) {
         const CliResult run = RunCli(Args({"coefficient", "--recursion"}, {c[0], c[1], c[2], c[3], c[4]}));
         ASSERT_EQ(run.status, 0) << run.err;
@@ -93,8 +97,9 @@ TEST(CoefficientCommand, CsvAndJsonCarryTheSameFields) {
               "m,n,mu,nu,p,value,exact,exact_decimal,deviation\n"
               "0,1,0,1,0,3.3333333333333333334e-01,1/3,3.33333333333333333333333333333e-01,2.71e-20\n");
     const CliResult json = RunCli({"coefficient", "--format", "json", "--", "-1", "1", "1", "1", "0"});
-    EXPECT_EQ(json.out, "{\"m\":-1,\"n\":1,\"mu\":1,\"nu\":1,\"p\":0,\"value\":-3.3333333333333333334e-01,"
-                        "\"value_hex\":\"-0x1.5555555555555556p-2\"}\n");
+    EXPECT_EQ(json.out,
+              "{\"m\":-1,\"n\":1,\"mu\":1,\"nu\":1,\"p\":0,\"value\":-3.3333333333333333334e-01,"
+              "\"value_hex\":\"-0x1.5555555555555556p-2\"}\n");
 }
 
 // --exact in every form the command prints, byte for byte: one coefficient
@@ -102,35 +107,47 @@ TEST(CoefficientCommand, CsvAndJsonCarryTheSameFields) {
 // exact value is zero, where the recursion's residue shows as an absolute
 // deviation. The batch text line carries no exact decimal.
 TEST(CoefficientCommand, ExactFiguresInEveryFormat) {
-    struct Case { std::vector<std::string> args; std::string input; std::string out; };
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+    };
     const Case cases[] = {
-        {{"coefficient", "--exact", "0", "1", "0", "1", "0"}, "",
+        {{"coefficient", "--exact", "0", "1", "0", "1", "0"},
+         "",
          "a(0,1,0,1,0) = 3.3333333333E-001\n"
          "extended value:     3.3333333333333333334e-01\n"
          "exact value:        1/3\n"
          "exact decimal:      3.33333333333333333333333333333e-01\n"
          "relative deviation: 2.71e-20\n"},
-        {{"coefficient", "--exact", "--batch"}, "0 1 0 1 0\n",
+        {{"coefficient", "--exact", "--batch"},
+         "0 1 0 1 0\n",
          "a(0,1,0,1,0) = 3.3333333333333333334e-01  exact 1/3  relative deviation 2.71e-20\n"},
-        {{"coefficient", "--exact", "--format", "csv", "0", "1", "0", "1", "0"}, "",
+        {{"coefficient", "--exact", "--format", "csv", "0", "1", "0", "1", "0"},
+         "",
          "m,n,mu,nu,p,value,exact,exact_decimal,deviation\n"
          "0,1,0,1,0,3.3333333333333333334e-01,1/3,3.33333333333333333333333333333e-01,2.71e-20\n"},
-        {{"coefficient", "--exact", "--format", "json", "0", "1", "0", "1", "0"}, "",
+        {{"coefficient", "--exact", "--format", "json", "0", "1", "0", "1", "0"},
+         "",
          "{\"m\":0,\"n\":1,\"mu\":0,\"nu\":1,\"p\":0,\"value\":3.3333333333333333334e-01,"
          "\"value_hex\":\"0x1.5555555555555556p-2\",\"exact\":\"1/3\","
          "\"exact_decimal\":\"3.33333333333333333333333333333e-01\",\"deviation\":2.71e-20}\n"},
-        {{"coefficient", "--exact", "--recursion", "3", "5", "-2", "4", "5"}, "",
+        {{"coefficient", "--exact", "--recursion", "3", "5", "-2", "4", "5"},
+         "",
          "a(3,5,-2,4,5) = -4.8755216444E-018\n"
          "extended value:     -4.8755216443957527517e-18\n"
          "exact value:        0\n"
          "exact decimal:      0\n"
          "deviation:          4.88e-18 (absolute; the exact value is zero)\n"},
-        {{"coefficient", "--exact", "--recursion", "--batch"}, "3 5 -2 4 5\n",
+        {{"coefficient", "--exact", "--recursion", "--batch"},
+         "3 5 -2 4 5\n",
          "a(3,5,-2,4,5) = -4.8755216443957527517e-18  exact 0  deviation 4.88e-18\n"},
-        {{"coefficient", "--exact", "--recursion", "--format", "csv", "3", "5", "-2", "4", "5"}, "",
+        {{"coefficient", "--exact", "--recursion", "--format", "csv", "3", "5", "-2", "4", "5"},
+         "",
          "m,n,mu,nu,p,value,exact,exact_decimal,deviation\n"
          "3,5,-2,4,5,-4.8755216443957527517e-18,0,0,4.88e-18\n"},
-        {{"coefficient", "--exact", "--recursion", "--format", "json", "3", "5", "-2", "4", "5"}, "",
+        {{"coefficient", "--exact", "--recursion", "--format", "json", "3", "5", "-2", "4", "5"},
+         "",
          "{\"m\":3,\"n\":5,\"mu\":-2,\"nu\":4,\"p\":5,\"value\":-4.8755216443957527517e-18,"
          "\"value_hex\":\"-0x1.67cp-58\",\"exact\":\"0\",\"exact_decimal\":\"0\",\"deviation\":4.88e-18}\n"},
     };
@@ -143,7 +160,11 @@ TEST(CoefficientCommand, ExactFiguresInEveryFormat) {
 }
 
 TEST(DecimalText, RoundsTheExactValueCorrectly) {
-    struct Case { mpq_class value; int digits; std::string text; };
+    struct Case {
+        mpq_class value;
+        int digits;
+        std::string text;
+    };
     const Case cases[] = {
         {mpq_class(1, 3), 10, "3.333333333e-01"},
         {mpq_class(2, 3), 10, "6.666666667e-01"},
@@ -159,16 +180,23 @@ TEST(DecimalText, RoundsTheExactValueCorrectly) {
 
 // Each index names the range it left, with the value as typed.
 TEST(CoefficientCommand, RefusalsNameTheIndexTheValueAndTheRange) {
-    struct Case { std::vector<std::string> args; std::string message; };
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
     const Case cases[] = {
         {{"coefficient", "0", "-1", "0", "1", "1"}, "n = -1 is out of range: a(m,n,mu,nu,p) needs n >= 0 and nu >= 0"},
-        {{"coefficient", "--", "-3", "2", "0", "1", "1"}, "m = -3 is out of range: a(m,n,mu,nu,p) needs -n <= m <= n, here -2 <= m <= 2"},
-        {{"coefficient", "0", "1", "4", "3", "1"}, "mu = 4 is out of range: a(m,n,mu,nu,p) needs -nu <= mu <= nu, here -3 <= mu <= 3"},
+        {{"coefficient", "--", "-3", "2", "0", "1", "1"},
+         "m = -3 is out of range: a(m,n,mu,nu,p) needs -n <= m <= n, here -2 <= m <= 2"},
+        {{"coefficient", "0", "1", "4", "3", "1"},
+         "mu = 4 is out of range: a(m,n,mu,nu,p) needs -nu <= mu <= nu, here -3 <= mu <= 3"},
         {{"coefficient", "1", "2", "1", "1", "4"}, "p = 4 is out of range: a(m,n,mu,nu,p) needs 0 <= p <= n+nu = 3"},
         {{"coefficient", "0", "99999999999999999999", "0", "1", "1"}, "n = 99999999999999999999 is out of range"},
         // Orders beyond the evaluator, refused before anything is printed.
-        {{"coefficient", "0", "1001", "0", "1", "1"}, "n = 1001 is out of range: correctly rounded coefficients need 0 <= n, nu <= "},
-        {{"coefficient", "0", "1", "0", "501", "1", "--exact"}, "nu = 501 is out of range: --exact needs 0 <= n, nu <= 500"},
+        {{"coefficient", "0", "1001", "0", "1", "1"},
+         "n = 1001 is out of range: correctly rounded coefficients need 0 <= n, nu <= "},
+        {{"coefficient", "0", "1", "0", "501", "1", "--exact"},
+         "nu = 501 is out of range: --exact needs 0 <= n, nu <= 500"},
         {{"coefficient", "0", "1", "0", "1", "1x"}, "p = '1x' is not a whole number"},
     };
     for (const Case& c : cases) {
@@ -212,7 +240,8 @@ TEST(CoefficientBatch, ABadLineIsReportedAndTheBatchGoesOn) {
 
     const CliResult good = RunCli({"coefficient", "--batch", "--format", "csv"}, "0 1 0 1 0\n1 1 1 1 2\n");
     EXPECT_EQ(good.status, 0) << good.err;
-    EXPECT_EQ(good.out, "m,n,mu,nu,p,value\n0,1,0,1,0,3.3333333333333333334e-01\n1,1,1,1,2,3.3333333333333333334e-01\n");
+    EXPECT_EQ(good.out,
+              "m,n,mu,nu,p,value\n0,1,0,1,0,3.3333333333333333334e-01\n1,1,1,1,2,3.3333333333333333334e-01\n");
     const CliResult control = RunCli({"coefficient", "--batch"}, "1 1 1 1 2\x1b[2J\n");
     EXPECT_TRUE(Contains(control.err, "got '1 1 1 1 2\\x1b[2J'")) << "escaped: " << control.err;
     EXPECT_EQ(RunCli({"coefficient", "--batch", "0", "1"}).status, 2);

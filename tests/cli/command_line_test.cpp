@@ -21,8 +21,14 @@ TEST(CommandLine, ConventionsAsATable) {
     const Case cases[] = {
         // Options before or after the command, and "--" before negative numbers.
         {{"coefficient", "0", "1", "0", "1", "0"}, 0, "a(0,1,0,1,0) = 3.3333333333E-001", ""},
-        {{"--recursion", "coefficient", "0", "1", "0", "1", "0"}, 0, "extended value:     3.333333333333340319e-01", ""},
-        {{"coefficient", "0", "1", "0", "1", "0", "--recursion"}, 0, "extended value:     3.333333333333340319e-01", ""},
+        {{"--recursion", "coefficient", "0", "1", "0", "1", "0"},
+         0,
+         "extended value:     3.333333333333340319e-01",
+         ""},
+        {{"coefficient", "0", "1", "0", "1", "0", "--recursion"},
+         0,
+         "extended value:     3.333333333333340319e-01",
+         ""},
         {{"coefficient", "--format=csv", "--", "-1", "1", "1", "1", "0"}, 0, "-1,1,1,1,0,", ""},
         {{"coefficient", "-1", "1", "1", "1", "0"}, 0, "a(-1,1,1,1,0) = ", ""},
         {{"coefficient", "--", "0", "1", "0", "1", "0", "--exact"}, 2, "", "got 6"},
@@ -39,15 +45,24 @@ TEST(CommandLine, ConventionsAsATable) {
         {{"--dir", "d", "tables", "3"}, 2, "", "unknown command 'tables'"},
         {{"all", "3", "--bogus"}, 2, "", "--bogus"},
         {{"all", "3", "--format", "csv"}, 2, "", "--format does not apply to the command all"},
-        {{"coefficient", "0", "1", "0", "1", "0", "--dir", "."}, 2, "", "--dir does not apply to the command coefficient"},
+        {{"coefficient", "0", "1", "0", "1", "0", "--dir", "."},
+         2,
+         "",
+         "--dir does not apply to the command coefficient"},
         {{"positions", "3", "--exact"}, 2, "", "--exact does not apply to the command positions"},
         {{"all"}, 2, "", "all needs N, got 0 arguments"},
         {{"coefficients", "3", "2", "1"}, 2, "", "coefficients needs N and n, got 3 arguments"},
         {{"coefficient", "0", "1", "0", "1"}, 2, "", "coefficient needs the five indices m n mu nu p, got 4"},
-        {{"coefficient", "0", "1", "0", "1", "0", "--format", "xml"}, 2, "", "--format = 'xml' is not one of text, csv, json"},
+        {{"coefficient", "0", "1", "0", "1", "0", "--format", "xml"},
+         2,
+         "",
+         "--format = 'xml' is not one of text, csv, json"},
         {{"all", "3", "--threads", "0"}, 2, "", "--threads = 0 is out of range: 1 <= T <= 256 threads"},
         // Plain decimal only: no hexadecimal, no blanks, no $ (which a shell expands).
-        {{"coefficients", "0x14", "1"}, 2, "", "N = '0x14' is not a whole number (decimal digits with an optional sign)"},
+        {{"coefficients", "0x14", "1"},
+         2,
+         "",
+         "N = '0x14' is not a whole number (decimal digits with an optional sign)"},
         {{"coefficients", "$14", "1"}, 2, "", "N = '$14' is not a whole number"},
         {{"coefficients", " 20", "1"}, 2, "", "N = ' 20' is not a whole number"},
         {{"coefficient", "+0", "+1", "+0", "+1", "+0"}, 0, "a(0,1,0,1,0) = 3.3333333333E-001", ""},
@@ -79,10 +94,10 @@ TEST(CommandLine, OptionErrorsInItsOwnWords) {
         "--dir, --format, --threads, --exact, --recursion, --batch, --skip-existing, --kind, --wave, "
         "--normalization, --shard, --arithmetic, --fraction, --help and --version";
     const Case cases[] = {
-        {{"-V"}, "gaunt-tables: unknown option '-V': the options are " + programOptions +
-                     "\n(see 'gaunt-tables --help')\n"},
-        {{"--foo", "all", "3"}, "gaunt-tables: unknown option '--foo': the options are " + programOptions +
-                                    "\n(see 'gaunt-tables --help')\n"},
+        {{"-V"},
+         "gaunt-tables: unknown option '-V': the options are " + programOptions + "\n(see 'gaunt-tables --help')\n"},
+        {{"--foo", "all", "3"},
+         "gaunt-tables: unknown option '--foo': the options are " + programOptions + "\n(see 'gaunt-tables --help')\n"},
         {{"all", "3", "--bogus=1"},
          "gaunt-tables all: unknown option '--bogus': the options of all are --dir, --threads, --exact, "
          "--skip-existing, --shard, --arithmetic, --help and --version\n(see 'gaunt-tables all --help')\n"},
@@ -91,8 +106,9 @@ TEST(CommandLine, OptionErrorsInItsOwnWords) {
          "--skip-existing, --help and --version\n(see 'gaunt-tables positions --help')\n"},
         {{"all", "3", "--dir"},
          "gaunt-tables all: --dir needs a value: the folder of the table set\n(see 'gaunt-tables all --help')\n"},
-        {{"--threads"}, "gaunt-tables: --threads needs a value: the number of threads, 1 to 256\n"
-                        "(see 'gaunt-tables --help')\n"},
+        {{"--threads"},
+         "gaunt-tables: --threads needs a value: the number of threads, 1 to 256\n"
+         "(see 'gaunt-tables --help')\n"},
         {{"coefficient", "--kind", "--", "0", "1", "0", "1", "0"},
          "gaunt-tables coefficient: --kind needs a value: a, b or b-hat\n(see 'gaunt-tables coefficient --help')\n"},
         {{"verify", "3", "--arithmetic"},

@@ -23,10 +23,10 @@ bool OneJsonList(const std::string& text, std::size_t count) {
     gaunt::cli::ScratchDir dir;
     const std::string file = (dir.path() / "output.json").string();
     std::ofstream(file) << text;
-    const std::string command = "python3 -c 'import json,sys; d=json.load(sys.stdin); "
-                                "sys.exit(0 if isinstance(d, list) and len(d) == " +
-                                std::to_string(count) + " and all(isinstance(o, dict) for o in d) else 1)' < '" +
-                                file + "'";
+    const std::string command =
+        "python3 -c 'import json,sys; d=json.load(sys.stdin); "
+        "sys.exit(0 if isinstance(d, list) and len(d) == " +
+        std::to_string(count) + " and all(isinstance(o, dict) for o in d) else 1)' < '" + file + "'";
     return std::system(command.c_str()) == 0;
 }
 
@@ -53,8 +53,9 @@ bool HasPython() { return std::system("python3 -c 'import json' 2>/dev/null") ==
 TEST(JsonOutput, JsonArrayIsOneDocument) {
     if (!HasPython()) GTEST_SKIP() << "python3 is needed to read the JSON";
     // Zero, negative, tiny and large values, and a bad line in between.
-    const std::string input = "0 1 0 1 0\n3 5 -2 4 5\n-1 1 1 1 0\nnot five numbers\n150 150 150 150 300\n"
-                              "0 150 -150 150 150\n1 2 1 1 2\n";
+    const std::string input =
+        "0 1 0 1 0\n3 5 -2 4 5\n-1 1 1 1 0\nnot five numbers\n150 150 150 150 300\n"
+        "0 150 -150 150 150\n1 2 1 1 2\n";
     const CliResult batch = RunCli({"coefficient", "--batch", "--format", "json-array"}, input);
     EXPECT_EQ(batch.status, 1) << "the bad line";
     EXPECT_TRUE(OneJsonList(batch.out, 6)) << batch.out;

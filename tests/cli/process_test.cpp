@@ -133,7 +133,8 @@ TEST(Process, StopSignalsEndARunAndItResumes) {
         SCOPED_TRACE(strsignal(signal));
         gaunt::cli::ScratchDir dir;
         const Child child({"all", "20", "--threads", "1", "--dir", dir.path()}, {});
-        ASSERT_TRUE(AppearsSoon(dir.path() / gaunt::positions::PositionFileName(20, 20))) << "the first file of the run";
+        ASSERT_TRUE(AppearsSoon(dir.path() / gaunt::positions::PositionFileName(20, 20)))
+            << "the first file of the run";
         child.Signal(signal);
         const Finished run = child.Wait();
         EXPECT_EQ(run.status, 128 + signal) << run.err;
@@ -149,13 +150,14 @@ TEST(Process, StopSignalsEndARunAndItResumes) {
 // it holds, and the resume in the set's own arithmetic completes it.
 TEST(Process, AnInterruptedSetResumesOnlyInItsOwnArithmetic) {
     struct Case {
-        const char* first;           // the interrupted run's arithmetic option, or none
+        const char* first;            // the interrupted run's arithmetic option, or none
         std::string holds, resumeBy;  // what a resume in the other arithmetic is told
     };
-    for (const Case& c : {Case{"--exact", "holds correctly rounded values; this run writes the window's recursion values;",
-                               "nothing was written (--exact writes correctly rounded ones)\n"},
-                          Case{"", "holds the window's recursion values; this run writes correctly rounded values;",
-                               "nothing was written (without --exact the run writes the recursion's)\n"}}) {
+    for (const Case& c :
+         {Case{"--exact", "holds correctly rounded values; this run writes the window's recursion values;",
+               "nothing was written (--exact writes correctly rounded ones)\n"},
+          Case{"", "holds the window's recursion values; this run writes correctly rounded values;",
+               "nothing was written (without --exact the run writes the recursion's)\n"}}) {
         const std::string first = c.first;
         const std::string second = first.empty() ? "--exact" : "";
         SCOPED_TRACE(first.empty() ? "interrupted by the recursion" : "interrupted correctly rounded");

@@ -68,10 +68,13 @@ TEST_F(TableCommands, RefusalsNameTheArgumentTheValueAndTheRange) {
         std::string message;
     };
     const Case cases[] = {
-        {{"coefficients", "21", "1"}, 2,
+        {{"coefficients", "21", "1"},
+         2,
          "gaunt-tables coefficients: N = 21 is out of range: coefficient tables by the recursion need 1 <= N <= 20 "
          "(beyond, its accuracy test fails); --exact writes correctly rounded tables up to N = 214"},
-        {{"all", "215", "--exact"}, 2, "N = 215 is out of range: correctly rounded coefficient tables need 1 <= N <= 214"},
+        {{"all", "215", "--exact"},
+         2,
+         "N = 215 is out of range: correctly rounded coefficient tables need 1 <= N <= 214"},
         {{"positions", "215"}, 2, "N = 215 is out of range: position files need 1 <= N <= 214"},
         {{"coefficients", "5", "6"}, 2, "n = 6 is out of range: the tables of N = 5 have 1 <= n <= 5"},
         {{"coefficients", "5", "0"}, 2, "n = 0 is out of range"},
@@ -91,7 +94,10 @@ TEST_F(TableCommands, RefusalsNameTheArgumentTheValueAndTheRange) {
 // out of range is, echoed as typed; verify names --exact only where a
 // correctly rounded set would be accepted.
 TEST_F(TableCommands, RangeMessagesInFull) {
-    struct Case { std::vector<std::string> args; std::string err; };
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
     const std::string folder = dir.path().string();
     const Case cases[] = {
         {{"verify", "99999999999", "--dir", folder},
@@ -118,8 +124,8 @@ TEST_F(TableCommands, TheFolderMustBeOne) {
     // Only the last folder of --dir is made; a missing parent is refused.
     const CliResult absent = RunCli({"all", "2", "--dir", (dir.path() / "absent" / "deeper").string()});
     EXPECT_EQ(absent.status, 1);
-    EXPECT_TRUE(Contains(absent.err, "gaunt-tables all: folder " + (dir.path() / "absent" / "deeper").string() +
-                                         " does not exist"))
+    EXPECT_TRUE(Contains(absent.err,
+                         "gaunt-tables all: folder " + (dir.path() / "absent" / "deeper").string() + " does not exist"))
         << absent.err;
     const CliResult made = RunCli({"positions", "2", "--dir", (dir.path() / "made").string()});
     EXPECT_EQ(made.status, 0) << made.err;
@@ -219,17 +225,23 @@ TEST_F(TableCommands, AResumeRefusesFilesOfAnotherSet) {
         std::string err;
     };
     const Case cases[] = {
-        {{"all", "3", "--skip-existing"}, [](const fs::path& d) { WriteExactReferenceCoefficients(3, 2, d / CoefficientName(3, 2)); },
+        {{"all", "3", "--skip-existing"},
+         [](const fs::path& d) { WriteExactReferenceCoefficients(3, 2, d / CoefficientName(3, 2)); },
          " holds correctly rounded values; this run writes the window's recursion values; nothing was written "
          "(--exact writes correctly rounded ones)\n"},
         {{"coefficients", "3", "2", "--exact", "--skip-existing"},
          [](const fs::path& d) { WriteReferenceCoefficients(3, 2, d / CoefficientName(3, 2)); },
          " holds the window's recursion values; this run writes correctly rounded values; nothing was written "
          "(without --exact the run writes the recursion's)\n"},
-        {{"all", "3", "--skip-existing"}, [](const fs::path& d) { WriteFile(d / CoefficientName(3, 2), {1, 2, 3}); },
+        {{"all", "3", "--skip-existing"},
+         [](const fs::path& d) {
+             WriteFile(d / CoefficientName(3, 2), {1, 2, 3});
+         },
          " holds 3 bytes, but the coefficient file for N = 3, n = 2 has 1680; nothing was written\n"},
         {{"positions", "3", "--skip-existing"},
-         [](const fs::path& d) { WriteFile(d / gaunt::positions::PositionFileName(3, 2), std::vector<unsigned char>(900)); },
+         [](const fs::path& d) {
+             WriteFile(d / gaunt::positions::PositionFileName(3, 2), std::vector<unsigned char>(900));
+         },
          " holds position records not of the layout of N = 3, n = 2 (record 1 holds 0, should hold -1); nothing was "
          "written\n"},
     };
@@ -259,9 +271,11 @@ TEST_F(TableCommands, ExactFilesHoldTheEvaluatorsValues) {
     const CliResult run = RunCli(In({"all", "4", "--exact"}));
     ASSERT_EQ(run.status, 0) << run.err;
     for (int n = 1; n <= 4; ++n) {
-        EXPECT_EQ(ReadFile(dir.path() / CoefficientName(4, n)), RecordBytes(gaunt::correctly_rounded::Table(4, n))) << "n = " << n;
+        EXPECT_EQ(ReadFile(dir.path() / CoefficientName(4, n)), RecordBytes(gaunt::correctly_rounded::Table(4, n)))
+            << "n = " << n;
         WriteReferenceTable(4, n, reference.path());
-        EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(4, n)), fs::file_size(reference.path() / CoefficientName(4, n)));
+        EXPECT_EQ(fs::file_size(dir.path() / CoefficientName(4, n)),
+                  fs::file_size(reference.path() / CoefficientName(4, n)));
         EXPECT_EQ(ReadFile(dir.path() / gaunt::positions::PositionFileName(4, n)),
                   ReadFile(reference.path() / gaunt::positions::PositionFileName(4, n)));
     }
@@ -281,8 +295,9 @@ TEST_F(TableCommands, AStopBySignalEndsTheRunWithItsStatus) {
     const gaunt::cli::CommandStreams io{in, out, err, false, {}, [] { return SIGINT; }};
     const int status = gaunt::cli::RunGauntTables(In({"all", "20"}), io);
     EXPECT_EQ(status, 128 + SIGINT);
-    EXPECT_TRUE(Contains(err.str(), "gaunt-tables all: stopped by SIGINT; the files in progress were removed, "
-                                    "0 finished files stay in "))
+    EXPECT_TRUE(Contains(err.str(),
+                         "gaunt-tables all: stopped by SIGINT; the files in progress were removed, "
+                         "0 finished files stay in "))
         << err.str();
     EXPECT_TRUE(Listing().empty());
 }

@@ -55,15 +55,23 @@ TEST(TranslationCommand, PrintsTheLibrarysValuesInEveryFormat) {
     };
     const Case cases[] = {
         {{"0", "1", "1", "2", "1.75", "0.875", "0.5"}, {}, tr::Wave::Outgoing, tr::Normalization::Plain},
-        {{"-1", "2", "1", "1", "1.75", ".875", "5e-1"}, {"--wave", "regular"}, tr::Wave::Regular,
+        {{"-1", "2", "1", "1", "1.75", ".875", "5e-1"},
+         {"--wave", "regular"},
+         tr::Wave::Regular,
          tr::Normalization::Plain},
-        {{"-1", "2", "1", "1", "1.75", "0.875", "0.5"}, {"--normalization=xu"}, tr::Wave::Outgoing,
+        {{"-1", "2", "1", "1", "1.75", "0.875", "0.5"},
+         {"--normalization=xu"},
+         tr::Wave::Outgoing,
          tr::Normalization::Xu},
         {{"1", "3", "-1", "2", "2E1", "0", "-3.25"}, {}, tr::Wave::Outgoing, tr::Normalization::Plain},  // theta = 0
-        {{"-100", "100", "100", "100", "5", "1.5", "0.4375"}, {}, tr::Wave::Outgoing,
+        {{"-100", "100", "100", "100", "5", "1.5", "0.4375"},
+         {},
+         tr::Wave::Outgoing,
          tr::Normalization::Plain},  // ~1e669
-        {{"3", "60", "-2", "41", "+150", "3.14159", "1"}, {"--wave", "regular", "--normalization", "xu"},
-         tr::Wave::Regular, tr::Normalization::Xu},
+        {{"3", "60", "-2", "41", "+150", "3.14159", "1"},
+         {"--wave", "regular", "--normalization", "xu"},
+         tr::Wave::Regular,
+         tr::Normalization::Xu},
     };
     for (const Case& c : cases) {
         const std::vector<int> i = {std::atoi(c.args[0].c_str()), std::atoi(c.args[1].c_str()),
@@ -121,7 +129,8 @@ TEST(TranslationCommand, RefusalsNameTheArgument) {
         std::string err;
     };
     const Case cases[] = {
-        {{"translation", "0", "1", "1", "2", "1.75", "0.875"}, "translation needs m n mu nu kd theta phi, got 6 arguments"},
+        {{"translation", "0", "1", "1", "2", "1.75", "0.875"},
+         "translation needs m n mu nu kd theta phi, got 6 arguments"},
         {{"translation", "0", "1", "1", "2", "0x1p1", "1", "1"}, "kd = '0x1p1' is not a decimal number"},
         {{"translation", "0", "1", "1", "2", "1", "nan", "1"}, "theta = 'nan' is not a decimal number"},
         {{"translation", "0", "1", "1", "2", "1", "1", "inf"}, "phi = 'inf' is not a decimal number"},
@@ -137,8 +146,10 @@ TEST(TranslationCommand, RefusalsNameTheArgument) {
          "--wave = 'incoming' is not one of outgoing, regular"},
         {{"translation", "0", "1", "1", "2", "1", "1", "1", "--normalization", "cs"},
          "--normalization = 'cs' is not one of plain, xu"},
-        {{"translation", "0", "1", "1", "2", "1", "1", "1", "--exact"}, "--exact does not apply to the command translation"},
-        {{"coefficient", "0", "1", "0", "1", "0", "--wave", "regular"}, "--wave does not apply to the command coefficient"},
+        {{"translation", "0", "1", "1", "2", "1", "1", "1", "--exact"},
+         "--exact does not apply to the command translation"},
+        {{"coefficient", "0", "1", "0", "1", "0", "--wave", "regular"},
+         "--wave does not apply to the command coefficient"},
         {{"all", "3", "--kind", "b"}, "--kind does not apply to the command all"},
         {{"coefficient", "0", "1", "0", "1", "0", "--kind", "c"}, "--kind = 'c' is not one of a, b, b-hat"},
         {{"coefficient", "0", "1", "0", "1", "0", "--kind", "b", "--recursion"},

@@ -44,8 +44,9 @@ TEST_F(Verify, DefectsArePrintedOneALineAndExitOne) {
     fs::remove(dir.path() / gaunt::positions::PositionFileName(N, 3));
     const CliResult run = Run();
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(Contains(run.err, "DEFECT Vorlane_3_2.dat: 1675 bytes, the file for N = 3, n = 2 has 1680 (168 "
-                                  "records): the file is short\n"))
+    EXPECT_TRUE(Contains(run.err,
+                         "DEFECT Vorlane_3_2.dat: 1675 bytes, the file for N = 3, n = 2 has 1680 (168 "
+                         "records): the file is short\n"))
         << run.err;
     EXPECT_TRUE(Contains(run.err, "DEFECT Tessaly_3_3.dat: missing in " + dir.path().string() + "\n")) << run.err;
     EXPECT_TRUE(Contains(run.out, ": 2 defects\n")) << run.out;
@@ -94,10 +95,12 @@ protected:
 TEST_F(CorrectlyRoundedVerify, EachFileGetsItsWorstDeviationInUlps) {
     const CliResult sound = Run({"--arithmetic", "correctly-rounded"});
     EXPECT_EQ(sound.status, 0) << sound.err;
-    EXPECT_EQ(sound.out, "Vorlane_3_1.dat: 72 coefficients; worst deviation 0 ulps\n"
-                         "Vorlane_3_2.dat: 168 coefficients; worst deviation 0 ulps\n"
-                         "Vorlane_3_3.dat: 259 coefficients; worst deviation 0 ulps\n"
-                         "verify N = 3 in " + dir.path().string() + ": 6 files, no defect\n");
+    EXPECT_EQ(sound.out,
+              "Vorlane_3_1.dat: 72 coefficients; worst deviation 0 ulps\n"
+              "Vorlane_3_2.dat: 168 coefficients; worst deviation 0 ulps\n"
+              "Vorlane_3_3.dat: 259 coefficients; worst deviation 0 ulps\n"
+              "verify N = 3 in " +
+                  dir.path().string() + ": 6 files, no defect\n");
     EXPECT_EQ(Run({"--exact"}).out, sound.out) << "the older spelling";
 
     NudgeRecord(2, 0);

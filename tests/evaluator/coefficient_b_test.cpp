@@ -77,7 +77,10 @@ TEST(CoefficientB, WorkedValues) {
 }
 
 TEST(CoefficientB, ZerosArePositive) {
-    struct Case { int M, n, mu, nu, p; const char* why; };
+    struct Case {
+        int M, n, mu, nu, p;
+        const char* why;
+    };
     const Case cases[] = {
         {0, 1, 1, 1, 2, "p+1 = n+nu+1 outside the triangle"},
         {0, 1, 1, 2, 2, "n+nu+p odd"},
@@ -92,9 +95,7 @@ TEST(CoefficientB, ZerosArePositive) {
     for (const Case& c : cases) {
         EXPECT_EQ(Bits(cr::CoefficientB(c.M, c.n, c.mu, c.nu, c.p)), Bits(0.0L)) << c.why;
         EXPECT_EQ(Bits(cr::CoefficientBHat(c.M, c.n, c.mu, c.nu, c.p)), Bits(0.0L)) << c.why;
-        if (c.p >= 0 && c.n <= ExactGauntMaxDegree) {
-            EXPECT_EQ(ExactB(c.M, c.n, c.mu, c.nu, c.p).sign, 0) << c.why;
-        }
+        if (c.p >= 0 && c.n <= ExactGauntMaxDegree) { EXPECT_EQ(ExactB(c.M, c.n, c.mu, c.nu, c.p).sign, 0) << c.why; }
     }
 }
 
@@ -106,8 +107,10 @@ TEST(CoefficientB, AgreesWithTheExactReference) {
             for (int M = -n; M <= n; ++M)
                 for (int mu = -nu; mu <= nu; ++mu)
                     for (int p = 0; p <= n + nu + 1; ++p) ExpectAgreement(M, n, mu, nu, p);
-    struct Case { int M, n, mu, nu, p; };
-    const Case wide[] = {{-20, 40, 13, 33, 41}, {7, 60, -60, 61, 83}, {-45, 90, 44, 100, 60},
+    struct Case {
+        int M, n, mu, nu, p;
+    };
+    const Case wide[] = {{-20, 40, 13, 33, 41}, {7, 60, -60, 61, 83},       {-45, 90, 44, 100, 60},
                          {0, 120, 1, 121, 201}, {-250, 400, 301, 350, 300}, {17, 300, -2, 5, 297}};
     for (const Case& c : wide) {
         ASSERT_NE(ExactB(c.M, c.n, c.mu, c.nu, c.p).sign, 0) << Name("b", c.M, c.n, c.mu, c.nu, c.p);
@@ -118,7 +121,10 @@ TEST(CoefficientB, AgreesWithTheExactReference) {
 }
 
 TEST(CoefficientB, FamilyHoldsEveryDegree) {
-    struct Case { int M, n, mu, nu; std::size_t size; };
+    struct Case {
+        int M, n, mu, nu;
+        std::size_t size;
+    };
     for (const Case& c : {Case{0, 1, 1, 1, 2}, Case{3, 9, -2, 4, 5}, Case{-5, 30, 7, 25, 26}, Case{6, 6, 6, 6, 1}}) {
         const std::vector<long double> family = cr::FamilyBHat(c.M, c.n, c.mu, c.nu);
         ASSERT_EQ(family.size(), c.size);
@@ -134,7 +140,10 @@ TEST(CoefficientB, FamilyHoldsEveryDegree) {
 // The 3j symbols of the reference: known values, and a rebuilt from them
 // equals the established exact a, so b's definition rests on checked symbols.
 TEST(CoefficientB, ThreeJSymbolsBeneath) {
-    struct Known { int j1, j2, j3, m1, m2, m3, sign; mpq_class square; };
+    struct Known {
+        int j1, j2, j3, m1, m2, m3, sign;
+        mpq_class square;
+    };
     const Known known[] = {
         {1, 1, 0, 0, 0, 0, -1, mpq_class(1, 3)},
         {1, 1, 2, 1, -1, 0, 1, mpq_class(1, 30)},
@@ -171,7 +180,8 @@ TEST(CoefficientB, RefusesLikeCoefficient) {
         cli_test::ExpectRefusal<cr::InvalidIndices>([&] { f(0, -1, 0, 3, 0); }, {"n = -1", "negative"});
         cli_test::ExpectRefusal<cr::DegreeTooLarge>([&] { f(0, 1001, 0, 3, 0); }, {"n = 1001", "1000"});
     }
-    cli_test::ExpectRefusal<cr::InvalidIndices>([] { cr::CoefficientB(0, 3, -5, 4, 1); }, {"coefficient b(0,3,-5,4,p)"});
+    cli_test::ExpectRefusal<cr::InvalidIndices>([] { cr::CoefficientB(0, 3, -5, 4, 1); },
+                                                {"coefficient b(0,3,-5,4,p)"});
     cli_test::ExpectRefusal<cr::InvalidIndices>([] { cr::FamilyBHat(0, 3, -5, 4); }, {"bhat(0,3,-5,4,p)", "mu = -5"});
 }
 

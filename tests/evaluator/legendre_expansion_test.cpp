@@ -28,7 +28,8 @@ std::vector<mpq_class> ProjectedFamily(int m, int n, int mu, int nu, int lastQ) 
     const std::vector<Polynomial> legendre = LegendrePolynomials(n + nu);
     const int K = std::abs(m + mu);
     Polynomial integrand = Multiply(AssociatedLegendrePart(legendre, n, m), AssociatedLegendrePart(legendre, nu, mu));
-    for (int e = 0; e < (std::abs(m) + std::abs(mu) + K) / 2; ++e) integrand = Multiply(integrand, Polynomial{1, 0, -1});
+    for (int e = 0; e < (std::abs(m) + std::abs(mu) + K) / 2; ++e)
+        integrand = Multiply(integrand, Polynomial{1, 0, -1});
 
     // moment[j] = integral over [-1, 1] of integrand(x) x^j.
     std::vector<mpq_class> moment(static_cast<std::size_t>(n + nu) + 1);
@@ -49,10 +50,12 @@ std::vector<mpq_class> ProjectedFamily(int m, int n, int mu, int nu, int lastQ) 
 }
 
 TEST(LegendreExpansion, FamiliesAreTheProjectionsOfTheProduct) {
-    struct Case { int m, n, mu, nu; };
+    struct Case {
+        int m, n, mu, nu;
+    };
     const Case cases[] = {
-        {0, 60, 0, 60},  {-17, 60, 23, 45}, {30, 41, -30, 60}, {-60, 60, -60, 60}, {12, 60, -60, 60},
-        {-5, 33, -40, 58}, {60, 60, 60, 60}, {3, 5, -2, 4},  // the last one holds an exact zero
+        {0, 60, 0, 60},    {-17, 60, 23, 45}, {30, 41, -30, 60}, {-60, 60, -60, 60},
+        {12, 60, -60, 60}, {-5, 33, -40, 58}, {60, 60, 60, 60},  {3, 5, -2, 4},  // the last one holds an exact zero
     };
     for (const Case& c : cases) {
         const std::vector<long double> family = gaunt::correctly_rounded::Family(c.m, c.n, c.mu, c.nu);

@@ -58,7 +58,8 @@ TEST(CorrectlyRounded, KnownExactValues) {
         {-1000, 1000, -1000, 1000, 2000, mpq_class(Binomial(2000, 1000))},
         // ... and P_n^n P_n^n = (2n)!^3 / (n!^2 (4n)!) P_2n^2n, among the smallest.
         {1000, 1000, 1000, 1000, 2000,
-         mpq_class(Factorial(2000) * Factorial(2000) * Factorial(2000), Factorial(1000) * Factorial(1000) * Factorial(4000))},
+         mpq_class(Factorial(2000) * Factorial(2000) * Factorial(2000),
+                   Factorial(1000) * Factorial(1000) * Factorial(4000))},
     };
     for (const Known& c : cases) {
         mpq_class exact = c.exact;
@@ -71,14 +72,13 @@ TEST(CorrectlyRounded, KnownExactValues) {
 // Where the window's recursion goes wrong, and at wide Racah sums (degree
 // 500, the exact reference's limit), against the exact reference.
 TEST(CorrectlyRounded, AgreesWithTheExactReferenceWhereTheRecursionFails) {
-    struct Case { int m, n, mu, nu, p; };
+    struct Case {
+        int m, n, mu, nu, p;
+    };
     const Case cases[] = {
-        {0, 40, 20, 20, 20},    // +6.49e-13; the recursion gives -7.63e-7
-        {3, 80, -55, 55, 53},   // the recursion has the wrong sign
-        {7, 500, -3, 500, 600},
-        {-250, 500, 499, 500, 250},
-        {0, 500, 0, 500, 0},
-        {-123, 321, 45, 444, 333},
+        {0, 40, 20, 20, 20},   // +6.49e-13; the recursion gives -7.63e-7
+        {3, 80, -55, 55, 53},  // the recursion has the wrong sign
+        {7, 500, -3, 500, 600}, {-250, 500, 499, 500, 250}, {0, 500, 0, 500, 0}, {-123, 321, 45, 444, 333},
     };
     for (const Case& c : cases) {
         const mpq_class exact = ExactGaunt(c.m, c.n, c.mu, c.nu, c.p);
@@ -92,7 +92,10 @@ TEST(CorrectlyRounded, AgreesWithTheExactReferenceWhereTheRecursionFails) {
 // Zeros are +0, whether the expansion has no such term or the Racah sum
 // cancels exactly inside the admissible range.
 TEST(CorrectlyRounded, ZerosArePositive) {
-    struct Case { int m, n, mu, nu, p; const char* why; };
+    struct Case {
+        int m, n, mu, nu, p;
+        const char* why;
+    };
     const Case cases[] = {
         {3, 5, -2, 4, 5, "accidental zero inside the range (the recursion shows -4.9e-18)"},
         {0, 1, 0, 1, 1, "n+nu-p odd"},
@@ -105,8 +108,7 @@ TEST(CorrectlyRounded, ZerosArePositive) {
         {2, 1000, -1, 1000, INT_MAX, "p = INT_MAX"},
     };
     const std::string positiveZero = Bits(0.0L);
-    for (const Case& c : cases)
-        EXPECT_EQ(Bits(cr::Coefficient(c.m, c.n, c.mu, c.nu, c.p)), positiveZero) << c.why;
+    for (const Case& c : cases) EXPECT_EQ(Bits(cr::Coefficient(c.m, c.n, c.mu, c.nu, c.p)), positiveZero) << c.why;
     EXPECT_EQ(ExactGaunt(3, 5, -2, 4, 5), 0);
 }
 
@@ -127,7 +129,10 @@ TEST(CorrectlyRounded, LowestDegreeOfOppositeOrders) {
 // halfway between two extended values: the error bound can never decide it,
 // and the exact path rounds to the even neighbour, down or up.
 TEST(CorrectlyRounded, ExactTiesGoToTheEvenNeighbour) {
-    struct Case { int n, nu; bool roundsUp; };
+    struct Case {
+        int n, nu;
+        bool roundsUp;
+    };
     for (const Case c : {Case{10, 384, false}, Case{10, 385, true}, Case{11, 272, true}}) {
         const mpz_class value = Binomial(static_cast<unsigned long>(c.n + c.nu), static_cast<unsigned long>(c.n));
         const mp_bitcnt_t twos = mpz_scan1(value.get_mpz_t(), 0);
@@ -147,7 +152,9 @@ TEST(CorrectlyRounded, ExactTiesGoToTheEvenNeighbour) {
 // The exact path, forced for every value, agrees bit for bit with the
 // bounded path (families with negative orders, wide sums, exact zeros).
 TEST(CorrectlyRounded, ForcedExactPathGivesTheSameValues) {
-    struct Case { int m, n, mu, nu; };
+    struct Case {
+        int m, n, mu, nu;
+    };
     for (const Case c : {Case{3, 5, -2, 4}, Case{-7, 12, 9, 20}, Case{0, 40, 20, 20}, Case{3, 80, -55, 55},
                          Case{-250, 500, 499, 500}, Case{17, 1000, -900, 950}}) {
         const std::vector<long double> bounded = cr::Family(c.m, c.n, c.mu, c.nu);
@@ -162,7 +169,8 @@ TEST(CorrectlyRounded, ForcedExactPathGivesTheSameValues) {
         ASSERT_EQ(exact.size(), bounded.size());
         std::uint64_t nonZero = 0;
         for (std::size_t q = 0; q < exact.size(); ++q) {
-            EXPECT_EQ(Bits(exact[q]), Bits(bounded[q])) << Indices(c.m, c.n, c.mu, c.nu, c.n + c.nu - 2 * static_cast<int>(q));
+            EXPECT_EQ(Bits(exact[q]), Bits(bounded[q]))
+                << Indices(c.m, c.n, c.mu, c.nu, c.n + c.nu - 2 * static_cast<int>(q));
             if (exact[q] != 0) ++nonZero;
         }
         EXPECT_EQ(exactPathValues, nonZero);
@@ -172,17 +180,21 @@ TEST(CorrectlyRounded, ForcedExactPathGivesTheSameValues) {
 // A family holds q = 0 .. min(n, nu, (n+nu-|m+mu|)/2), each value the single
 // coefficient of its degree n+nu-2q.
 TEST(CorrectlyRounded, FamilyHoldsEveryDegreeOfTheExpansion) {
-    struct Case { int m, n, mu, nu; std::size_t size; };
+    struct Case {
+        int m, n, mu, nu;
+        std::size_t size;
+    };
     const Case cases[] = {
-        {0, 0, 0, 0, 1}, {2, 2, 1, 1, 1}, {0, 5, 0, 3, 4}, {-3, 9, 1, 4, 5}, {4, 9, 4, 9, 6}, {-2, 7, -5, 6, 4},
-        {0, 1000, 0, 1000, 1001},
+        {0, 0, 0, 0, 1}, {2, 2, 1, 1, 1},   {0, 5, 0, 3, 4},          {-3, 9, 1, 4, 5},
+        {4, 9, 4, 9, 6}, {-2, 7, -5, 6, 4}, {0, 1000, 0, 1000, 1001},
     };
     for (const Case& c : cases) {
         const std::vector<long double> family = cr::Family(c.m, c.n, c.mu, c.nu);
         ASSERT_EQ(family.size(), c.size) << Indices(c.m, c.n, c.mu, c.nu, 0);
         for (std::size_t q = 0; q < family.size(); q += 1 + family.size() / 8) {
             const int p = c.n + c.nu - 2 * static_cast<int>(q);
-            EXPECT_EQ(Bits(family[q]), Bits(cr::Coefficient(c.m, c.n, c.mu, c.nu, p))) << Indices(c.m, c.n, c.mu, c.nu, p);
+            EXPECT_EQ(Bits(family[q]), Bits(cr::Coefficient(c.m, c.n, c.mu, c.nu, p)))
+                << Indices(c.m, c.n, c.mu, c.nu, p);
         }
     }
 }

@@ -40,8 +40,12 @@ TEST(CorrectlyRoundedTable, ZeroRecordWhereTheBoundRoundsUp) {
 }
 
 TEST(CorrectlyRoundedTable, GroupAndRecordCounts) {
-    struct Case { int N, n; std::int64_t records; };
-    const Case cases[] = {{1, 1, 12}, {2, 1, 36}, {2, 2, 81}, {3, 3, 259}, {10, 10, 15005}, {20, 1, 2520}, {20, 20, 197310}};
+    struct Case {
+        int N, n;
+        std::int64_t records;
+    };
+    const Case cases[] = {{1, 1, 12},      {2, 1, 36},    {2, 2, 81},      {3, 3, 259},
+                          {10, 10, 15005}, {20, 1, 2520}, {20, 20, 197310}};
     for (const Case& c : cases) {
         EXPECT_EQ(cr::TableGroupCount(c.N, c.n), (2 * c.n + 1) * c.N * (c.N + 2)) << "N = " << c.N << ", n = " << c.n;
         EXPECT_EQ(cr::TableRecordCount(c.N, c.n), c.records) << "N = " << c.N << ", n = " << c.n;
@@ -79,7 +83,8 @@ TEST(CorrectlyRoundedTable, GroupRangesFromTwoThreadsMakeTheWholeTable) {
     std::vector<long double> pieces;
     cr::TableGroups(N, n, 0, 0, pieces);
     EXPECT_TRUE(pieces.empty());
-    for (std::int64_t g = 0; g < groups; g += 97) cr::TableGroups(N, n, g, std::min<std::int64_t>(97, groups - g), pieces);
+    for (std::int64_t g = 0; g < groups; g += 97)
+        cr::TableGroups(N, n, g, std::min<std::int64_t>(97, groups - g), pieces);
     ASSERT_EQ(pieces.size(), whole.size());
     for (std::size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(Bits(pieces[i]), Bits(whole[i])) << "record " << i;
 }

@@ -24,14 +24,8 @@ struct Known {
 
 TEST(ExactGaunt, KnownCoefficients) {
     const Known cases[] = {
-        {0, 1, 0, 1, 0, "1/3"},
-        {0, 1, 0, 1, 2, "2/3"},
-        {1, 1, -1, 1, 0, "-1/3"},
-        {0, 2, 0, 2, 4, "18/35"},
-        {-1, 4, -3, 7, 5, "1/17"},
-        {0, 20, 0, 20, 0, "1/41"},
-        {-3, 7, 2, 5, 4, "86/2431"},
-        {-4, 6, -3, 5, 7, "105/323"},
+        {0, 1, 0, 1, 0, "1/3"},    {0, 1, 0, 1, 2, "2/3"},    {1, 1, -1, 1, 0, "-1/3"},    {0, 2, 0, 2, 4, "18/35"},
+        {-1, 4, -3, 7, 5, "1/17"}, {0, 20, 0, 20, 0, "1/41"}, {-3, 7, 2, 5, 4, "86/2431"}, {-4, 6, -3, 5, 7, "105/323"},
         {3, 5, -2, 4, 5, "0"},   // a genuine zero inside the admissible range
         {-2, 2, -1, 1, 1, "0"},  // p below |m+mu|
         {0, 1, 0, 1, 1, "0"},    // n+nu-p odd
@@ -65,9 +59,8 @@ TEST(ExactGaunt, AllCoefficientsOfTheSmallestTable) {
         const char* value;
     };
     const Record records[] = {
-        {-1, -1, 0, "2"},   {-1, 0, 0, "1"},   {-1, 1, 0, "1/3"}, {-1, 1, 1, "-1/3"},
-        {0, -1, 0, "1"},    {0, 0, 0, "2/3"},  {0, 0, 1, "1/3"},  {0, 1, 0, "1/3"},
-        {1, -1, 0, "1/3"},  {1, -1, 1, "-1/3"}, {1, 0, 0, "1/3"}, {1, 1, 0, "1/3"},
+        {-1, -1, 0, "2"}, {-1, 0, 0, "1"},  {-1, 1, 0, "1/3"}, {-1, 1, 1, "-1/3"}, {0, -1, 0, "1"},  {0, 0, 0, "2/3"},
+        {0, 0, 1, "1/3"}, {0, 1, 0, "1/3"}, {1, -1, 0, "1/3"}, {1, -1, 1, "-1/3"}, {1, 0, 0, "1/3"}, {1, 1, 0, "1/3"},
     };
     for (const Record& r : records)
         EXPECT_EQ(ExactGaunt(r.m, 1, r.mu, 1, 2 - 2 * r.q), mpq_class(r.value))
@@ -82,9 +75,8 @@ TEST(ExactGaunt, VanishesWhereTheExpansionHasNoTerm) {
             for (int m = -n - 2; m <= n + 2; ++m)
                 for (int mu = -nu - 2; mu <= nu + 2; ++mu)
                     for (int p = -3; p <= n + nu + 3; ++p) {
-                        const bool exists = std::abs(m) <= n && std::abs(mu) <= nu &&
-                                            (n + nu - p) % 2 == 0 && p <= n + nu &&
-                                            p >= std::abs(n - nu) && p >= std::abs(m + mu);
+                        const bool exists = std::abs(m) <= n && std::abs(mu) <= nu && (n + nu - p) % 2 == 0 &&
+                                            p <= n + nu && p >= std::abs(n - nu) && p >= std::abs(m + mu);
                         if (!exists) {
                             ASSERT_EQ(ExactGaunt(m, n, mu, nu, p), 0)
                                 << "a(" << m << "," << n << "," << mu << "," << nu << "," << p << ")";
@@ -100,8 +92,7 @@ TEST(ExactGaunt, ExtremeIndicesGiveZeroOrAClearError) {
     EXPECT_THROW(ExactGaunt(0, INT_MAX, 0, 1, 0), std::invalid_argument);
     EXPECT_THROW(ExactGaunt(0, 1, 0, ExactGauntMaxDegree + 1, ExactGauntMaxDegree), std::invalid_argument);
     // a(0,n,0,n,0) = 1/(2n+1): half the integral of P_n squared.
-    EXPECT_EQ(ExactGaunt(0, ExactGauntMaxDegree, 0, ExactGauntMaxDegree, 0),
-              mpq_class(1, 2 * ExactGauntMaxDegree + 1));
+    EXPECT_EQ(ExactGaunt(0, ExactGauntMaxDegree, 0, ExactGauntMaxDegree, 0), mpq_class(1, 2 * ExactGauntMaxDegree + 1));
 }
 
 TEST(ExactGauntGroup, MatchesSingleCoefficientsIncludingTrailingZeros) {

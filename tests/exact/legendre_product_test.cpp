@@ -37,7 +37,8 @@ TEST(ExactGaunt, ExpandsProductsOfAssociatedLegendreFunctions) {
             for (int m = -n; m <= n; ++m)
                 for (int mu = -nu; mu <= nu; ++mu) {
                     const int M = m + mu;
-                    Polynomial lhs = Multiply(AssociatedLegendrePart(legendre, n, m), AssociatedLegendrePart(legendre, nu, mu));
+                    Polynomial lhs =
+                        Multiply(AssociatedLegendrePart(legendre, n, m), AssociatedLegendrePart(legendre, nu, mu));
                     for (int j = 0; j < (std::abs(m) + std::abs(mu) - std::abs(M)) / 2; ++j)
                         lhs = Multiply(lhs, oneMinusXSquared);
 

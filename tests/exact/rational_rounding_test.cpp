@@ -54,9 +54,9 @@ TEST(RoundToLongDouble, SubnormalUnderflowAndOverflow) {
     const long double tiny = std::numeric_limits<long double>::denorm_min();  // 2^-16445
     const mpz_class one = 1;
     EXPECT_EQ(RoundToLongDouble(one, PowerOfTwo(16445)), tiny);
-    EXPECT_EQ(RoundToLongDouble(3, PowerOfTwo(16447)), tiny);          // 0.75 tiny
-    EXPECT_EQ(RoundToLongDouble(one, PowerOfTwo(16446)), 0.0L);        // tie with 0: even
-    EXPECT_EQ(RoundToLongDouble(3, PowerOfTwo(16446)), 2 * tiny);      // 1.5 tiny: tie, even
+    EXPECT_EQ(RoundToLongDouble(3, PowerOfTwo(16447)), tiny);      // 0.75 tiny
+    EXPECT_EQ(RoundToLongDouble(one, PowerOfTwo(16446)), 0.0L);    // tie with 0: even
+    EXPECT_EQ(RoundToLongDouble(3, PowerOfTwo(16446)), 2 * tiny);  // 1.5 tiny: tie, even
     EXPECT_EQ(RoundToLongDouble(one, PowerOfTwo(20000)), 0.0L);
     EXPECT_EQ(RoundToLongDouble(one, PowerOfTwo(16382)), LDBL_MIN);
     EXPECT_EQ(RoundToLongDouble(ExactRational(LDBL_MAX)), LDBL_MAX);
@@ -66,9 +66,15 @@ TEST(RoundToLongDouble, SubnormalUnderflowAndOverflow) {
 }
 
 TEST(ExactRational, RoundTripsEveryKindOfFiniteValue) {
-    const long double values[] = {1.0L,       -1.0L / 3.0L, 1.0L / 7.0L, 1.28220730911095e-12L,
-                                  LDBL_MAX,   LDBL_MIN,     std::numeric_limits<long double>::denorm_min(),
-                                  -0x1.fffffffffffffffep+100L, 0.0L};
+    const long double values[] = {1.0L,
+                                  -1.0L / 3.0L,
+                                  1.0L / 7.0L,
+                                  1.28220730911095e-12L,
+                                  LDBL_MAX,
+                                  LDBL_MIN,
+                                  std::numeric_limits<long double>::denorm_min(),
+                                  -0x1.fffffffffffffffep+100L,
+                                  0.0L};
     for (long double x : values) EXPECT_EQ(RoundToLongDouble(ExactRational(x)), x) << static_cast<double>(x);
     EXPECT_EQ(ExactRational(0.75L), mpq_class(3, 4));
     EXPECT_EQ(ExactRational(-std::ldexp(1.0L, -70)), mpq_class(mpz_class(-1), PowerOfTwo(70)));

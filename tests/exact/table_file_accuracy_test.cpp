@@ -62,8 +62,7 @@ std::vector<long double> ReadRecords(const std::filesystem::path& file) {
 class ScratchDirectory {
 public:
     explicit ScratchDirectory(const std::string& tag)
-        : path_(std::filesystem::temp_directory_path() /
-                ("exact-tables-" + std::to_string(::getpid()) + "-" + tag)) {
+        : path_(std::filesystem::temp_directory_path() / ("exact-tables-" + std::to_string(::getpid()) + "-" + tag)) {
         std::filesystem::create_directories(path_);
     }
     ~ScratchDirectory() { std::filesystem::remove_all(path_); }

@@ -21,8 +21,7 @@ TEST(TableFormat, NamesFilesAndCoefficientsInPlainDecimal) {
     EXPECT_EQ(format::PositionFileName(214, 107), "Tessaly_214_107.dat");
     EXPECT_EQ(format::CoefficientFileName(1, 0), "Vorlane_1_0.dat");
     EXPECT_EQ(format::IndicesText(-3, 4, 0, 12, 16), "a(-3,4,0,12,16)");
-    EXPECT_EQ(format::IndicesText(std::numeric_limits<std::int32_t>::min(), 0, 0, 0, 0),
-              "a(-2147483648,0,0,0,0)");
+    EXPECT_EQ(format::IndicesText(std::numeric_limits<std::int32_t>::min(), 0, 0, 0, 0), "a(-2147483648,0,0,0,0)");
 }
 
 TEST(TableFormat, RecordIsTheExtendedRealInTenLittleEndianBytes) {
@@ -40,7 +39,8 @@ TEST(TableFormat, RecordIsTheExtendedRealInTenLittleEndianBytes) {
         std::array<unsigned char, 12> out{};
         out.fill(0xAA);
         format::EncodeExtended(c.value, out.data());
-        for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(out[i], c.bytes[i]) << "value " << static_cast<double>(c.value) << ", byte " << i;
+        for (std::size_t i = 0; i < 10; ++i)
+            EXPECT_EQ(out[i], c.bytes[i]) << "value " << static_cast<double>(c.value) << ", byte " << i;
         EXPECT_EQ(out[10], 0xAA) << "the record spills past its 10 bytes";
         EXPECT_EQ(format::DecodeExtended(c.bytes.data()), c.value);
     }
@@ -51,17 +51,18 @@ TEST(TableFormat, GroupBoundRoundsTheHalfToEven) {
         int m, n, mu, nu, Q;
     };
     const Case cases[] = {
-        {0, 2, 1, 2, 2},   // x = 3: 1.5 rounds up to 2
-        {0, 3, 1, 3, 2},   // x = 5: 2.5 rounds down to 2
-        {0, 4, 1, 4, 4},   // x = 7: 3.5 rounds up to 4
-        {0, 5, 0, 2, 2},   // nu bounds it
-        {-3, 3, -2, 4, 1}, // x = 2
-        {3, 3, 4, 4, 0},   // x = 0
-        {0, 1, 1, 1, 0},   // x = 1: 0.5 rounds down to the even 0
-        {-1, 6, -1, 6, 5}, // x = 10, |m + mu| counts
+        {0, 2, 1, 2, 2},    // x = 3: 1.5 rounds up to 2
+        {0, 3, 1, 3, 2},    // x = 5: 2.5 rounds down to 2
+        {0, 4, 1, 4, 4},    // x = 7: 3.5 rounds up to 4
+        {0, 5, 0, 2, 2},    // nu bounds it
+        {-3, 3, -2, 4, 1},  // x = 2
+        {3, 3, 4, 4, 0},    // x = 0
+        {0, 1, 1, 1, 0},    // x = 1: 0.5 rounds down to the even 0
+        {-1, 6, -1, 6, 5},  // x = 10, |m + mu| counts
     };
     for (const Case& c : cases)
-        EXPECT_EQ(format::GroupBound(c.m, c.n, c.mu, c.nu), c.Q) << "m " << c.m << " n " << c.n << " mu " << c.mu << " nu " << c.nu;
+        EXPECT_EQ(format::GroupBound(c.m, c.n, c.mu, c.nu), c.Q)
+            << "m " << c.m << " n " << c.n << " mu " << c.mu << " nu " << c.nu;
 }
 
 // The groups of a table in file order, with Q, written out as loops.
@@ -87,13 +88,15 @@ TEST(TableFormat, GroupsCountsAndIndicesFollowTheFileOrder) {
             for (std::size_t g = 0; g < groups.size(); ++g) {
                 const WalkedGroup& w = groups[g];
                 const format::Group at = format::GroupAt(N, n, static_cast<std::int64_t>(g));
-                ASSERT_TRUE(at.m == w.m && at.nu == w.nu && at.mu == w.mu) << "group " << g << " of N " << N << " n " << n;
+                ASSERT_TRUE(at.m == w.m && at.nu == w.nu && at.mu == w.mu)
+                    << "group " << g << " of N " << N << " n " << n;
                 ASSERT_EQ(format::GroupNumber(N, n, at), static_cast<std::int64_t>(g));
                 for (std::int64_t q = 0; q <= w.Q; ++q, ++slot) {
                     const int p = n + w.nu - 2 * static_cast<int>(q);
                     ASSERT_EQ(format::RecordIndex(N, n, w.m, w.mu, w.nu, p), slot)
                         << format::IndicesText(w.m, n, w.mu, w.nu, p) << " of N " << N;
-                    ASSERT_EQ(format::PositionIndex(N, n, w.m, w.mu, w.nu, p), static_cast<std::int64_t>(g) * (n + 1) + q);
+                    ASSERT_EQ(format::PositionIndex(N, n, w.m, w.mu, w.nu, p),
+                              static_cast<std::int64_t>(g) * (n + 1) + q);
                 }
             }
             ASSERT_EQ(format::CoefficientRecordCount(N, n), slot) << N << " " << n;

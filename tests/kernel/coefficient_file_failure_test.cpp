@@ -32,8 +32,7 @@ namespace {
 using namespace tabletest;
 namespace fs = std::filesystem;
 
-const std::string kFileExistsText =
-    "File already exists! \n\r\n\rWe will not do the same work again! \n\r";
+const std::string kFileExistsText = "File already exists! \n\r\n\rWe will not do the same work again! \n\r";
 const std::string kWarningText =
     "WARNING! \n\r\n\rBackward Recursion for Gaunt Coefficients failed (eps>10e-5)! \n\rProcess aborted! \n\r";
 
@@ -126,7 +125,10 @@ TEST_F(TableRunEnding, FileThatCannotBeCreatedGivesTheWarning) {
 }
 
 TEST_F(TableRunEnding, WriteOrCloseFailureGivesTheWarningAndRemovesThePartialFile) {
-    struct Case { int failingWrite; bool failClose; };
+    struct Case {
+        int failingWrite;
+        bool failClose;
+    };
     for (const Case c : {Case{1, false}, Case{3, false}, Case{0, true}}) {
         host = RecordingHost{};
         FaultySink::bytesBeforeFault = 0;
@@ -198,8 +200,7 @@ TEST_F(TableRunEnding, FileInProgressCountsAsExistingForANestedRun) {
     bool visibleDuringRun = false;
     host.onPump = [&](RecordingHost& h) {
         if (fs::exists(fs::symlink_status(file))) visibleDuringRun = true;
-        if (h.pumps == 5)
-            WriteCoefficientFile(20, 20, file, nested.Host());
+        if (h.pumps == 5) WriteCoefficientFile(20, 20, file, nested.Host());
     };
     Run(20, 20);
     EXPECT_FALSE(visibleDuringRun) << "no final name before the run is complete";
@@ -217,7 +218,11 @@ TEST_F(TableRunEnding, FaultInsideAGroupGivesTheWarningAndRemovesTheFile) {
     // would raise it.
     using faulttest::Unit;
     using Kind = FloatingPointError::Kind;
-    struct Case { int group; Kind kind; Unit unit; };
+    struct Case {
+        int group;
+        Kind kind;
+        Unit unit;
+    };
     for (const Case c : {Case{1, Kind::InvalidOperation, Unit::X87}, Case{9000, Kind::DivisionByZero, Unit::Sse},
                          Case{18040, Kind::Overflow, Unit::X87}}) {
         SCOPED_TRACE("group " + std::to_string(c.group));
@@ -252,9 +257,7 @@ TEST(CoefficientRecords, HeadlessCallersLearnTheFaultKind) {
             try {
                 GenerateCoefficientRecords(5, 3, sink, {}, FactorialEvaluation::OncePerRun, raiseInGroupSeven);
                 ADD_FAILURE() << "the run completed";
-            } catch (const FloatingPointError& e) {
-                EXPECT_EQ(e.kind(), kind);
-            }
+            } catch (const FloatingPointError& e) { EXPECT_EQ(e.kind(), kind); }
             std::feclearexcept(FE_ALL_EXCEPT);
         }
     }
@@ -266,7 +269,8 @@ TEST_F(TableRunEnding, FlagsRaisedByTheWindowBetweenGroupsAreNoFaultsOfTheRun) {
     // is still raised when the run has ended.
     std::feclearexcept(FE_ALL_EXCEPT);
     host.onPump = [](RecordingHost& h) {
-        if (h.pumps == 100) faulttest::RaiseByArithmetic(FloatingPointError::Kind::DivisionByZero, faulttest::Unit::X87);
+        if (h.pumps == 100)
+            faulttest::RaiseByArithmetic(FloatingPointError::Kind::DivisionByZero, faulttest::Unit::X87);
         if (h.pumps == 200) faulttest::RaiseByArithmetic(FloatingPointError::Kind::Overflow, faulttest::Unit::Sse);
     };
     file = folder.File("Vorlane_9_4.dat");

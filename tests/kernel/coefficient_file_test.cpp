@@ -24,9 +24,9 @@ using namespace tabletest;
 class CoefficientFile : public ::testing::Test {
 protected:
     // Writes the table for (N, n) and returns its records; the run must complete.
-    std::vector<long double> Write(int N, int n,
-                                   FactorialEvaluation factorials = FactorialEvaluation::OncePerRun) {
-        const std::string file = folder.File(TableName(N, n) + (factorials == FactorialEvaluation::EveryCall ? ".direct" : ""));
+    std::vector<long double> Write(int N, int n, FactorialEvaluation factorials = FactorialEvaluation::OncePerRun) {
+        const std::string file =
+            folder.File(TableName(N, n) + (factorials == FactorialEvaluation::EveryCall ? ".direct" : ""));
         RecordingHost host;
         TableRunOptions options;
         options.factorials = factorials;
@@ -76,8 +76,8 @@ TEST_F(CoefficientFile, SmallestTableHoldsTwelveRecordsInGroupOrder) {
     const std::vector<long double> records = Write(1, 1);
     // (m, nu, mu, q) = (-1,1,-1,0) (-1,1,0,0) (-1,1,1,0) (-1,1,1,1) (0,1,-1,0)
     // (0,1,0,0) (0,1,0,1) (0,1,1,0) (1,1,-1,0) (1,1,-1,1) (1,1,0,0) (1,1,1,0)
-    const long double expected[] = {2.0L,        1.0L,        1.0L / 3, -1.0L / 3, 1.0L,     2.0L / 3,
-                                    1.0L / 3,    1.0L / 3,    1.0L / 3, -1.0L / 3, 1.0L / 3, 1.0L / 3};
+    const long double expected[] = {2.0L,     1.0L,     1.0L / 3, -1.0L / 3, 1.0L,     2.0L / 3,
+                                    1.0L / 3, 1.0L / 3, 1.0L / 3, -1.0L / 3, 1.0L / 3, 1.0L / 3};
     ASSERT_EQ(records.size(), std::size(expected));
     for (std::size_t i = 0; i < records.size(); ++i) {
         EXPECT_NEAR(static_cast<double>(records[i] / expected[i]), 1.0, 1e-13) << "record " << i;
@@ -86,9 +86,12 @@ TEST_F(CoefficientFile, SmallestTableHoldsTwelveRecordsInGroupOrder) {
 }
 
 TEST_F(CoefficientFile, RecordCountsFollowTheGroupBounds) {
-    struct Case { int N, n; long records; };
-    const Case cases[] = {{1, 1, 12},     {2, 1, 36},      {2, 2, 81},      {3, 3, 259},
-                          {10, 10, 15005}, {20, 1, 2520},   {20, 20, 197310}};
+    struct Case {
+        int N, n;
+        long records;
+    };
+    const Case cases[] = {{1, 1, 12},      {2, 1, 36},    {2, 2, 81},      {3, 3, 259},
+                          {10, 10, 15005}, {20, 1, 2520}, {20, 20, 197310}};
     for (const Case& c : cases) {
         EXPECT_EQ(RecordCount(c.N, c.n), c.records);
         const std::string file = folder.File(TableName(c.N, c.n));
@@ -153,9 +156,7 @@ TEST_F(CoefficientFile, EveryGroupExpandsTheProductOfItsTwoLegendreFunctions) {
                     << "n = " << n << ", group (" << m << "," << nu << "," << mu << "), x = " << static_cast<double>(x);
             }
         });
-        if (n == 4) {
-            EXPECT_TRUE(sawFourTermGroup);
-        }
+        if (n == 4) { EXPECT_TRUE(sawFourTermGroup); }
     }
 }
 
@@ -176,7 +177,8 @@ TEST_F(CoefficientFile, ClosedFormsOfTheWiscombe20TablesVanishIn404GroupsAndMatc
             const long double eps = c != 0.0L ? fabsl((recursion - c) / c) : fabsl(recursion);
             if (eps > largest) {
                 largest = eps;
-                where = std::to_string(m) + "," + std::to_string(n) + "," + std::to_string(mu) + "," + std::to_string(nu);
+                where =
+                    std::to_string(m) + "," + std::to_string(n) + "," + std::to_string(mu) + "," + std::to_string(nu);
             }
         });
     }
@@ -191,7 +193,10 @@ TEST_F(CoefficientFile, ClosedFormsOfTheWiscombe20TablesVanishIn404GroupsAndMatc
 TEST_F(CoefficientFile, OrdersOutsideTheWindowsRangeStillGiveACompleteFile) {
     // No group for N <= 0 or n < 0: an empty file. n = 0: one record per
     // group. n > N: computed like any other split value.
-    struct Case { int N, n; std::size_t records; };
+    struct Case {
+        int N, n;
+        std::size_t records;
+    };
     for (const Case c : {Case{0, 3, 0}, Case{-5, 2, 0}, Case{3, -1, 0}, Case{2, 0, 8}, Case{1, 3, 36}}) {
         const std::string file = folder.File(TableName(c.N, c.n));
         RecordingHost host;

@@ -29,8 +29,10 @@ mpq_class ExactValue(long double v) {
     mpz_import(num.get_mpz_t(), 1, 1, sizeof significand, 0, 0, &significand);
     mpq_class q(num);
     const int shift = exponent - 64;
-    if (shift >= 0) mpz_mul_2exp(q.get_num_mpz_t(), q.get_num_mpz_t(), shift);
-    else mpz_mul_2exp(q.get_den_mpz_t(), q.get_den_mpz_t(), -shift);
+    if (shift >= 0)
+        mpz_mul_2exp(q.get_num_mpz_t(), q.get_num_mpz_t(), shift);
+    else
+        mpz_mul_2exp(q.get_den_mpz_t(), q.get_den_mpz_t(), -shift);
     q.canonicalize();
     return q;
 }
@@ -44,9 +46,12 @@ std::string Digits(const char* format, long double v) {
 bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
 TEST(Factorial, FallsShortOfTheExactFactorialByTheSeriesDeviation) {
-    struct Case { int k; const char* deviation; };
+    struct Case {
+        int k;
+        const char* deviation;
+    };
     const Case cases[] = {
-        {0, "-1.23e-15"}, {1, "-3.11e-15"}, {2, "-5.78e-15"}, {3, "-9.07e-15"}, {5, "-1.67e-14"},
+        {0, "-1.23e-15"},  {1, "-3.11e-15"},  {2, "-5.78e-15"},  {3, "-9.07e-15"},   {5, "-1.67e-14"},
         {10, "-3.62e-14"}, {20, "-6.01e-14"}, {40, "-6.95e-14"}, {100, "-5.19e-14"},
     };
     for (const Case& c : cases) {
@@ -65,9 +70,7 @@ TEST(Factorial, SmallValuesAreNotExactIntegers) {
 }
 
 TEST(RisingFactorial, IsTheQuotientOfTwoFactorialsBitForBit) {
-    for (int a : {1, 2, 7, 41, 1000}) {
-        EXPECT_EQ(RisingFactorial(a, 0), 1.0L) << "a = " << a;
-    }
+    for (int a : {1, 2, 7, 41, 1000}) { EXPECT_EQ(RisingFactorial(a, 0), 1.0L) << "a = " << a; }
     for (int n = 0; n <= 45; ++n) {
         EXPECT_TRUE(SameBits(RisingFactorial(n + 1, n), Factorial(2 * n) / Factorial(n))) << "n = " << n;
     }
@@ -83,10 +86,14 @@ TEST(Factorial, LargestFiniteValueIsThatOf1754) {
 
 TEST(Factorial, ArgumentsOutsideTheDomainRaiseTheFaultTheSeriesMeetsFirst) {
     using Kind = FloatingPointError::Kind;
-    struct Case { std::int32_t k; Kind kind; const char* message; };
+    struct Case {
+        std::int32_t k;
+        Kind kind;
+        const char* message;
+    };
     const Case cases[] = {
-        {-1, Kind::DivisionByZero, "Floating point division by zero"},   // 1/(k+1)
-        {-10, Kind::DivisionByZero, "Floating point division by zero"},  // 1/(k+10)
+        {-1, Kind::DivisionByZero, "Floating point division by zero"},      // 1/(k+1)
+        {-10, Kind::DivisionByZero, "Floating point division by zero"},     // 1/(k+10)
         {-11, Kind::InvalidOperation, "Invalid floating point operation"},  // ln of a negative shift
         {-12, Kind::InvalidOperation, "Invalid floating point operation"},
         {std::numeric_limits<std::int32_t>::min(), Kind::InvalidOperation, "Invalid floating point operation"},

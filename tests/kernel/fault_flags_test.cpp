@@ -39,9 +39,7 @@ std::optional<Kind> Reported() {
     try {
         gaunt::kernel::fpguard::ThrowOnFault();
         return std::nullopt;
-    } catch (const FloatingPointError& e) {
-        return e.kind();
-    }
+    } catch (const FloatingPointError& e) { return e.kind(); }
 }
 
 class FaultFlags : public ::testing::Test {
@@ -57,7 +55,8 @@ TEST_F(FaultFlags, EachKindIsSeenWhicheverUnitRaisedIt) {
         EXPECT_EQ(Reported(), std::nullopt);
         RaiseByArithmetic(c.kind, c.unit);
         EXPECT_EQ(gaunt::kernel::fpguard::RaisedFlags() & gaunt::kernel::fpguard::kFaultFlags, c.flag);
-        EXPECT_EQ(std::fetestexcept(gaunt::kernel::fpguard::kFaultFlags), c.flag) << "the same flags the C library sees";
+        EXPECT_EQ(std::fetestexcept(gaunt::kernel::fpguard::kFaultFlags), c.flag)
+            << "the same flags the C library sees";
         try {
             gaunt::kernel::fpguard::ThrowOnFault();
             ADD_FAILURE() << "no fault reported";
@@ -84,7 +83,7 @@ TEST_F(FaultFlags, FlagsRaisedBeforeAreSetAsideAndHandedBack) {
         gaunt::kernel::fpguard::CallerFlags caller;
         EXPECT_EQ(Reported(), std::nullopt) << "not a fault of the computation";
         RaiseByArithmetic(Kind::InvalidOperation, Unit::Sse);  // raised between two steps ...
-        caller.SetAside();                                      // ... and set aside as well
+        caller.SetAside();                                     // ... and set aside as well
         EXPECT_EQ(Reported(), std::nullopt);
         RaiseByArithmetic(Kind::Overflow, Unit::X87);  // the computation's own fault
         EXPECT_EQ(Reported(), Kind::Overflow);

@@ -23,7 +23,9 @@ std::string Digits15(long double v) {
     return text;
 }
 
-struct Indices { int m, n, mu, nu, p; };
+struct Indices {
+    int m, n, mu, nu, p;
+};
 
 std::string Name(const Indices& i) {
     return "a(" + std::to_string(i.m) + "," + std::to_string(i.n) + "," + std::to_string(i.mu) + "," +
@@ -33,10 +35,13 @@ std::string Name(const Indices& i) {
 long double Gaunt(const Indices& i) { return GauntByRecursion(i.m, i.n, i.mu, i.nu, i.p); }
 
 TEST(GauntByRecursion, ReproducesTheReferenceValuesToFifteenDigits) {
-    struct Case { Indices indices; const char* value; };
+    struct Case {
+        Indices indices;
+        const char* value;
+    };
     const Case cases[] = {
-        {{0, 1, 0, 1, 0}, "3.33333333333334e-01"},    // second coefficient
-        {{0, 1, 0, 1, 2}, "6.66666666666668e-01"},    // first coefficient
+        {{0, 1, 0, 1, 0}, "3.33333333333334e-01"},  // second coefficient
+        {{0, 1, 0, 1, 2}, "6.66666666666668e-01"},  // first coefficient
         {{1, 1, -1, 1, 0}, "-3.33333333333334e-01"},
         {{0, 2, 0, 2, 4}, "5.14285714285715e-01"},
         {{-1, 4, -3, 7, 5}, "5.88235294117639e-02"},  // a three-term, then a four-term step
@@ -91,10 +96,10 @@ TEST(GauntByRecursion, SwappingTheTwoFunctionsGivesTheSameCoefficient) {
 
 TEST(RecurrenceCoefficients, HaveTheirIntegerValuesAndSymmetry) {
     // ACoef is an integer held exactly; AlphaCoef a quotient rounded to double.
-    EXPECT_EQ(ACoef(1, 2, 0, 1, 3), 2.0);       // 3*2*1 - 1*1*4
-    EXPECT_EQ(ACoef(-2, 3, 1, 2, 4), -30.0);    // 4*3*(-3) - (-1)*1*6
+    EXPECT_EQ(ACoef(1, 2, 0, 1, 3), 2.0);     // 3*2*1 - 1*1*4
+    EXPECT_EQ(ACoef(-2, 3, 1, 2, 4), -30.0);  // 4*3*(-3) - (-1)*1*6
     EXPECT_EQ(ACoef(1, 2, 1, 2, 5), 0.0);
-    EXPECT_EQ(AlphaCoef(1, 1, 1), -8.0 / 3.0);   // (1-0)(1-9)/3
+    EXPECT_EQ(AlphaCoef(1, 1, 1), -8.0 / 3.0);  // (1-0)(1-9)/3
     EXPECT_EQ(AlphaCoef(2, 3, 4), (16.0 - 1.0) * (16.0 - 36.0) / 63.0);
     // The quotient is rounded to extended first, then to double. In the
     // working range this differs from one rounding only at (17, 19, 24),
@@ -114,9 +119,7 @@ TEST(GauntByRecursion, IndicesBeyondTheRangeGiveAClearErrorInsteadOfWrapping) {
     try {
         GauntByRecursion(0, 2000000000, 0, 1, 2000000001);
         ADD_FAILURE() << "no error";
-    } catch (const FloatingPointError& e) {
-        EXPECT_EQ(e.kind(), FloatingPointError::Kind::Overflow);
-    }
+    } catch (const FloatingPointError& e) { EXPECT_EQ(e.kind(), FloatingPointError::Kind::Overflow); }
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     EXPECT_THROW(GauntByRecursion(0, kMax, 0, kMax, 0), FloatingPointError);
     // Integer products that leave the exact range are refused, not wrapped.
@@ -126,9 +129,7 @@ TEST(GauntByRecursion, IndicesBeyondTheRangeGiveAClearErrorInsteadOfWrapping) {
     try {
         GauntByRecursion(2, 1, 0, 1, 2);
         ADD_FAILURE() << "no error";
-    } catch (const FloatingPointError& e) {
-        EXPECT_EQ(e.kind(), FloatingPointError::Kind::DivisionByZero);
-    }
+    } catch (const FloatingPointError& e) { EXPECT_EQ(e.kind(), FloatingPointError::Kind::DivisionByZero); }
 }
 
 }  // namespace

@@ -56,8 +56,7 @@ struct RecordingHost {
                                 ++pumps;
                                 if (onPump) onPump(*this);
                             },
-                            [this](const std::string& text) { messages.push_back(text); },
-                            &stopRequest, &runAborted};
+                            [this](const std::string& text) { messages.push_back(text); }, &stopRequest, &runAborted};
     }
 };
 
@@ -110,8 +109,6 @@ inline long FirstRecordOf(int N, int n, int m, int nu, int mu) {
     return first;
 }
 
-inline std::string TableName(int N, int n) {
-    return "Vorlane_" + std::to_string(N) + "_" + std::to_string(n) + ".dat";
-}
+inline std::string TableName(int N, int n) { return "Vorlane_" + std::to_string(N) + "_" + std::to_string(n) + ".dat"; }
 
 }  // namespace tabletest

@@ -59,9 +59,10 @@ public:
             if (options.rankStatuses)
                 // mpirun ends the other ranks once one has exited non-zero:
                 // the shell outlives that to write down the rank's status.
-                words.insert(words.end(), {"sh", "-c",
-                                           "trap '' TERM INT HUP; \"$0\" \"$@\"; s=$?; echo \"rank $OMPI_COMM_WORLD_RANK: $s\" >> " +
-                                               options.rankStatuses->string() + "; exit $s"});
+                words.insert(words.end(),
+                             {"sh", "-c",
+                              "trap '' TERM INT HUP; \"$0\" \"$@\"; s=$?; echo \"rank $OMPI_COMM_WORLD_RANK: $s\" >> " +
+                                  options.rankStatuses->string() + "; exit $s"});
             words.push_back(GAUNT_TABLES_MPI_PROGRAM);
         } else {
             words.push_back(GAUNT_TABLES_PROGRAM);
@@ -186,8 +187,9 @@ TEST(MpiRuns, AWrongCommandLineIsRefusedOnceWithStatusTwo) {
     const Case cases[] = {
         {{"positions", "3"}, "gaunt-tables-mpi positions: the commands are all and verify"},
         {{"all", "3", "--shard", "1/2"}, "gaunt-tables-mpi all: --shard does not apply"},
-        {{"all", "21"}, "gaunt-tables-mpi all: N = 21 is out of range: coefficient tables by the recursion need "
-                        "1 <= N <= 20 (beyond, its accuracy test fails); --exact writes correctly rounded tables"},
+        {{"all", "21"},
+         "gaunt-tables-mpi all: N = 21 is out of range: coefficient tables by the recursion need "
+         "1 <= N <= 20 (beyond, its accuracy test fails); --exact writes correctly rounded tables"},
         {{"verify", "x"}, "gaunt-tables-mpi verify: N = 'x' is not a whole number"},
     };
     for (const Case& c : cases) {
@@ -226,7 +228,7 @@ TEST(MpiRuns, AFailureEndsTheRunOnEveryRankNamingRankAndFile) {
     const Finished failed = job.Wait();
     EXPECT_EQ(failed.status, 1);
     EXPECT_TRUE(std::regex_search(failed.err, std::regex("gaunt-tables-mpi all: rank [012] failed on "
-                                                          "Tessaly_20_1\\.dat: .*Tessaly_20_1\\.dat")))
+                                                         "Tessaly_20_1\\.dat: .*Tessaly_20_1\\.dat")))
         << failed.err;
     const std::string each = ReadText(failedStatuses);
     for (const char* rank : {"rank 0: 1", "rank 1: 1", "rank 2: 1"}) EXPECT_TRUE(Contains(each, rank)) << each;

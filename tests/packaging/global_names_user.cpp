@@ -84,8 +84,6 @@ int main() {
     expect(gaunt::kernel::GauntByRecursion(1, 5, -2, 7, 8) != 0.0L);
     try {
         throw gaunt::platform::Exception("ours");
-    } catch (const std::runtime_error& e) {
-        expect(std::string(e.what()) == "ours");
-    }
+    } catch (const std::runtime_error& e) { expect(std::string(e.what()) == "ours"); }
     return failures;
 }

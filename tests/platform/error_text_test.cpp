@@ -7,14 +7,13 @@ using gaunt::platform::ErrorDisplayText;
 
 namespace {
 
-TEST(ErrorDisplayText, AppendsAPeriodOnlyAfterCharactersSortingAfterIt)
-{
+TEST(ErrorDisplayText, AppendsAPeriodOnlyAfterCharactersSortingAfterIt) {
     struct Case {
         std::string message, shown;
     };
     const Case cases[] = {
         {"Disk full", "Disk full."},
-        {"Stop!", "Stop!"},                 // '!' sorts before '.'
+        {"Stop!", "Stop!"},  // '!' sorts before '.'
         {"Done.", "Done."},
         {"Range is 0-", "Range is 0-"},     // '-' sorts before '.'
         {"Value 7", "Value 7."},            // digits sort after '.'

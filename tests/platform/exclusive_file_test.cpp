@@ -178,7 +178,9 @@ TEST_P(ExclusiveFileWays, ExistingEntriesAndUnusableFoldersAreRefused) {
     std::ofstream(folder / "file.dat") << "earlier";
     fs::create_directory(folder / "folder.dat");
     fs::create_symlink(folder / "nowhere", folder / "dangling.dat");
-    struct Case { std::string name, reason; };
+    struct Case {
+        std::string name, reason;
+    };
     const Case cases[] = {
         {"file.dat", "File exists"},
         {"folder.dat", "File exists"},

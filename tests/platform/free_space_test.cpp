@@ -33,9 +33,11 @@ TEST(SpaceOnDisk, CountsWholeBlocksBlockMapsAndTheFolder) {
         {"the 1025th block starts a second", {1024 * kB + 1}, kB, 1028},
         {"each file rounds up on its own", {72, 72, 72}, kB, 7},
         // 2,912,100 bytes in 718 data blocks.
-        {"N = 15 position files on 4 KiB blocks", {6120, 15300, 28560, 45900, 67320, 92820, 122400, 156060,
-                                                    193800, 235620, 281520, 331500, 385560, 443700, 505920},
-         kB, 734},
+        {"N = 15 position files on 4 KiB blocks",
+         {6120, 15300, 28560, 45900, 67320, 92820, 122400, 156060, 193800, 235620, 281520, 331500, 385560, 443700,
+          505920},
+         kB,
+         734},
         {"smaller blocks waste less", {1000}, 512, 4},
         {"a block size of 0 counts bytes", {10}, 0, 12},
     };

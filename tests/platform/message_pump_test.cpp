@@ -16,8 +16,7 @@ namespace {
 
 // Calls the pump until `done` holds; false if that takes more than 10 s.
 template <class Condition>
-bool PumpUntil(MessagePump& pump, Condition done)
-{
+bool PumpUntil(MessagePump& pump, Condition done) {
     QDeadlineTimer deadline(10000);
     while (!done()) {
         if (deadline.hasExpired()) return false;
@@ -28,8 +27,7 @@ bool PumpUntil(MessagePump& pump, Condition done)
 
 // Runs rounds until one handles nothing, so that the pump knows the loop
 // is quiet.
-void SettleLoop(MessagePump& pump)
-{
+void SettleLoop(MessagePump& pump) {
     for (int i = 0; i < 100; ++i) {
         const long before = pump.rounds();
         pump.ProcessPending();
@@ -43,8 +41,7 @@ class MessagePumpTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void quietLoopIsNotEnteredAgain()
-    {
+    void quietLoopIsNotEnteredAgain() {
         MessagePump pump;
         SettleLoop(pump);
         const long rounds = pump.rounds();
@@ -52,25 +49,29 @@ private slots:
         QCOMPARE(pump.rounds(), rounds);
     }
 
-    void eventPostedByAnotherThreadIsHandled()
-    {
+    void eventPostedByAnotherThreadIsHandled() {
         MessagePump pump;
         SettleLoop(pump);
         int handled = 0;
-        std::thread poster([&] { QMetaObject::invokeMethod(qApp, [&] { ++handled; }, Qt::QueuedConnection); });
+        std::thread poster([&] {
+            QMetaObject::invokeMethod(
+                qApp, [&] { ++handled; }, Qt::QueuedConnection);
+        });
         poster.join();  // posted while the pump believes the loop quiet
         QVERIFY(PumpUntil(pump, [&] { return handled == 1; }));
 
         // Again and again: the watch looks again after each round.
         for (int i = 2; i <= 5; ++i) {
             SettleLoop(pump);
-            std::thread([&] { QMetaObject::invokeMethod(qApp, [&] { ++handled; }, Qt::QueuedConnection); }).join();
+            std::thread([&] {
+                QMetaObject::invokeMethod(
+                    qApp, [&] { ++handled; }, Qt::QueuedConnection);
+            }).join();
             QVERIFY(PumpUntil(pump, [&] { return handled == i; }));
         }
     }
 
-    void runningTimerIsHandledOnceDueAndNotBefore()
-    {
+    void runningTimerIsHandledOnceDueAndNotBefore() {
         // A timer of the window (a blinking cursor, say) runs through the
         // computation: the pump knows when it is due from the loop's round.
         QTimer timer;
@@ -90,8 +91,7 @@ private slots:
         QVERIFY(pump.rounds() > rounds);
     }
 
-    void timerStartedByAHandlerIsSeenAtTheNextCall()
-    {
+    void timerStartedByAHandlerIsSeenAtTheNextCall() {
         // The round that runs the handler has already taken its picture of
         // the loop; the next call must not trust it.
         QTimer timer;
@@ -100,14 +100,14 @@ private slots:
         connect(&timer, &QTimer::timeout, [&] { fired = true; });
         MessagePump pump;
         SettleLoop(pump);
-        QMetaObject::invokeMethod(qApp, [&] { timer.start(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { timer.start(0); }, Qt::QueuedConnection);
         QVERIFY(PumpUntil(pump, [&] { return timer.isActive(); }));
         pump.ProcessPending();
         QVERIFY(fired);
     }
 
-    void offTheMainThreadEveryCallRunsARound()
-    {
+    void offTheMainThreadEveryCallRunsARound() {
         long rounds = 0;
         std::thread([&] {
             MessagePump pump;

@@ -44,8 +44,7 @@ struct SeenBox {
 // Arranges for the next modal box to be inspected and closed with Escape
 // (so the escape button must be the OK button for the box to close). Looks
 // for it until it opens.
-void InspectNextModalBox(SeenBox& seen)
-{
+void InspectNextModalBox(SeenBox& seen) {
     auto* poll = new QTimer;
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [poll, &seen] {
@@ -68,8 +67,7 @@ void InspectNextModalBox(SeenBox& seen)
 // An object whose event handler fails, as a faulty window handler would.
 class FailingReceiver : public QObject {
 public:
-    bool event(QEvent* e) override
-    {
+    bool event(QEvent* e) override {
         if (e->type() == QEvent::User) throw std::overflow_error("Floating point overflow");
         return QObject::event(e);
     }
@@ -81,31 +79,31 @@ class PlatformWidgetsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void titleRule_data()
-    {
+    void titleRule_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/usr/bin/Vorlane" << "Vorlane";
-        QTest::newRow("extension") << "C:/Programs/TESSALY.EXE" << "Tessaly";
-        QTest::newRow("cut at first dot") << "/opt/VorLane.v2.exe" << "Vorlane";
-        QTest::newRow("first letter as written") << "/opt/vorlane" << "vorlane";
-        QTest::newRow("first letter kept") << "gaunt-Tables" << "gaunt-tables";
-        QTest::newRow("one letter") << "/bin/x.sh" << "x";
+        QTest::newRow("plain") << "/usr/bin/Vorlane"
+                               << "Vorlane";
+        QTest::newRow("extension") << "C:/Programs/TESSALY.EXE"
+                                   << "Tessaly";
+        QTest::newRow("cut at first dot") << "/opt/VorLane.v2.exe"
+                                          << "Vorlane";
+        QTest::newRow("first letter as written") << "/opt/vorlane"
+                                                 << "vorlane";
+        QTest::newRow("first letter kept") << "gaunt-Tables"
+                                           << "gaunt-tables";
+        QTest::newRow("one letter") << "/bin/x.sh"
+                                    << "x";
     }
-    void titleRule()
-    {
+    void titleRule() {
         QFETCH(QString, path);
         QFETCH(QString, title);
         QCOMPARE(ApplicationTitleFromPath(path), title);
     }
 
-    void titleOfThisProgram()
-    {
-        QCOMPARE(ApplicationTitle(), QStringLiteral("test_platform_widgets"));
-    }
+    void titleOfThisProgram() { QCOMPARE(ApplicationTitle(), QStringLiteral("test_platform_widgets")); }
 
-    void messageBoxHasTitleNoIconAndOneOk()
-    {
+    void messageBoxHasTitleNoIconAndOneOk() {
         SeenBox seen;
         InspectNextModalBox(seen);
         DialogMessageService().ShowMessage("n must be an integer value!");
@@ -118,16 +116,15 @@ private slots:
         QVERIFY(seen.okIsEscape);
     }
 
-    void errorDisplayHasStopIconAndPeriodRule_data()
-    {
+    void errorDisplayHasStopIconAndPeriodRule_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
         QTest::newRow("period added") << "Invalid floating point operation"
                                       << "Invalid floating point operation.";
-        QTest::newRow("exclamation kept") << "Order too large!" << "Order too large!";
+        QTest::newRow("exclamation kept") << "Order too large!"
+                                          << "Order too large!";
     }
-    void errorDisplayHasStopIconAndPeriodRule()
-    {
+    void errorDisplayHasStopIconAndPeriodRule() {
         QFETCH(QString, message);
         QFETCH(QString, shown);
         SeenBox seen;
@@ -142,8 +139,7 @@ private slots:
         QVERIFY(seen.okIsEscape);
     }
 
-    void messageBoxIsCentredOverTheActiveWindow()
-    {
+    void messageBoxIsCentredOverTheActiveWindow() {
         QWidget window;
         window.setGeometry(200, 150, 500, 400);
         window.show();
@@ -160,8 +156,7 @@ private slots:
         QVERIFY((boxCentre - windowCentre).manhattanLength() <= 4);
     }
 
-    void recorderKeepsKindAndShownText()
-    {
+    void recorderKeepsKindAndShownText() {
         RecordingMessageService messages;
         int seenWhileOpen = 0;
         messages.onShow = [&](const RecordingMessageService::Entry&) { ++seenWhileOpen; };
@@ -175,8 +170,7 @@ private slots:
         QCOMPARE(seenWhileOpen, 2);
     }
 
-    void guardShowsEveryEscapingException()
-    {
+    void guardShowsEveryEscapingException() {
         RecordingMessageService messages;
         bool after = false;
         RunGuarded(messages, [] { throw std::range_error("Order beyond the working range"); });
@@ -191,8 +185,7 @@ private slots:
 
     // The application object catches what a handler let escape, shows the
     // error display and carries on delivering events.
-    void applicationShowsExceptionsEscapingEventDelivery()
-    {
+    void applicationShowsExceptionsEscapingEventDelivery() {
         FailingReceiver receiver;
         SeenBox seen;
         InspectNextModalBox(seen);
@@ -208,16 +201,14 @@ private slots:
         QVERIFY(delivered);
     }
 
-    void processMessagesRunsPostedWork()
-    {
+    void processMessagesRunsPostedWork() {
         bool ran = false;
         QTimer::singleShot(0, [&] { ran = true; });
         ProcessMessages();
         QVERIFY(ran);
     }
 
-    void waitWithMessagesWaitsAndPumps()
-    {
+    void waitWithMessagesWaitsAndPumps() {
         int pumped = 0;
         QTimer::singleShot(0, [&] { ++pumped; });
         const std::uint32_t t0 = TickCount32();
@@ -233,8 +224,7 @@ private slots:
 
     // --- the two-position slider ---
 
-    void sliderMouse_data()
-    {
+    void sliderMouse_data() {
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("pressX");
         QTest::addColumn<int>("releaseX");
@@ -245,8 +235,7 @@ private slots:
         QTest::newRow("drag knob right") << 0 << 10 << 370 << 1;
         QTest::newRow("drag and come back") << 1 << 370 << 20 << 0;
     }
-    void sliderMouse()
-    {
+    void sliderMouse() {
         QFETCH(int, start);
         QFETCH(int, pressX);
         QFETCH(int, releaseX);
@@ -266,8 +255,7 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
-    void sliderKeys_data()
-    {
+    void sliderKeys_data() {
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
@@ -283,8 +271,7 @@ private slots:
         QTest::newRow("Alt+Home ignored") << 1 << int(Qt::Key_Home) << int(Qt::AltModifier) << 1 << 0;
         QTest::newRow("Up ignored") << 0 << int(Qt::Key_Up) << 0 << 0 << 0;
     }
-    void sliderKeys()
-    {
+    void sliderKeys() {
         QFETCH(int, start);
         QFETCH(int, key);
         QFETCH(int, modifiers);
@@ -298,8 +285,7 @@ private slots:
         QCOMPARE(changed.count(), reports);
     }
 
-    void sliderSetFromProgramReportsNothing()
-    {
+    void sliderSetFromProgramReportsNothing() {
         TwoPositionSlider slider;
         QSignalSpy changed(&slider, &TwoPositionSlider::changed);
         slider.setPosition(1);
@@ -313,22 +299,19 @@ private slots:
     // Vorlane's outer rectangle (645 x 482 with a 3-pixel frame and a 26-pixel
     // title bar) at its place (140, 62), on screens of several sizes; a
     // panel takes the top 24 pixels of one of them.
-    void windowPlacement_data()
-    {
+    void windowPlacement_data() {
         QTest::addColumn<QRect>("available");
         QTest::addColumn<QPoint>("expected");
         QTest::newRow("fits: the designed place") << QRect(0, 0, 1024, 768) << QPoint(140, 62);
         QTest::newRow("fits exactly") << QRect(0, 0, 785, 544) << QPoint(140, 62);
         QTest::newRow("one pixel too narrow and too low") << QRect(0, 0, 784, 543) << QPoint(139, 61);
-        QTest::newRow("640 x 480: moved to the corner, the bottom beyond")
-            << QRect(0, 0, 640, 480) << QPoint(0, 0);
+        QTest::newRow("640 x 480: moved to the corner, the bottom beyond") << QRect(0, 0, 640, 480) << QPoint(0, 0);
         QTest::newRow("800 x 600 under a panel") << QRect(0, 24, 800, 576) << QPoint(140, 62);
         QTest::newRow("800 x 500 under a panel") << QRect(0, 24, 800, 476) << QPoint(140, 24);
         QTest::newRow("a second screen to the right") << QRect(1920, 0, 800, 600) << QPoint(1920, 62);
         QTest::newRow("a screen left of the primary") << QRect(-1024, 0, 700, 544) << QPoint(-1024 + 55, 62);
     }
-    void windowPlacement()
-    {
+    void windowPlacement() {
         QFETCH(QRect, available);
         QFETCH(QPoint, expected);
         QCOMPARE(FittedPosition(QRect(140, 62, 645, 482), available), expected);
@@ -336,8 +319,7 @@ private slots:
 };
 
 // Run under the programs' own application object.
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     GuardedApplication application(argc, argv);
     PlatformWidgetsTest test;
     return QTest::qExec(&test, argc, argv);

@@ -8,8 +8,7 @@ using gaunt::platform::TicksElapsed;
 
 namespace {
 
-TEST(TicksElapsed, ComparesTheSignedDifference)
-{
+TEST(TicksElapsed, ComparesTheSignedDifference) {
     struct Case {
         std::uint32_t start, now;
         std::int32_t ms;
@@ -18,10 +17,10 @@ TEST(TicksElapsed, ComparesTheSignedDifference)
     const Case cases[] = {
         {1000, 1000, 1, false},
         {1000, 1001, 1, true},
-        {1000, 1000, 0, true},            // a zero wait ends at once
+        {1000, 1000, 0, true},  // a zero wait ends at once
         {1000, 1009, 10, false},
         {1000, 1010, 10, true},
-        {0xFFFFFFFFu, 0u, 1, true},       // the counter wraps between readings
+        {0xFFFFFFFFu, 0u, 1, true},  // the counter wraps between readings
         {0xFFFFFFF0u, 0x0000000Au, 26, true},
         {0xFFFFFFF0u, 0x00000009u, 26, false},
     };
@@ -31,8 +30,7 @@ TEST(TicksElapsed, ComparesTheSignedDifference)
     }
 }
 
-TEST(TickCount32, AdvancesWithTime)
-{
+TEST(TickCount32, AdvancesWithTime) {
     const std::uint32_t t0 = TickCount32();
     std::uint32_t t = t0;
     while (!TicksElapsed(t0, t, 2)) t = TickCount32();

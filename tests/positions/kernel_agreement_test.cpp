@@ -42,8 +42,7 @@ std::vector<long double> WriteKernelTable(std::int32_t N, std::int32_t n, const 
     std::int32_t stop = FlagLowered;
     std::int32_t aborted = FlagLowered;
     std::vector<std::string> shown;
-    const TableRunHost host{[] {}, [&](const std::string& text) { shown.push_back(text); }, &stop,
-                            &aborted};
+    const TableRunHost host{[] {}, [&](const std::string& text) { shown.push_back(text); }, &stop, &aborted};
     const auto path = dir / ("Vorlane_" + std::to_string(N) + "_" + std::to_string(n) + ".dat");
     WriteCoefficientFile(static_cast<std::int8_t>(N), static_cast<std::int8_t>(n), path.string(), host);
     EXPECT_TRUE(shown.empty()) << "kernel reported: " << (shown.empty() ? "" : shown.front());
@@ -55,13 +54,12 @@ std::vector<long double> WriteKernelTable(std::int32_t N, std::int32_t n, const 
 // computed record of a group is a closed form, which may differ from the
 // recursion by up to 1e-5 relative (the kernel's own acceptance margin);
 // `scale`, the magnitude of the group, lets zeros compare sensibly.
-void ExpectRecordIsCoefficient(long double record, std::int32_t m, std::int32_t n, std::int32_t mu,
-                               std::int32_t nu, std::int32_t q, long double scale, std::int32_t slot) {
+void ExpectRecordIsCoefficient(long double record, std::int32_t m, std::int32_t n, std::int32_t mu, std::int32_t nu,
+                               std::int32_t q, long double scale, std::int32_t slot) {
     const long double expected = GauntByRecursion(m, n, mu, nu, n + nu - 2 * q);
     EXPECT_LE(std::fabs(record - expected), 1e-5L * std::fabs(expected) + 1e-9L * scale)
-        << "slot " << slot << " (m=" << m << " n=" << n << " mu=" << mu << " nu=" << nu
-        << " q=" << q << ") holds " << static_cast<double>(record) << ", expected "
-        << static_cast<double>(expected);
+        << "slot " << slot << " (m=" << m << " n=" << n << " mu=" << mu << " nu=" << nu << " q=" << q << ") holds "
+        << static_cast<double>(record) << ", expected " << static_cast<double>(expected);
 }
 
 class KernelAgreement : public ::testing::TestWithParam<std::int32_t> {};
@@ -89,12 +87,10 @@ TEST_P(KernelAgreement, SlotsNameTheRecordsOfTheCoefficientFile) {
                     const std::int32_t first = slots[at];
                     ASSERT_GE(first, 0);
                     long double scale = 0;
-                    for (std::int32_t q = 0; q <= last; ++q)
-                        scale = std::max(scale, std::fabs(records[first + q]));
+                    for (std::int32_t q = 0; q <= last; ++q) scale = std::max(scale, std::fabs(records[first + q]));
                     if (scale == 0) scale = 1;
                     ExpectRecordIsCoefficient(records[first], m, n, mu, nu, 0, scale, first);
-                    ExpectRecordIsCoefficient(records[slots[at + last]], m, n, mu, nu, last, scale,
-                                              slots[at + last]);
+                    ExpectRecordIsCoefficient(records[slots[at + last]], m, n, mu, nu, last, scale, slots[at + last]);
                     if (HasFailure()) return;
                 }
     }

@@ -76,9 +76,8 @@ void ExpectNumberedAsGroups(const Records& records, std::int32_t N, std::int32_t
                 for (std::int32_t q = 0; q <= n; ++q, ++at) {
                     const std::int32_t expected = q <= GroupBound(m, n, mu, nu) ? next++ : -1;
                     if (records[at] != expected) {
-                        FAIL() << "N=" << N << " n=" << n << " record " << at << " (m=" << m
-                               << " nu=" << nu << " mu=" << mu << " q=" << q << ") is "
-                               << records[at] << ", expected " << expected;
+                        FAIL() << "N=" << N << " n=" << n << " record " << at << " (m=" << m << " nu=" << nu
+                               << " mu=" << mu << " q=" << q << ") is " << records[at] << ", expected " << expected;
                     }
                 }
 }
@@ -97,8 +96,7 @@ TEST(PositionFile, N20WritesTwentyFilesOfTheKnownSizes) {
     }
     EXPECT_EQ(total, 11246400u);
 
-    const std::pair<std::int32_t, std::int32_t> lastSlot[] = {
-        {1, 2519}, {2, 6236}, {10, 73624}, {20, 197309}};
+    const std::pair<std::int32_t, std::int32_t> lastSlot[] = {{1, 2519}, {2, 6236}, {10, 73624}, {20, 197309}};
     for (const auto& [n, last] : lastSlot) {
         const Records records = ReadRecords(dir / PositionFileName(20, n));
         EXPECT_EQ(*std::max_element(records.begin(), records.end()), last) << "n=" << n;
@@ -125,8 +123,8 @@ TEST(PositionFileWriter, AStopAtAnyBlockLeavesNothingUnderTheName) {
         int stopAtAsk;
         const char* when;
     };
-    for (const Case& c : {Case{1, "before the first block"}, Case{asks / 2, "midway"},
-                          Case{asks, "before the last block"}}) {
+    for (const Case& c :
+         {Case{1, "before the first block"}, Case{asks / 2, "midway"}, Case{asks, "before the last block"}}) {
         int asked = 0;
         EXPECT_FALSE(WritePositionFile(20, 20, path, [&] { return ++asked == c.stopAtAsk; })) << c.when;
         EXPECT_EQ(asked, c.stopAtAsk) << c.when << ": the write went on after the stop";
@@ -155,12 +153,9 @@ TEST(PositionRun, StopsAtAnExistingFileAndKeepsItAndTheFilesBefore) {
         EXPECT_STREQ(e.what(), "File Tessaly_20_5.dat already exists! Process aborted!");
     }
     EXPECT_EQ(ReadBytes(dir / "Tessaly_20_5.dat"), foreign);
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Tessaly_20_1.dat", "Tessaly_20_2.dat",
-                                                       "Tessaly_20_3.dat", "Tessaly_20_4.dat",
-                                                       "Tessaly_20_5.dat"}));
-    for (std::int32_t n = 1; n <= 4; ++n) {
-        ExpectNumberedAsGroups(ReadRecords(dir / PositionFileName(20, n)), 20, n);
-    }
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Tessaly_20_1.dat", "Tessaly_20_2.dat", "Tessaly_20_3.dat",
+                                                       "Tessaly_20_4.dat", "Tessaly_20_5.dat"}));
+    for (std::int32_t n = 1; n <= 4; ++n) { ExpectNumberedAsGroups(ReadRecords(dir / PositionFileName(20, n)), 20, n); }
 }
 
 TEST(PositionRun, SecondRunStopsAtTheFirstFileAndChangesNothing) {
@@ -236,16 +231,13 @@ TEST(PositionRun, FailedWriteRemovesThePartialFileAndKeepsTheCompletedOnes) {
             WritePositionFiles(20, dir.path());
             FAIL() << "the write should have failed";
         } catch (const EPositionFileError& e) {
-            EXPECT_STREQ(e.what(), ("Could not write file " + (dir / "Tessaly_20_5.dat").string() +
-                                    ": File too large")
-                                       .c_str());
+            EXPECT_STREQ(e.what(),
+                         ("Could not write file " + (dir / "Tessaly_20_5.dat").string() + ": File too large").c_str());
         }
     }
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Tessaly_20_1.dat", "Tessaly_20_2.dat",
-                                                       "Tessaly_20_3.dat", "Tessaly_20_4.dat"}));
-    for (std::int32_t n = 1; n <= 4; ++n) {
-        ExpectNumberedAsGroups(ReadRecords(dir / PositionFileName(20, n)), 20, n);
-    }
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Tessaly_20_1.dat", "Tessaly_20_2.dat", "Tessaly_20_3.dat",
+                                                       "Tessaly_20_4.dat"}));
+    for (std::int32_t n = 1; n <= 4; ++n) { ExpectNumberedAsGroups(ReadRecords(dir / PositionFileName(20, n)), 20, n); }
     // With the limit gone, a new run in a fresh place completes.
     ScratchDir again;
     EXPECT_NO_THROW(WritePositionFiles(5, again.path()));
@@ -294,9 +286,10 @@ TEST(PositionRun, IsRefusedWhenItsBlocksDoNotFitTheDisk) {
             } catch (const ENotEnoughSpace& e) {
                 EXPECT_EQ(e.needed(), 734 * kPage);
                 EXPECT_EQ(e.available(), c.freePages * kPage);
-                EXPECT_EQ(std::string(e.what()), "The position files for the Max. Wiscombe Number 15 need 3006464 "
-                                                 "bytes, but only " + std::to_string(c.freePages * kPage) +
-                                                 " bytes are free! Process aborted!");
+                EXPECT_EQ(std::string(e.what()),
+                          "The position files for the Max. Wiscombe Number 15 need 3006464 "
+                          "bytes, but only " +
+                              std::to_string(c.freePages * kPage) + " bytes are free! Process aborted!");
             }
             EXPECT_TRUE(disk.Entries().empty());
         } else {
@@ -341,6 +334,7 @@ TEST(PositionRun, KilledRunLeavesOnlyCompleteFiles) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(dir.Entries(), expected) << point.name;
         for (std::int32_t n = filesLeft + 1; n <= 20; ++n) WritePositionFile(20, n, dir / PositionFileName(20, n));
-        for (std::int32_t n = 1; n <= 20; ++n) ExpectNumberedAsGroups(ReadRecords(dir / PositionFileName(20, n)), 20, n);
+        for (std::int32_t n = 1; n <= 20; ++n)
+            ExpectNumberedAsGroups(ReadRecords(dir / PositionFileName(20, n)), 20, n);
     }
 }

@@ -21,25 +21,25 @@ struct BoundCase {
 TEST(GroupBound, HalvesXWithTiesToEvenThenCapsByNAndNu) {
     const BoundCase cases[] = {
         // R alone decides (n and nu large enough)
-        {0, 20, 0, 20, 40, 20},  // capped: R = 20 = n = nu
-        {-5, 10, -5, 10, 10, 5},  // even x
-        {-6, 6, -5, 10, 5, 2},    // x = 5 -> 2
-        {-6, 6, -3, 10, 7, 4},    // x = 7 -> 4, not 3
-        {0, 2, 1, 2, 3, 2},       // x = 3 -> 2, not 1: the group 45, 46, 47 of N = 2, n = 2
-        {-2, 2, -1, 1, 0, 0},     // x = 0: the first group of N = 2, n = 2
-        {-2, 2, 0, 1, 1, 0},      // x = 1 -> 0
-        {-9, 10, -3, 12, 10, 5},  // even x = 10 -> 5
+        {0, 20, 0, 20, 40, 20},    // capped: R = 20 = n = nu
+        {-5, 10, -5, 10, 10, 5},   // even x
+        {-6, 6, -5, 10, 5, 2},     // x = 5 -> 2
+        {-6, 6, -3, 10, 7, 4},     // x = 7 -> 4, not 3
+        {0, 2, 1, 2, 3, 2},        // x = 3 -> 2, not 1: the group 45, 46, 47 of N = 2, n = 2
+        {-2, 2, -1, 1, 0, 0},      // x = 0: the first group of N = 2, n = 2
+        {-2, 2, 0, 1, 1, 0},       // x = 1 -> 0
+        {-9, 10, -3, 12, 10, 5},   // even x = 10 -> 5
         {-10, 10, -1, 12, 11, 6},  // x = 11 -> 6
         {-10, 10, -3, 12, 9, 4},   // x = 9 -> 4
         {-1, 1, -1, 1, 0, 0},      // x = 0
         // capped by n or by nu
-        {0, 1, 0, 5, 6, 1},        // R = 3, n = 1
-        {0, 5, 0, 1, 6, 1},        // R = 3, nu = 1
-        {1, 3, -1, 3, 6, 3},       // R = 3 = n = nu
+        {0, 1, 0, 5, 6, 1},   // R = 3, n = 1
+        {0, 5, 0, 1, 6, 1},   // R = 3, nu = 1
+        {1, 3, -1, 3, 6, 3},  // R = 3 = n = nu
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "m=" << c.m << " n=" << c.n << " mu=" << c.mu
-                                          << " nu=" << c.nu << " x=" << c.x);
+        SCOPED_TRACE(::testing::Message()
+                     << "m=" << c.m << " n=" << c.n << " mu=" << c.mu << " nu=" << c.nu << " x=" << c.x);
         ASSERT_EQ(c.n + c.nu - std::abs(c.m + c.mu), c.x) << "case table is inconsistent";
         EXPECT_EQ(GroupBound(c.m, c.n, c.mu, c.nu), c.expectedQ);
     }
@@ -60,9 +60,9 @@ struct CountCase {
 // N and n; record counts are (2n + 1)(n + 1) N (N + 2).
 TEST(FileCounts, MatchTheKnownSizes) {
     const CountCase cases[] = {
-        {1, 1, 18, 12},         {2, 1, 48, 36},          {2, 2, 120, 81},
-        {3, 3, 420, 259},       {10, 10, 27720, 15005},  {20, 1, 2640, 2520},
-        {20, 2, 6600, 6237},    {20, 10, 101640, 73625}, {20, 20, 378840, 197310},
+        {1, 1, 18, 12},      {2, 1, 48, 36},          {2, 2, 120, 81},
+        {3, 3, 420, 259},    {10, 10, 27720, 15005},  {20, 1, 2640, 2520},
+        {20, 2, 6600, 6237}, {20, 10, 101640, 73625}, {20, 20, 378840, 197310},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "N=" << c.N << " n=" << c.n);

@@ -126,8 +126,7 @@ private slots:
             "This calculation is only necessary if new Gaunt coefficients are computed to find "
             "their positions in the files.");
         QCOMPARE(form_->toolTip(), hint);
-        const QList<QWidget*> controls = {form_->Label2, form_->Label1, form_->JvEdit1,
-                                          form_->Button1, form_->Button2};
+        const QList<QWidget*> controls = {form_->Label2, form_->Label1, form_->JvEdit1, form_->Button1, form_->Button2};
         for (QWidget* control : controls) {
             QVERIFY(control->toolTip().isEmpty());
             QToolTip::hideText();
@@ -164,8 +163,8 @@ private slots:
         // While the message box is open the run is under way.
         bool busyWhileMessageShown = false;
         messages_->onShow = [&](const Entry&) {
-            busyWhileMessageShown = !form_->Button1->isEnabled() &&
-                                    form_->Button1->text() == QStringLiteral("Calculating");
+            busyWhileMessageShown =
+                !form_->Button1->isEnabled() && form_->Button1->text() == QStringLiteral("Calculating");
         };
         Calculate(text);
 
@@ -188,8 +187,7 @@ private slots:
 
         QCOMPARE(messages_->entries.size(), 1);
         QCOMPARE(messages_->entries[0].kind, Kind::Error);
-        QCOMPARE(messages_->entries[0].text,
-                 QStringLiteral("File Tessaly_20_5.dat already exists! Process aborted!"));
+        QCOMPARE(messages_->entries[0].text, QStringLiteral("File Tessaly_20_5.dat already exists! Process aborted!"));
         QCOMPARE(ReadBytes("Tessaly_20_5.dat"), std::string("kept as it is"));
         QCOMPARE(dir_->Entries(), FileNames(20, 1, 5));
         for (std::int32_t n = 1; n <= 4; ++n) {
@@ -208,8 +206,7 @@ private slots:
 
         Calculate("3");
         QCOMPARE(messages_->entries.size(), 1);
-        QCOMPARE(messages_->entries[0].text,
-                 QStringLiteral("File Tessaly_3_1.dat already exists! Process aborted!"));
+        QCOMPARE(messages_->entries[0].text, QStringLiteral("File Tessaly_3_1.dat already exists! Process aborted!"));
         QCOMPARE(dir_->Entries(), FileNames(3, 1, 3));
         for (std::int32_t n = 1; n <= 3; ++n) QCOMPARE(ReadBytes(PositionFileName(3, n)), before[n - 1]);
         QVERIFY(form_->Button1->isEnabled());
@@ -224,8 +221,7 @@ private slots:
         }
         QCOMPARE(messages_->entries.size(), 1);
         QCOMPARE(messages_->entries[0].kind, Kind::Error);
-        QCOMPARE(messages_->entries[0].text,
-                 QStringLiteral("Could not write file Tessaly_20_5.dat: File too large."));
+        QCOMPARE(messages_->entries[0].text, QStringLiteral("Could not write file Tessaly_20_5.dat: File too large."));
         QCOMPARE(dir_->Entries(), FileNames(20, 1, 4));
         for (std::int32_t n = 1; n <= 4; ++n) {
             QCOMPARE(static_cast<std::int64_t>(std::filesystem::file_size(PositionFileName(20, n))),
@@ -262,9 +258,15 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("needed");
         QTest::addColumn<QString>("available");
-        QTest::newRow("English") << "en_US" << "11,378,688" << "11,246,400";
-        QTest::newRow("German") << "de_DE" << "11.378.688" << "11.246.400";
-        QTest::newRow("C: no grouping") << "C" << "11378688" << "11246400";
+        QTest::newRow("English") << "en_US"
+                                 << "11,378,688"
+                                 << "11,246,400";
+        QTest::newRow("German") << "de_DE"
+                                << "11.378.688"
+                                << "11.246.400";
+        QTest::newRow("C: no grouping") << "C"
+                                        << "11378688"
+                                        << "11246400";
     }
 
     void refusesARunThatDoesNotFitTheFreeSpace() {
@@ -309,7 +311,8 @@ private slots:
         askedFor.clear();
         Calculate("215");
         QCOMPARE(messages_->entries.size(), 3);
-        QCOMPARE(messages_->entries[2].text, QString::fromStdString(gaunt::positions::WiscombeNumberTooLargeMessage(215)));
+        QCOMPARE(messages_->entries[2].text,
+                 QString::fromStdString(gaunt::positions::WiscombeNumberTooLargeMessage(215)));
         Calculate("0");
         QCOMPARE(messages_->entries.size(), 3);
         QCOMPARE(form_->Button1->text(), QStringLiteral("Finished"));

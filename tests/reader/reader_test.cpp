@@ -48,12 +48,14 @@ protected:
 // The twelve coefficients of the smallest table, looked up by their indices.
 TEST_F(ReaderOnRealFiles, SmallestTableGivesTheKnownCoefficients) {
     const TableReader table = Open(1, 1);
-    struct Case { int m, mu, nu, p; long double value; };
+    struct Case {
+        int m, mu, nu, p;
+        long double value;
+    };
     const Case cases[] = {
-        {-1, -1, 1, 2, 2.0L},      {-1, 0, 1, 2, 1.0L},       {-1, 1, 1, 2, 1.0L / 3},
-        {-1, 1, 1, 0, -1.0L / 3},  {0, -1, 1, 2, 1.0L},       {0, 0, 1, 2, 2.0L / 3},
-        {0, 0, 1, 0, 1.0L / 3},    {0, 1, 1, 2, 1.0L / 3},    {1, -1, 1, 2, 1.0L / 3},
-        {1, -1, 1, 0, -1.0L / 3},  {1, 0, 1, 2, 1.0L / 3},    {1, 1, 1, 2, 1.0L / 3},
+        {-1, -1, 1, 2, 2.0L},    {-1, 0, 1, 2, 1.0L},      {-1, 1, 1, 2, 1.0L / 3}, {-1, 1, 1, 0, -1.0L / 3},
+        {0, -1, 1, 2, 1.0L},     {0, 0, 1, 2, 2.0L / 3},   {0, 0, 1, 0, 1.0L / 3},  {0, 1, 1, 2, 1.0L / 3},
+        {1, -1, 1, 2, 1.0L / 3}, {1, -1, 1, 0, -1.0L / 3}, {1, 0, 1, 2, 1.0L / 3},  {1, 1, 1, 2, 1.0L / 3},
     };
     EXPECT_EQ(table.recordCount(), 12u);
     for (const Case& c : cases)
@@ -88,7 +90,10 @@ TEST_F(ReaderOnRealFiles, ZeroCoefficientsInsideTheTableReadAsZero) {
     const TableReader table = Open(4, 2);
     EXPECT_NEAR(static_cast<double>(table(0, 2, 2, 3, 5)), 1.0 / 7, 1e-13);
     EXPECT_GE(table.slot(0, 2, 3, 2), 0) << "the zero record has a slot of its own";
-    struct Case { const char* why; int m, n, mu, nu, p; };
+    struct Case {
+        const char* why;
+        int m, n, mu, nu, p;
+    };
     const Case cases[] = {
         {"closed-form zero", 0, 2, 2, 3, 3},
         {"zero record", 0, 2, 2, 3, 1},
@@ -106,7 +111,11 @@ TEST_F(ReaderOnRealFiles, ZeroCoefficientsInsideTheTableReadAsZero) {
 // a zero would pass silently into a scattering sum.
 TEST_F(ReaderOnRealFiles, IndicesOutsideTheTableAreRefusedNamingThem) {
     const TableReader table = Open(3, 2);
-    struct Case { const char* why; int m, n, mu, nu, p; const char* reason; };
+    struct Case {
+        const char* why;
+        int m, n, mu, nu, p;
+        const char* reason;
+    };
     const Case cases[] = {
         {"another n than the file's", 0, 1, 0, 1, 2, "the table's n is 2"},
         {"nu above N", 0, 2, 0, 4, 6, "nu must lie in 1..3"},
@@ -267,9 +276,7 @@ TEST_F(ReaderOnRealFiles, ZeroedCoefficientFilesAreRefusedAtTheFirstZeroGroupSta
                       "a coefficient of the highest degree never is: the file is zeroed or damaged");
     }
     // A file whose size was set but whose records were never written.
-    {
-        std::ofstream sparse(dir / "sparse.dat", std::ios::binary);
-    }
+    { std::ofstream sparse(dir / "sparse.dat", std::ios::binary); }
     fs::resize_file(dir / "sparse.dat", sound.size());
     ExpectRefused("sparse", 3, 2, dir / "sparse.dat", positionsFile, dir / "sparse.dat", "record 0 (a(-2,2,-1,1,3)");
 }
@@ -306,24 +313,26 @@ TEST_F(ReaderOnRealFiles, ReadWholeFileChecksTheSizeFirst) {
     EXPECT_EQ(gaunt_tables::ReadWholeFile(dir / "four.dat", [&](std::uintmax_t size) { seen = size; }),
               (std::vector<unsigned char>{1, 2, 3, 4}));
     EXPECT_EQ(seen, 4u);
-    EXPECT_THROW(gaunt_tables::ReadWholeFile(dir / "four.dat",
-                                             [](std::uintmax_t) { throw std::length_error("too large"); }),
-                 std::length_error);
+    EXPECT_THROW(
+        gaunt_tables::ReadWholeFile(dir / "four.dat", [](std::uintmax_t) { throw std::length_error("too large"); }),
+        std::length_error);
 }
 
 // The header keeps to C++17: a translation unit of its own is compiled in
 // that standard and reads the smallest table.
 TEST_F(ReaderOnRealFiles, HeaderWorksInCxx17) {
     const TableReader table = Open(1, 1);
-    EXPECT_EQ(ReadThroughCxx17(dir / CoefficientName(1, 1), dir / gaunt::positions::PositionFileName(1, 1), 0, 1, 0, 1, 2),
-              table(0, 1, 0, 1, 2));
+    EXPECT_EQ(
+        ReadThroughCxx17(dir / CoefficientName(1, 1), dir / gaunt::positions::PositionFileName(1, 1), 0, 1, 0, 1, 2),
+        table(0, 1, 0, 1, 2));
 }
 
 // The field-by-field decoder (for platforms without the x87 type) agrees
 // with the stored bytes on x86-64.
 TEST(ExtendedRecord, PortableDecoderAgreesWithTheNativeType) {
-    const long double values[] = {1.0L, -2.0L, 1.0L / 3, 0.0L, -0.0L, 1e-4940L /* subnormal */,
-                                  LDBL_MAX, LDBL_MIN, -1.28220730911091e-12L, HUGE_VALL};
+    const long double values[] = {
+        1.0L,     -2.0L, 1.0L / 3, 0.0L, -0.0L, 1e-4940L /* subnormal */, LDBL_MAX, LDBL_MIN, -1.28220730911091e-12L,
+        HUGE_VALL};
     for (const long double value : values) {
         unsigned char bytes[16] = {};
         std::memcpy(bytes, &value, 10);

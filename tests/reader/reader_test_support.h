@@ -26,7 +26,7 @@ public:
 };
 
 // a(m, n, mu, nu, p) read by a reader compiled as C++17 (reader_cxx17.cpp).
-long double ReadThroughCxx17(const fs::path& coefficients, const fs::path& positionFile, int m, int n, int mu,
-                             int nu, int p);
+long double ReadThroughCxx17(const fs::path& coefficients, const fs::path& positionFile, int m, int n, int mu, int nu,
+                             int p);
 
 }  // namespace readertest

@@ -19,12 +19,15 @@ inline std::vector<long double> ExactReferenceValues(int N, int n) {
     for (int m = -n; m <= n; ++m)
         for (int nu = 1; nu <= N; ++nu)
             for (int mu = -nu; mu <= nu; ++mu)
-                for (const long double value : ExactGauntGroupRounded(m, n, mu, nu, gaunt::positions::GroupBound(m, n, mu, nu)))
+                for (const long double value :
+                     ExactGauntGroupRounded(m, n, mu, nu, gaunt::positions::GroupBound(m, n, mu, nu)))
                     values.push_back(value);
     return values;
 }
 
-inline std::vector<unsigned char> ExactReferenceRecords(int N, int n) { return RecordBytes(ExactReferenceValues(N, n)); }
+inline std::vector<unsigned char> ExactReferenceRecords(int N, int n) {
+    return RecordBytes(ExactReferenceValues(N, n));
+}
 
 inline void WriteExactReferenceCoefficients(int N, int n, const std::filesystem::path& file) {
     const std::vector<unsigned char> bytes = ExactReferenceRecords(N, n);

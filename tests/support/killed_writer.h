@@ -42,9 +42,7 @@ inline bool RunAndKillAt(const std::function<void()>& write, const KillPoint& po
         });
         try {
             write();
-        } catch (...) {
-            ::_exit(3);
-        }
+        } catch (...) { ::_exit(3); }
         ::_exit(0);
     }
     ::close(ready[1]);
@@ -53,8 +51,7 @@ inline bool RunAndKillAt(const std::function<void()>& write, const KillPoint& po
     ::close(ready[0]);
     if (reached) ::kill(child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     return reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 

@@ -27,8 +27,8 @@ public:
     explicit SmallTmpfs(std::uint64_t bytes) {
         const std::string options = "size=" + std::to_string(bytes);
         if (::mount("gaunt-test", dir_.path().c_str(), "tmpfs", 0, options.c_str()) != 0) {
-            reason_ = "cannot mount a " + std::to_string(bytes) + "-byte tmpfs on " + dir_.path().string() +
-                      ": " + std::strerror(errno) + " (mounting needs root)";
+            reason_ = "cannot mount a " + std::to_string(bytes) + "-byte tmpfs on " + dir_.path().string() + ": " +
+                      std::strerror(errno) + " (mounting needs root)";
             return;
         }
         mounted_ = true;

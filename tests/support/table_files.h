@@ -39,8 +39,7 @@ inline std::string CoefficientName(int N, int n) {
 // The coefficient file exactly as the kernel's generator writes it.
 inline void WriteReferenceCoefficients(int N, int n, const fs::path& file) {
     std::int32_t stop = FlagLowered, aborted = FlagLowered;
-    TableRunHost host{[] {}, [](const std::string& message) { throw std::runtime_error(message); }, &stop,
-                      &aborted};
+    TableRunHost host{[] {}, [](const std::string& message) { throw std::runtime_error(message); }, &stop, &aborted};
     WriteCoefficientFile(static_cast<std::int8_t>(N), static_cast<std::int8_t>(n), file.string(), host);
     if (aborted != FlagLowered) throw std::runtime_error("reference run aborted");
 }

@@ -39,7 +39,10 @@ int Digits(const std::string& text) {
 }
 
 TEST(ShortestText, KnownValues) {
-    struct Case { long double value; const char* text; };
+    struct Case {
+        long double value;
+        const char* text;
+    };
     const Case cases[] = {
         {1.0L / 3, "3.3333333333333333334e-01"},
         {2.0L, "2e+00"},
@@ -73,8 +76,10 @@ TEST(ShortestText, ReadsBackIsShortestAndAgreesWithTheExactPath) {
         // exact path is cheap enough to run often; every tenth anywhere.
         const unsigned exponent = i % 10 == 0 ? exponents(random) : 16383 - 130 + exponents(random) % 170;
         std::uint64_t significand = random();
-        if (exponent != 0) significand |= std::uint64_t{1} << 63;
-        else significand &= ~(std::uint64_t{1} << 63);
+        if (exponent != 0)
+            significand |= std::uint64_t{1} << 63;
+        else
+            significand &= ~(std::uint64_t{1} << 63);
         const long double value = FromBits(significand, exponent | (i % 2 ? 0x8000u : 0u));
         const std::string text = ShortestText(value);
         ASSERT_EQ(text, ShortestTextExact(value)) << std::hex << significand << " " << exponent;

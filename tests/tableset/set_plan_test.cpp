@@ -140,7 +140,8 @@ TEST(ShardedSets, AllShardsInAnyOrderMakeTheSetOfOneRun) {
         gaunt::cli::ScratchDir whole;
         tableset::WriteTables(Request(N, arithmetic, whole.path()));
         for (const std::int64_t M : {1, 2, 3, 5, 14, 20}) {
-            SCOPED_TRACE("M = " + std::to_string(M) + (arithmetic == Arithmetic::Recursion ? "" : ", correctly rounded"));
+            SCOPED_TRACE("M = " + std::to_string(M) +
+                         (arithmetic == Arithmetic::Recursion ? "" : ", correctly rounded"));
             gaunt::cli::ScratchDir assembled;
             std::size_t written = 0;
             for (std::int64_t K = M; K >= 1; --K) {

@@ -25,7 +25,8 @@ TEST(SetReferences, EveryTableHoldsTheEvaluatorsValuesInRecordOrder) {
     const int N = 7;
     std::int64_t groups = 0;
     for (int n = 1; n <= N; ++n) groups += gaunt::tableset::GroupCount(N, n);
-    for (const std::vector<int>& order : {std::vector<int>{1, 2, 3, 4, 5, 6, 7}, std::vector<int>{7, 3, 5, 1, 6, 2, 4}}) {
+    for (const std::vector<int>& order :
+         {std::vector<int>{1, 2, 3, 4, 5, 6, 7}, std::vector<int>{7, 3, 5, 1, 6, 2, 4}}) {
         SetReferences references(N);
         RunState state(groups, N);
         for (const int n : order) ASSERT_TRUE(references.Fill(n, state));

@@ -85,20 +85,18 @@ TEST(TableIntoMemory, RefusesOrdersAndTooLittleMemoryBeforeComputing) {
         std::int64_t highest;
     };
     const Case orders[] = {
-        {21, 1, Arithmetic::Recursion, Order::N, 20},
-        {215, 1, Arithmetic::CorrectlyRounded, Order::N, 214},
-        {0, 1, Arithmetic::CorrectlyRounded, Order::N, 214},
-        {3, 4, Arithmetic::CorrectlyRounded, Order::n, 3},
+        {21, 1, Arithmetic::Recursion, Order::N, 20},        {215, 1, Arithmetic::CorrectlyRounded, Order::N, 214},
+        {0, 1, Arithmetic::CorrectlyRounded, Order::N, 214}, {3, 4, Arithmetic::CorrectlyRounded, Order::n, 3},
         {3, 0, Arithmetic::Recursion, Order::n, 3},
     };
     for (const Case& c : orders) {
         SCOPED_TRACE(::testing::Message() << "N = " << c.N << ", n = " << c.n);
-        ExpectRefusal<gaunt::tableset::OrderOutOfRange>(
-            [&] { (void)TableIntoMemory(c.N, c.n, c.arithmetic, values); }, {"is out of range"},
-            [&](const gaunt::tableset::OrderOutOfRange& e) {
-                EXPECT_EQ(e.order(), c.order);
-                EXPECT_EQ(e.highest(), c.highest);
-            });
+        ExpectRefusal<gaunt::tableset::OrderOutOfRange>([&] { (void)TableIntoMemory(c.N, c.n, c.arithmetic, values); },
+                                                        {"is out of range"},
+                                                        [&](const gaunt::tableset::OrderOutOfRange& e) {
+                                                            EXPECT_EQ(e.order(), c.order);
+                                                            EXPECT_EQ(e.highest(), c.highest);
+                                                        });
     }
     // The table (1, 1) has 12 records.
     ExpectRefusal<gaunt::tableset::MemoryTooSmall>(

@@ -56,7 +56,7 @@ TEST_F(VerifyTablesTest, ASoundSetPassesWithItsAccuracyFigures) {
     std::vector<int> order;
     const VerifyReport report =
         gaunt::tableset::VerifyTables({N, dir.path(), Arithmetic::Recursion}, {.threads = 2},
-                               [&](const TableCheck& table) { order.push_back(table.n); });
+                                      [&](const TableCheck& table) { order.push_back(table.n); });
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3})) << "told in the order of n";
     EXPECT_FALSE(report.stopped);
     EXPECT_EQ(report.DefectCount(), 0u) << AllDefects(report);
@@ -155,8 +155,8 @@ TEST_F(VerifyTablesTest, AnInaccurateValueIsADefectOfAccuracy) {
         std::memcpy(bytes.data() + 10 * 5, &value, 10);
     });
     const VerifyReport report = Verify();
-    EXPECT_TRUE(Contains(AllDefects(report),
-                         "Vorlane_3_1.dat: 1 coefficient off the exact value by more than 1e-5, first a("))
+    EXPECT_TRUE(
+        Contains(AllDefects(report), "Vorlane_3_1.dat: 1 coefficient off the exact value by more than 1e-5, first a("))
         << AllDefects(report);
     EXPECT_NEAR(static_cast<double>(report.tables[0].accuracy.worstRelative), 1e-3, 1e-6);
 }
@@ -167,8 +167,9 @@ TEST_F(VerifyTablesTest, AnInaccurateValueIsADefectOfAccuracy) {
 TEST_F(VerifyTablesTest, CorrectlyRoundedSetsAreHeldToTheExactValues) {
     const std::string recursionFiles = AllDefects(Verify(Arithmetic::CorrectlyRounded));
     // The recursion's factorials make a(-3,3,-1,1,4) = 4 come out a little high.
-    EXPECT_TRUE(Contains(recursionFiles, "records not the correctly rounded values; record 0 a(-3,3,-1,1,4) holds "
-                                         "4.0000000000000128257e+00, should hold 4e+00"))
+    EXPECT_TRUE(Contains(recursionFiles,
+                         "records not the correctly rounded values; record 0 a(-3,3,-1,1,4) holds "
+                         "4.0000000000000128257e+00, should hold 4e+00"))
         << recursionFiles;
     // Each defect says which arithmetic the file's first group holds.
     EXPECT_TRUE(Contains(recursionFiles, "; its first group holds the window's recursion values\n")) << recursionFiles;
@@ -185,7 +186,8 @@ TEST_F(VerifyTablesTest, CorrectlyRoundedSetsAreHeldToTheExactValues) {
                          "Vorlane_3_2.dat: 1 record not the correctly rounded value; record 7 a("));
     const std::string recursion = AllDefects(Verify(Arithmetic::Recursion));
     EXPECT_TRUE(Contains(recursion, "not as the generator writes them")) << recursion;
-    EXPECT_TRUE(Contains(recursion, "Vorlane_3_1.dat: 72 records not as the generator writes them; record 0 ")) << recursion;
+    EXPECT_TRUE(Contains(recursion, "Vorlane_3_1.dat: 72 records not as the generator writes them; record 0 "))
+        << recursion;
     EXPECT_TRUE(Contains(recursion, "; its first group holds correctly rounded values\n")) << recursion;
     EXPECT_FALSE(Contains(recursion, "off the exact value")) << recursion;
 }
@@ -201,8 +203,9 @@ TEST_F(VerifyTablesTest, AZeroedFileIsNamedForWhatItIs) {
         const VerifyReport report = Verify(arithmetic);
         ASSERT_EQ(report.tables.size(), 3u);
         const TableCheck& two = report.tables[1];
-        EXPECT_EQ(two.defects, std::vector<std::string>{"Vorlane_3_2.dat: every record is zero, where coefficients are "
-                                                        "never all zero: a zeroed or sparse file, not a written table"});
+        EXPECT_EQ(two.defects,
+                  std::vector<std::string>{"Vorlane_3_2.dat: every record is zero, where coefficients are "
+                                           "never all zero: a zeroed or sparse file, not a written table"});
         EXPECT_FALSE(two.accuracyMeasured);
     }
     // A file zeroed only at its start is not all zeros, but its first
@@ -212,22 +215,26 @@ TEST_F(VerifyTablesTest, AZeroedFileIsNamedForWhatItIs) {
     std::fill(bytes.begin(), bytes.begin() + 100, 0);
     fs::remove(Coefficients(2));
     WriteFile(Coefficients(2), bytes);
-    EXPECT_TRUE(Contains(AllDefects(Verify()), "; its first group holds zeros where a coefficient is never zero (a "
-                                               "zeroed or sparse file)\n"))
+    EXPECT_TRUE(Contains(AllDefects(Verify()),
+                         "; its first group holds zeros where a coefficient is never zero (a "
+                         "zeroed or sparse file)\n"))
         << AllDefects(Verify());
 }
 
 TEST_F(VerifyTablesTest, AStoppedCheckReportsOnlyWhatItFinished) {
-    const VerifyReport report = gaunt::tableset::VerifyTables({N, dir.path(), Arithmetic::Recursion},
-                                                       {.stopRequested = [] { return true; }});
+    const VerifyReport report =
+        gaunt::tableset::VerifyTables({N, dir.path(), Arithmetic::Recursion}, {.stopRequested = [] { return true; }});
     EXPECT_TRUE(report.stopped);
     EXPECT_TRUE(report.tables.empty());
 }
 
 TEST_F(VerifyTablesTest, RequestsOutsideTheRangesAreRefused) {
-    EXPECT_THROW(gaunt::tableset::VerifyTables({21, dir.path(), Arithmetic::Recursion}), gaunt::tableset::OrderOutOfRange);
-    EXPECT_THROW(gaunt::tableset::VerifyTables({215, dir.path(), Arithmetic::CorrectlyRounded}), gaunt::tableset::OrderOutOfRange);
-    EXPECT_THROW(gaunt::tableset::VerifyTables({3, dir.path() / "absent", Arithmetic::Recursion}), gaunt::tableset::FolderUnusable);
+    EXPECT_THROW(gaunt::tableset::VerifyTables({21, dir.path(), Arithmetic::Recursion}),
+                 gaunt::tableset::OrderOutOfRange);
+    EXPECT_THROW(gaunt::tableset::VerifyTables({215, dir.path(), Arithmetic::CorrectlyRounded}),
+                 gaunt::tableset::OrderOutOfRange);
+    EXPECT_THROW(gaunt::tableset::VerifyTables({3, dir.path() / "absent", Arithmetic::Recursion}),
+                 gaunt::tableset::FolderUnusable);
 }
 
 }  // namespace

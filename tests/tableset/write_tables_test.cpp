@@ -99,7 +99,8 @@ TEST_F(WriteTablesTest, OrdersOutsideTheirRangeAreRefused) {
         {Request(4, 5, FileKinds::CoefficientFiles), "n = 5 is out of range: the tables of N = 4 have 1 <= n <= 4"},
         {Request(4, 0, FileKinds::CoefficientFiles), "n = 0 is out of range"},
         {correctlyRounded, "N = 215 is out of range: correctly rounded coefficient tables need 1 <= N <= 214"},
-        {Request(215, std::nullopt, FileKinds::PositionFiles), "N = 215 is out of range: position files need 1 <= N <= 214"},
+        {Request(215, std::nullopt, FileKinds::PositionFiles),
+         "N = 215 is out of range: position files need 1 <= N <= 214"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -117,7 +118,8 @@ TEST_F(WriteTablesTest, ARefusedOrderCarriesWhichOrderItsBoundsAndItsRuleAsData)
         std::string rule;
     };
     const Case cases[] = {
-        {Request(21), Order::N, 21, 20, "coefficient tables by the recursion need 1 <= N <= 20 (beyond, its accuracy test fails)"},
+        {Request(21), Order::N, 21, 20,
+         "coefficient tables by the recursion need 1 <= N <= 20 (beyond, its accuracy test fails)"},
         {Request(4, 5, FileKinds::CoefficientFiles), Order::n, 5, 4, "the tables of N = 4 have 1 <= n <= 4"},
     };
     for (const Case& c : cases) {
@@ -131,7 +133,8 @@ TEST_F(WriteTablesTest, ARefusedOrderCarriesWhichOrderItsBoundsAndItsRuleAsData)
             EXPECT_EQ(e.lowest(), 1);
             EXPECT_EQ(e.highest(), c.highest);
             EXPECT_EQ(e.rule(), c.rule);
-            EXPECT_EQ(std::string(e.what()), e.name() + " = " + std::to_string(c.value) + " is out of range: " + c.rule);
+            EXPECT_EQ(std::string(e.what()),
+                      e.name() + " = " + std::to_string(c.value) + " is out of range: " + c.rule);
         }
     }
 }
@@ -195,7 +198,7 @@ TEST_F(WriteTablesTest, PresentFilesAreRefusedOrSkipped) {
     fs::remove(dir.path() / CoefficientName(3, 3));
     fs::create_directory(dir.path() / CoefficientName(3, 3));
     ExpectRefusal<gaunt::tableset::TableFilesPresent>([&] { WriteTables(resume); },
-                                               {"Vorlane_3_3.dat in ", "is not a regular file"});
+                                                      {"Vorlane_3_3.dat in ", "is not a regular file"});
 }
 
 // A resume keeps a file present only when it is of the set the run writes.
@@ -221,7 +224,11 @@ TEST_F(WriteTablesTest, AResumeNeverKeepsAFileOfAnotherSet) {
          [&] { WriteReferenceCoefficients(3, 2, coefficients); }, Holds::RecursionValues,
          "Vorlane_3_2.dat in " + dir.path().string() +
              " holds the window's recursion values; this run writes correctly rounded values; nothing was written"},
-        {"a short file", Arithmetic::Recursion, [&] { WriteFile(coefficients, {1, 2, 3}); }, Holds::WrongSize,
+        {"a short file", Arithmetic::Recursion,
+         [&] {
+             WriteFile(coefficients, {1, 2, 3});
+         },
+         Holds::WrongSize,
          "Vorlane_3_2.dat in " + dir.path().string() +
              " holds 3 bytes, but the coefficient file for N = 3, n = 2 has 1680; nothing was written"},
         {"a sparse file of the right size", Arithmetic::CorrectlyRounded,
@@ -254,10 +261,10 @@ TEST_F(WriteTablesTest, AResumeNeverKeepsAFileOfAnotherSet) {
         resume.arithmetic = c.run;
         resume.skipExisting = true;
         ExpectRefusal<gaunt::tableset::PresentFileUnfit>([&] { WriteTables(resume); }, {c.message},
-                                                  [&](const gaunt::tableset::PresentFileUnfit& e) {
-                                                      EXPECT_EQ(e.holds(), c.holds);
-                                                      EXPECT_EQ(e.file().filename(), fs::path(before.front()));
-                                                  });
+                                                         [&](const gaunt::tableset::PresentFileUnfit& e) {
+                                                             EXPECT_EQ(e.holds(), c.holds);
+                                                             EXPECT_EQ(e.file().filename(), fs::path(before.front()));
+                                                         });
         EXPECT_EQ(dir.Entries(), before) << "nothing was written";
     }
 
@@ -269,8 +276,9 @@ TEST_F(WriteTablesTest, AResumeNeverKeepsAFileOfAnotherSet) {
     resume.skipExisting = true;
     ExpectRefusal<gaunt::tableset::PresentFileUnfit>(
         [&] { WriteTables(resume); },
-        {"Vorlane_3_1.dat in ", " holds correctly rounded values; this run writes the window's recursion values; 2 more "
-                                "files present do not fit either; nothing was written"});
+        {"Vorlane_3_1.dat in ",
+         " holds correctly rounded values; this run writes the window's recursion values; 2 more "
+         "files present do not fit either; nothing was written"});
     resume.arithmetic = Arithmetic::CorrectlyRounded;
     EXPECT_EQ(WriteTables(resume).written.size(), 3u) << "the position files";
 }
@@ -322,12 +330,12 @@ TEST_F(WriteTablesTest, ASetLargerThanTheFreeSpaceIsRefusedBeforeWriting) {
     }
     const std::uint64_t onDisk =
         gaunt::platform::SpaceOnDisk(sizes, gaunt::platform::FreeSpaceOf(dir.path()).blockSize);
-    ExpectRefusal<gaunt::tableset::NotEnoughSpace>(
-        [&] { WriteTables(request); }, {"the files need " + std::to_string(onDisk) + " bytes"},
-        [&](const gaunt::tableset::NotEnoughSpace& e) {
-            EXPECT_EQ(e.needed(), onDisk);
-            EXPECT_LT(e.available(), e.needed());
-        });
+    ExpectRefusal<gaunt::tableset::NotEnoughSpace>([&] { WriteTables(request); },
+                                                   {"the files need " + std::to_string(onDisk) + " bytes"},
+                                                   [&](const gaunt::tableset::NotEnoughSpace& e) {
+                                                       EXPECT_EQ(e.needed(), onDisk);
+                                                       EXPECT_LT(e.available(), e.needed());
+                                                   });
     EXPECT_TRUE(dir.Entries().empty());
 }
 
@@ -427,7 +435,8 @@ TEST_F(WriteTablesTest, AStopWhilePublishingCountsOnlyTheFilesNamed) {
     EXPECT_TRUE(report.stopped);
     EXPECT_EQ(dir.Entries(), Names(report.written)) << "nothing but the files reported written";
     EXPECT_GE(report.written.size(), 1u);
-    EXPECT_LE(report.written.size(), gaunt::tableset::detail::PublishingThreads) << "files waiting were named after the stop";
+    EXPECT_LE(report.written.size(), gaunt::tableset::detail::PublishingThreads)
+        << "files waiting were named after the stop";
     EXPECT_EQ(last.filesDone, static_cast<std::int32_t>(report.written.size()));
     ExpectOnlyCompleteFiles(20);
 }
@@ -450,7 +459,8 @@ TEST_F(WriteTablesTest, AStopDuringAPositionFileEndsItAtOnce) {
     control.progress = [&](const gaunt::tableset::Progress&) {
         if (told) stopTaken = true;
     };
-    const gaunt::tableset::WriteReport report = WriteTables(Request(20, std::nullopt, FileKinds::PositionFiles), control);
+    const gaunt::tableset::WriteReport report =
+        WriteTables(Request(20, std::nullopt, FileKinds::PositionFiles), control);
     gaunt::platform::exclusive_file_testing::SetObserver({});
 
     EXPECT_TRUE(report.stopped);
@@ -475,9 +485,7 @@ TEST_F(WriteTablesTest, AKilledRunLeavesOnlyCompleteFilesAndResumes) {
         twoThreads.threads = 2;
         ASSERT_TRUE(killtest::RunAndKillAt([&] { WriteTables(Request(12), twoThreads); }, point));
         ExpectOnlyCompleteFiles(12);
-        if (point.moment == Moment::Named) {
-            EXPECT_FALSE(dir.Entries().empty()) << "the named file stays";
-        }
+        if (point.moment == Moment::Named) { EXPECT_FALSE(dir.Entries().empty()) << "the named file stays"; }
 
         WriteRequest resume = Request(12);
         resume.skipExisting = true;
@@ -530,10 +538,12 @@ TEST(CorrectlyRoundedTables, BeyondTheRecursionEqualTheExactReference) {
 TEST(TableSizes, RecordCountsAreTheSlotCountsOfThePositionLayout) {
     for (int N = 1; N <= 30; ++N)
         for (int n = 1; n <= N; ++n)
-            ASSERT_EQ(gaunt::tableset::CoefficientRecordCount(N, n), static_cast<std::uint64_t>(gaunt::positions::SlotCount(N, n)))
+            ASSERT_EQ(gaunt::tableset::CoefficientRecordCount(N, n),
+                      static_cast<std::uint64_t>(gaunt::positions::SlotCount(N, n)))
                 << N << " " << n;
     for (const int n : {1, 100, 214})
-        EXPECT_EQ(gaunt::tableset::CoefficientRecordCount(214, n), static_cast<std::uint64_t>(gaunt::positions::SlotCount(214, n)));
+        EXPECT_EQ(gaunt::tableset::CoefficientRecordCount(214, n),
+                  static_cast<std::uint64_t>(gaunt::positions::SlotCount(214, n)));
     EXPECT_EQ(gaunt::tableset::CoefficientFileBytes(20, 20), 1973100u);
     EXPECT_EQ(gaunt::tableset::PositionFileBytes(20, 20), 1515360u);
     EXPECT_EQ(gaunt::tableset::GroupCount(20, 20), 18040);

@@ -57,7 +57,8 @@ Waves At(int m, int n, const Point& r, tr::Wave w) {
     Waves out;
     for (int k = 0; k < 3; ++k) {
         out.M[k] = (i * pi * et[k] - tau * ep[k]) * z * e;
-        out.N[k] = (static_cast<long double>(n * (n + 1)) * p * z / x * er[k] + (tau * et[k] + i * pi * ep[k]) * dz) * e;
+        out.N[k] =
+            (static_cast<long double>(n * (n + 1)) * p * z / x * er[k] + (tau * et[k] + i * pi * ep[k]) * dz) * e;
     }
     return out;
 }
@@ -115,7 +116,9 @@ TEST(AdditionTheorem, HoldsAtFieldPoints) {
         {"along -z (theta = pi)", {5.0L, pi, 1.3L}, {0.15L, 0.45L, -0.4L}},
         {"in the equator, phi < 0", {3.5L, pi / 2, -2.0L}, {0.4L, 0.1L, 0.2L}},
     };
-    struct Wave { int mu, nu; };
+    struct Wave {
+        int mu, nu;
+    };
     for (const Case& c : cases)
         for (tr::Wave w : {tr::Wave::Outgoing, tr::Wave::Regular}) {
             const tr::Matrices mats = tr::TranslationMatrices(Index(), c.d, w);
@@ -132,7 +135,8 @@ TEST(AdditionTheorem, HoldsAtFieldPoints) {
 // conventions apart.
 TEST(AdditionTheorem, FailsForTheOppositeDirection) {
     const tr::Displacement d{3.0L, 1.1L, 0.7L};
-    const tr::Displacement opposite{3.0L, std::numbers::pi_v<long double> - 1.1L, 0.7L + std::numbers::pi_v<long double>};
+    const tr::Displacement opposite{3.0L, std::numbers::pi_v<long double> - 1.1L,
+                                    0.7L + std::numbers::pi_v<long double>};
     const Point rj{0.35L, -0.4L, 0.55L};
     for (tr::Wave w : {tr::Wave::Outgoing, tr::Wave::Regular}) {
         ASSERT_LT(Residual(1, 2, tr::TranslationMatrices(Index(), d, w), d, w, rj), 1e-12L);

@@ -42,12 +42,17 @@ TEST(Translation, WorkedValues) {
     };
     using enum tr::Wave;
     const Case cases[] = {
-        {1, 1, 1, 1, Outgoing, "0.55279022012642142462", "0.15803428243397257239", "0.48466563139054141133", "0.40686290611243345781"},
-        {0, 1, 1, 2, Outgoing, "2.9007716041346722395", "-3.3502207321102546263", "-1.7036924875615474666", "-1.3422847784151390154"},
-        {-1, 2, 1, 1, Outgoing, "3.6279573716275181334", "-2.2331366591499650886", "-0.56651694670917535389", "-1.3269822524346228311"},
+        {1, 1, 1, 1, Outgoing, "0.55279022012642142462", "0.15803428243397257239", "0.48466563139054141133",
+         "0.40686290611243345781"},
+        {0, 1, 1, 2, Outgoing, "2.9007716041346722395", "-3.3502207321102546263", "-1.7036924875615474666",
+         "-1.3422847784151390154"},
+        {-1, 2, 1, 1, Outgoing, "3.6279573716275181334", "-2.2331366591499650886", "-0.56651694670917535389",
+         "-1.3269822524346228311"},
         {1, 1, 1, 1, Regular, "0.55279022012642142462", "0", "0", "0.40686290611243345781"},
-        {0, 1, 1, 2, Regular, "0.82447582593640511934", "0.45041319652507375274", "0.17315509317190987242", "-0.31695827200315664205"},
-        {-1, 2, 1, 1, Regular, "0.043804485190839184796", "0.0682214436107442155", "0.20217518282480250272", "-0.12981519201697900653"},
+        {0, 1, 1, 2, Regular, "0.82447582593640511934", "0.45041319652507375274", "0.17315509317190987242",
+         "-0.31695827200315664205"},
+        {-1, 2, 1, 1, Regular, "0.043804485190839184796", "0.0682214436107442155", "0.20217518282480250272",
+         "-0.12981519201697900653"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Name(c.m, c.n, c.mu, c.nu) + (c.wave == Outgoing ? " outgoing" : " regular"));
@@ -68,9 +73,12 @@ TEST(Translation, WorkedValuesOfThePublishedForm) {
         const char *aRe, *aIm, *bRe, *bIm;
     };
     const Case cases[] = {
-        {0, 1, 1, 2, "0.93061687003062628507", "0.80576989003740895541", "0.37285688289309417095", "-0.47324791321154096296"},
-        {-1, 2, 1, 1, "-0.11165683295749825443", "-0.18139786858137590667", "-0.066349112621731141553", "0.028325847335458767695"},
-        {1, 1, 1, 1, "0.55279022012642142462", "0.15803428243397257239", "0.48466563139054141133", "0.40686290611243345781"},
+        {0, 1, 1, 2, "0.93061687003062628507", "0.80576989003740895541", "0.37285688289309417095",
+         "-0.47324791321154096296"},
+        {-1, 2, 1, 1, "-0.11165683295749825443", "-0.18139786858137590667", "-0.066349112621731141553",
+         "0.028325847335458767695"},
+        {1, 1, 1, 1, "0.55279022012642142462", "0.15803428243397257239", "0.48466563139054141133",
+         "0.40686290611243345781"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Name(c.m, c.n, c.mu, c.nu));
@@ -109,7 +117,8 @@ TEST(Translation, MatrixEntriesAreSinglePairs) {
                                 const tr::Pair single = tr::Coefficients(m, n, mu, nu, d, w, z);
                                 const std::size_t at = static_cast<std::size_t>(tr::MatrixIndex(n, m)) * size +
                                                        static_cast<std::size_t>(tr::MatrixIndex(nu, mu));
-                                for (auto [value, expected] : {std::pair{mats.A[at], single.A}, {mats.B[at], single.B}}) {
+                                for (auto [value, expected] :
+                                     {std::pair{mats.A[at], single.A}, {mats.B[at], single.B}}) {
                                     if (expected == Complex{}) {
                                         ASSERT_EQ(value, Complex{}) << Name(m, n, mu, nu);
                                     } else {
@@ -136,7 +145,8 @@ TEST(Translation, MatrixLayout) {
 TEST(Translation, ManyTranslationsEqualOneByOne) {
     const tr::IndexCoefficients index(4);
     const std::vector<tr::Displacement> ds(std::begin(Spread), std::end(Spread));
-    const std::vector<tr::Matrices> many = tr::TranslationMatrices(index, ds, tr::Wave::Outgoing, tr::Normalization::Plain, 3);
+    const std::vector<tr::Matrices> many =
+        tr::TranslationMatrices(index, ds, tr::Wave::Outgoing, tr::Normalization::Plain, 3);
     ASSERT_EQ(many.size(), ds.size());
     for (std::size_t i = 0; i < ds.size(); ++i) {
         const tr::Matrices one = tr::TranslationMatrices(index, ds[i], tr::Wave::Outgoing);
@@ -162,7 +172,8 @@ TEST(Translation, UncachedOrderGivesTheSameMatrices) {
 // B -> (-1)^(n+nu+1) B.
 TEST(Translation, ReversingTheTranslation) {
     for (const tr::Displacement& d : Spread) {
-        const tr::Displacement reversed{d.kd, std::numbers::pi_v<long double> - d.theta, d.phi + std::numbers::pi_v<long double>};
+        const tr::Displacement reversed{d.kd, std::numbers::pi_v<long double> - d.theta,
+                                        d.phi + std::numbers::pi_v<long double>};
         if (d.theta == std::numbers::pi_v<long double>) continue;  // pi - pi = 0 exactly, covered by theta = 0
         for (tr::Wave w : {tr::Wave::Outgoing, tr::Wave::Regular}) {
             const tr::IndexCoefficients index(4);
@@ -177,8 +188,10 @@ TEST(Translation, ReversingTheTranslation) {
                                                    static_cast<std::size_t>(tr::MatrixIndex(nu, mu));
                             const long double sign = (n + nu) % 2 == 0 ? 1.0L : -1.0L;
                             const long double scale = std::abs(forward.A[at]) + std::abs(forward.B[at]) + 1e-300L;
-                            EXPECT_LT(std::abs(backward.A[at] - sign * forward.A[at]) / scale, 1e-16L) << Name(m, n, mu, nu);
-                            EXPECT_LT(std::abs(backward.B[at] + sign * forward.B[at]) / scale, 1e-16L) << Name(m, n, mu, nu);
+                            EXPECT_LT(std::abs(backward.A[at] - sign * forward.A[at]) / scale, 1e-16L)
+                                << Name(m, n, mu, nu);
+                            EXPECT_LT(std::abs(backward.B[at] + sign * forward.B[at]) / scale, 1e-16L)
+                                << Name(m, n, mu, nu);
                         }
         }
     }
@@ -194,7 +207,9 @@ TEST(Translation, PublishedFormIsTheEScaledOne) {
         const Complex power[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
         return power[n % 4] * static_cast<long double>(2 * n + 1) * ratio;
     };
-    struct Index { int m, n, mu, nu; };
+    struct Index {
+        int m, n, mu, nu;
+    };
     for (const Index& i : {Index{0, 1, 1, 2}, Index{-1, 2, 1, 1}, Index{3, 7, -5, 9}, Index{-150, 160, 140, 150}}) {
         for (tr::Wave w : {tr::Wave::Outgoing, tr::Wave::Regular}) {
             const tr::Pair plain = tr::Coefficients(i.m, i.n, i.mu, i.nu, Spread[3], w);
@@ -244,8 +259,11 @@ TEST(Translation, Refusals) {
     ExpectRefusal<tr::IndexOutOfRange>([] { tr::IndexCoefficients c(0); }, {"N = 0"});
     ExpectRefusal<tr::IndexOutOfRange>([] { tr::IndexCoefficients c(215); }, {"N = 215", "214"});
     const tr::IndexCoefficients index(2);
-    ExpectRefusal<tr::InvalidDisplacement>([&] { tr::TranslationMatrices(index, {1.0L, 1.0L, INFINITY}, tr::Wave::Regular); },
-                                           {"phi = inf"});
+    ExpectRefusal<tr::InvalidDisplacement>(
+        [&] {
+            tr::TranslationMatrices(index, {1.0L, 1.0L, INFINITY}, tr::Wave::Regular);
+        },
+        {"phi = inf"});
     const std::vector<tr::Displacement> ds{ok, {-1.0L, 0.0L, 0.0L}};
     ExpectRefusal<tr::InvalidDisplacement>([&] { tr::TranslationMatrices(index, ds, tr::Wave::Regular); }, {"kd = -1"});
 }
@@ -256,10 +274,21 @@ TEST(Translation, DoubleOutput) {
     EXPECT_EQ(tr::ToDouble({0.5L, -0.0L}), std::complex<double>(0.5, 0.0));
     EXPECT_TRUE(std::signbit(tr::ToDouble({0.5L, -0.0L}).imag()));
     EXPECT_EQ(tr::ToDouble({1e300L, -1e-300L}), std::complex<double>(1e300, -1e-300));
-    cli_test::ExpectRefusal<tr::OutsideDoubleRange>([] { tr::ToDouble({1e309L, 1.0L}); }, {"e+308", "real part", "above double's largest"});
-    cli_test::ExpectRefusal<tr::OutsideDoubleRange>([] { tr::ToDouble({1.0L, -1e-320L}); }, {"e-320", "imaginary part", "below double's smallest normal"});
-    cli_test::ExpectRefusal<tr::OutsideDoubleRange>([] { tr::ToDouble({std::nextafter(static_cast<long double>(DBL_MAX), 1e400L), 0.0L}); },
-                                                    {"real"});
+    cli_test::ExpectRefusal<tr::OutsideDoubleRange>(
+        [] {
+            tr::ToDouble({1e309L, 1.0L});
+        },
+        {"e+308", "real part", "above double's largest"});
+    cli_test::ExpectRefusal<tr::OutsideDoubleRange>(
+        [] {
+            tr::ToDouble({1.0L, -1e-320L});
+        },
+        {"e-320", "imaginary part", "below double's smallest normal"});
+    cli_test::ExpectRefusal<tr::OutsideDoubleRange>(
+        [] {
+            tr::ToDouble({std::nextafter(static_cast<long double>(DBL_MAX), 1e400L), 0.0L});
+        },
+        {"real"});
     // A coefficient at N = 100 beyond double's range (about 8.6e291 at kd = 5
     // is within; at kd = 1 the same element is far beyond).
     const tr::Pair big = tr::Coefficients(0, 100, 0, 100, {0.05L, 1.5L, 0.4375L}, tr::Wave::Outgoing);
@@ -272,8 +301,8 @@ TEST(Translation, DoubleOutput) {
 // regular waves' underflow to exact zeros are still fine.
 TEST(Translation, TinyTranslations) {
     const tr::Displacement tiny{1e-40L, 1.0L, 0.5L};
-    cli_test::ExpectRefusal<std::overflow_error>(
-        [&] { tr::Coefficients(0, 214, 0, 214, tiny, tr::Wave::Outgoing); }, {"y_", "e-41", "kd is too small"});
+    cli_test::ExpectRefusal<std::overflow_error>([&] { tr::Coefficients(0, 214, 0, 214, tiny, tr::Wave::Outgoing); },
+                                                 {"y_", "e-41", "kd is too small"});
     const tr::Pair low = tr::Coefficients(1, 1, 1, 1, tiny, tr::Wave::Outgoing);
     EXPECT_TRUE(std::isfinite(std::abs(low.A)));
     const tr::Pair regular = tr::Coefficients(3, 200, -5, 180, tiny, tr::Wave::Regular);

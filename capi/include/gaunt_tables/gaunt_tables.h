@@ -71,14 +71,11 @@ enum {
     GAUNT_ARITHMETIC_FAULT = 6,   /* overflow or an invalid operation of the
                                      recursion, or its accuracy test failed */
     GAUNT_OUT_OF_MEMORY = 7,
-    GAUNT_INTERNAL_ERROR = 8      /* a failure of none of the kinds above */
+    GAUNT_INTERNAL_ERROR = 8 /* a failure of none of the kinds above */
 };
 
 /* Arithmetics. */
-enum {
-    GAUNT_CORRECTLY_ROUNDED = 0,
-    GAUNT_RECURSION = 1
-};
+enum { GAUNT_CORRECTLY_ROUNDED = 0, GAUNT_RECURSION = 1 };
 
 /* Largest degree n or nu of a single coefficient or family. */
 #define GAUNT_MAX_DEGREE 1000
@@ -181,9 +178,8 @@ GAUNT_API int gaunt_translation_matrices(int N, long double kd, long double thet
  * size on; capacity at least count * size * size), computed on threads
  * threads (0: one per core) that share the index-only parts. */
 GAUNT_API int gaunt_translation_matrices_many(int N, size_t count, const long double* kd, const long double* theta,
-                                              const long double* phi, int wave, int normalization,
-                                              unsigned threads, gaunt_complex* A, gaunt_complex* B,
-                                              size_t capacity);
+                                              const long double* phi, int wave, int normalization, unsigned threads,
+                                              gaunt_complex* A, gaunt_complex* B, size_t capacity);
 
 /* ---- coefficient tables in memory ------------------------------------- */
 
@@ -203,8 +199,8 @@ GAUNT_API int gaunt_table_length(int N, int n, size_t* records);
  * (capacity at least gaunt_table_length). By the recursion N is at most
  * GAUNT_MAX_RECURSION_TABLE_N, and the values are bit for bit the file's,
  * its accuracy test included. stop may be NULL. */
-GAUNT_API int gaunt_table(int N, int n, int arithmetic, long double* values, size_t capacity,
-                          gaunt_stop_callback stop, void* stop_data);
+GAUNT_API int gaunt_table(int N, int n, int arithmetic, long double* values, size_t capacity, gaunt_stop_callback stop,
+                          void* stop_data);
 
 /* The indices (m, nu, mu, p) of every record of the table (N, n). */
 GAUNT_API int gaunt_table_indices(int N, int n, gaunt_record_index* indices, size_t capacity);
@@ -217,8 +213,7 @@ GAUNT_API int gaunt_table_indices(int N, int n, gaunt_record_index* indices, siz
  * when a file of the set is present already or the folder lacks the space;
  * a file is complete under its final name or absent, also after a stop or a
  * failure (files finished before stay). stop may be NULL. */
-GAUNT_API int gaunt_write_tables(int N, const char* folder, int arithmetic, gaunt_stop_callback stop,
-                                 void* stop_data);
+GAUNT_API int gaunt_write_tables(int N, const char* folder, int arithmetic, gaunt_stop_callback stop, void* stop_data);
 
 /* A table set opened for reading, known by its handle. A handle is valid
  * from its open (or copy) to its close; every call with a handle that is

@@ -21,13 +21,11 @@ extern "C" int probe_open(const char* folder, int N) {
         const std::filesystem::path dir = folder;
         for (int n = 1; n <= N; ++n) {
             const std::string suffix = std::to_string(N) + "_" + std::to_string(n) + ".dat";
-            readers.push_back(
-                std::make_unique<gaunt_tables::TableReader>(N, n, dir / ("Vorlane_" + suffix), dir / ("Tessaly_" + suffix)));
+            readers.push_back(std::make_unique<gaunt_tables::TableReader>(N, n, dir / ("Vorlane_" + suffix),
+                                                                          dir / ("Tessaly_" + suffix)));
         }
         return 0;
-    } catch (...) {
-        return 1;
-    }
+    } catch (...) { return 1; }
 }
 
 // a(m,n,mu,nu,p) from the reader of n (indices inside the set only).

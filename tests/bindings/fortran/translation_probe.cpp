@@ -25,12 +25,12 @@ extern "C" void probe_translation(int m, int n, int mu, int nu, long double kd, 
 }
 
 // Element (row, column) of the matrices of order N, as above.
-extern "C" void probe_translation_matrix(int N, long double kd, long double theta, long double phi, int regular,
-                                         int xu, int row, int column, long double* a, long double* b) {
+extern "C" void probe_translation_matrix(int N, long double kd, long double theta, long double phi, int regular, int xu,
+                                         int row, int column, long double* a, long double* b) {
     const tr::IndexCoefficients c(N);
     const tr::Matrices m = tr::TranslationMatrices(c, {kd, theta, phi}, WaveOf(regular), NormalizationOf(xu));
-    const auto at = static_cast<std::size_t>(row) * static_cast<std::size_t>(tr::MatrixSize(N)) +
-                    static_cast<std::size_t>(column);
+    const auto at =
+        static_cast<std::size_t>(row) * static_cast<std::size_t>(tr::MatrixSize(N)) + static_cast<std::size_t>(column);
     a[0] = m.A[at].real();
     a[1] = m.A[at].imag();
     b[0] = m.B[at].real();

@@ -20,8 +20,7 @@ using gaunt::kernel::GauntByRecursion;
 using gaunt::exact::ExactGaunt;
 using gaunt::exact::RoundToLongDouble;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: use_gaunt_tables TABLE_FOLDER\n");
         return 2;
@@ -36,8 +35,8 @@ int main(int argc, char** argv)
         const long double exact = gaunt::exact::RoundToLongDouble(gaunt::exact::ExactGaunt(1, 5, -2, 7, 8));
         const long double rounded = gaunt::correctly_rounded::Coefficient(1, 5, -2, 7, 8);
         const long double stored = table(1, 5, -2, 7, 8);
-        std::printf("GauntTables %s: recursion %.19Le, exact %.19Le, table %.19Le\n", GAUNT_TABLES_VERSION,
-                    recursion, exact, stored);
+        std::printf("GauntTables %s: recursion %.19Le, exact %.19Le, table %.19Le\n", GAUNT_TABLES_VERSION, recursion,
+                    exact, stored);
 
         const bool same_as_table = stored == recursion;
         const bool accurate = std::fabs(recursion - exact) <= 1e-12L * std::fabs(exact) && rounded == exact;

@@ -95,8 +95,7 @@ std::int64_t TableGroupCount(int N, int n);   // (2n+1) N (N+2)
 std::int64_t TableRecordCount(int N, int n);  // sum of Q+1 over the groups
 // Appends the records of groups [firstGroup, firstGroup + groupCount) to `out`.
 // Different threads may compute different group ranges at once.
-void TableGroups(int N, int n, std::int64_t firstGroup, std::int64_t groupCount,
-                 std::vector<long double>& out);
+void TableGroups(int N, int n, std::int64_t firstGroup, std::int64_t groupCount, std::vector<long double>& out);
 std::vector<long double> Table(int N, int n);  // the whole table in memory
 
 }  // namespace gaunt::correctly_rounded

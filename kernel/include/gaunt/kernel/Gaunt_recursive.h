@@ -17,8 +17,7 @@ double AlphaCoef(std::int32_t n, std::int32_t nu, std::int32_t p);
 double ACoef(std::int32_t m, std::int32_t n, std::int32_t mu, std::int32_t nu, std::int32_t p);
 
 // One coefficient. Indices in the order m, n, mu, nu, p.
-long double GauntByRecursion(std::int32_t m, std::int32_t n, std::int32_t mu, std::int32_t nu,
-                             std::int32_t p);
+long double GauntByRecursion(std::int32_t m, std::int32_t n, std::int32_t mu, std::int32_t nu, std::int32_t p);
 
 // Raised for indices so large that an integer product of the recursion (or
 // of AlphaCoef/ACoef) leaves 64 bits, instead of a wrapped product. Products
@@ -42,10 +41,10 @@ constexpr std::int32_t FlagRaised = -1;
 // What the table generator needs from whoever runs it: a window hands its
 // message pump and message box, a headless caller its own.
 struct TableRunHost {
-    std::function<void()> processMessages;                  // once per group
-    std::function<void(const std::string&)> showMessage;    // the message box
-    std::int32_t* stopRequest;                              // read after each pump
-    std::int32_t* runAborted;                               // raised on stop or failure
+    std::function<void()> processMessages;                // once per group
+    std::function<void(const std::string&)> showMessage;  // the message box
+    std::int32_t* stopRequest;                            // read after each pump
+    std::int32_t* runAborted;                             // raised on stop or failure
 };
 
 // Writes the coefficient file for Wiscombe number N and split value n.
@@ -53,7 +52,6 @@ struct TableRunHost {
 // A file that would not fit into the free space of its folder (counted in
 // whole blocks, free_space.h) is refused before it is created: the message
 // names both figures and the aborted flag is raised.
-void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileName,
-                          const TableRunHost& host);
+void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileName, const TableRunHost& host);
 
 }  // namespace gaunt::kernel

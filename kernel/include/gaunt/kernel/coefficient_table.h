@@ -30,8 +30,8 @@ struct TableRunOptions {
     InsideGroup insideGroup;
 };
 
-void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileName,
-                          const TableRunHost& host, const TableRunOptions& options);
+void WriteCoefficientFile(std::int8_t N, std::int8_t n, const std::string& fileName, const TableRunHost& host,
+                          const TableRunOptions& options);
 
 // A group whose recursion strays from its closed form by more than the
 // accuracy threshold (or by NaN). The message names the group's last

@@ -86,9 +86,9 @@ private:
     void StartWriteback() noexcept;
 
     std::string path_;
-    std::string name_;        // the final name within its folder
-    std::string hiddenName_;  // the temporary name, when the file has one
-    int folderFd_ = -1;       // the folder, whatever happens to its path
+    std::string name_;            // the final name within its folder
+    std::string hiddenName_;      // the temporary name, when the file has one
+    int folderFd_ = -1;           // the folder, whatever happens to its path
     bool canFlushFolder_ = true;  // the folder could be opened for reading
     int fd_ = -1;
     dev_t device_ = 0;

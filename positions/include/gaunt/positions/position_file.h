@@ -36,7 +36,7 @@ class ENotEnoughSpace : public platform::Exception {
 public:
     ENotEnoughSpace(std::int32_t N, std::uint64_t needed, std::uint64_t available);
     std::int32_t N() const { return N_; }
-    std::uint64_t needed() const { return needed_; }        // on disk, as the free-space rule counts
+    std::uint64_t needed() const { return needed_; }  // on disk, as the free-space rule counts
     std::uint64_t available() const { return available_; }
 
 private:
@@ -70,7 +70,8 @@ bool WritePositionFile(std::int32_t N, std::int32_t n, const std::filesystem::pa
 // the caller publishes or drops: the one writer behind WritePositionFile,
 // for callers that publish files their own way. Stops and refuses as
 // WritePositionFile does; returns false when stopped (the file incomplete).
-bool WritePositionRecords(std::int32_t N, std::int32_t n, platform::ExclusiveFile& file, const StopRequest& stopRequested = {});
+bool WritePositionRecords(std::int32_t N, std::int32_t n, platform::ExclusiveFile& file,
+                          const StopRequest& stopRequested = {});
 
 // The message of the refusal of N, also for callers that check N themselves.
 std::string WiscombeNumberTooLargeMessage(std::int32_t N);

@@ -57,8 +57,7 @@ public:
 
 // One pair A_mn^{mu nu}, B_mn^{mu nu}. Exact zeros (selection rules, the
 // vanishing Legendre functions at the poles) are exact.
-Pair Coefficients(int m, int n, int mu, int nu, const Displacement& d, Wave w,
-                  Normalization z = Normalization::Plain);
+Pair Coefficients(int m, int n, int mu, int nu, const Displacement& d, Wave w, Normalization z = Normalization::Plain);
 
 // The matrix order N holds the waves 1 <= n <= N, |m| <= n: N(N+2) of them.
 int MatrixSize(int N);
