@@ -43,7 +43,7 @@ py::object NotGiven() {
     return py::reinterpret_borrow<py::object>(marker);
 }
 
-int ArithmeticOf(py::handle arithmetic, py::handle exact, int fallback) {
+int ArithmeticCode(py::handle arithmetic, py::handle exact, int fallback) {
     const py::object absent = NotGiven();
     const std::optional<Arithmetic> named = arithmetic.is(absent) ? std::nullopt : Named(arithmetic);
     const std::optional<Arithmetic> older = exact.is(absent) ? std::nullopt : OfExact(exact);

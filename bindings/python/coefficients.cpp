@@ -11,7 +11,7 @@ namespace {
 
 py::object Coefficient(const py::object& m, const py::object& n, const py::object& mu, const py::object& nu,
                        const py::object& p, const py::object& exact, const py::object& arithmetic) {
-    const int code = ArithmeticOf(arithmetic, exact, GAUNT_CORRECTLY_ROUNDED);
+    const int code = ArithmeticCode(arithmetic, exact, GAUNT_CORRECTLY_ROUNDED);
     // The highest degrees take milliseconds each.
     return CoefficientOver(m, n, mu, nu, p, [code](int cm, int cn, int cmu, int cnu, int cp, long double* out) {
         return gaunt_coefficient(cm, cn, cmu, cnu, cp, code, out);
@@ -21,7 +21,7 @@ py::object Coefficient(const py::object& m, const py::object& n, const py::objec
 LongDoubleArray Family(long long m, long long n, long long mu, long long nu, const py::object& exact,
                        const py::object& arithmeticName) {
     const int cm = CInt("m", m), cn = CInt("n", n), cmu = CInt("mu", mu), cnu = CInt("nu", nu);
-    const int arithmetic = ArithmeticOf(arithmeticName, exact, GAUNT_CORRECTLY_ROUNDED);
+    const int arithmetic = ArithmeticCode(arithmeticName, exact, GAUNT_CORRECTLY_ROUNDED);
     std::size_t length = 0;
     Check(gaunt_family_length(cm, cn, cmu, cnu, &length));
     LongDoubleArray values(static_cast<py::ssize_t>(length));
@@ -35,7 +35,7 @@ LongDoubleArray Family(long long m, long long n, long long mu, long long nu, con
     return values;
 }
 
-std::size_t TableLength(int N, int n) {
+std::size_t RecordsOfTable(int N, int n) {
     std::size_t records = 0;
     Check(gaunt_table_length(N, n, &records));
     return records;
@@ -43,8 +43,8 @@ std::size_t TableLength(int N, int n) {
 
 LongDoubleArray Table(long long N, long long n, const py::object& exact, const py::object& arithmeticName) {
     const int cN = CInt("N", N), cn = CInt("n", n);
-    const int arithmetic = ArithmeticOf(arithmeticName, exact, GAUNT_RECURSION);
-    const std::size_t records = TableLength(cN, cn);
+    const int arithmetic = ArithmeticCode(arithmeticName, exact, GAUNT_RECURSION);
+    const std::size_t records = RecordsOfTable(cN, cn);
     LongDoubleArray values(static_cast<py::ssize_t>(records));
     long double* out = values.mutable_data();
     SignalWatch watch;
@@ -59,7 +59,7 @@ LongDoubleArray Table(long long N, long long n, const py::object& exact, const p
 
 py::array_t<gaunt_record_index> TableIndices(long long N, long long n) {
     const int cN = CInt("N", N), cn = CInt("n", n);
-    const std::size_t records = TableLength(cN, cn);
+    const std::size_t records = RecordsOfTable(cN, cn);
     py::array_t<gaunt_record_index> indices(static_cast<py::ssize_t>(records));
     Check(gaunt_table_indices(cN, cn, indices.mutable_data(), records));
     return indices;

@@ -55,7 +55,7 @@ py::object NotGiven();
 // string and an exact that is no bool (None, 0, "no"), ValueError for an
 // unknown name and for the two contradicting each other, each naming the
 // value.
-int ArithmeticOf(py::handle arithmetic, py::handle exact, int fallback);
+int ArithmeticCode(py::handle arithmetic, py::handle exact, int fallback);
 
 // The numpy.longdouble scalar of a one-element array.
 inline py::object Scalar(const LongDoubleArray& one) { return one[py::int_(0)]; }

@@ -12,10 +12,10 @@
 namespace gaunt_python {
 namespace {
 
-void WriteTables(long long N, const std::filesystem::path& directory, const py::object& exact,
-                 const py::object& arithmeticName) {
+void WriteTableSet(long long N, const std::filesystem::path& directory, const py::object& exact,
+                   const py::object& arithmeticName) {
     const int cN = CInt("N", N);
-    const int arithmetic = ArithmeticOf(arithmeticName, exact, GAUNT_RECURSION);
+    const int arithmetic = ArithmeticCode(arithmeticName, exact, GAUNT_RECURSION);
     const std::string folder = directory.string();
     SignalWatch watch;
     int status;
@@ -113,7 +113,7 @@ private:
 }  // namespace
 
 void AddTableSets(py::module_& module) {
-    module.def("write_tables", &WriteTables, py::arg("N"), py::arg("directory"),
+    module.def("write_tables", &WriteTableSet, py::arg("N"), py::arg("directory"),
                py::arg_v("exact", NotGiven(), "False"), py::kw_only(),
                py::arg_v("arithmetic", NotGiven(), "'recursion'"),
                R"(Writes the table set of N into a directory (made when only it is missing).

@@ -17,13 +17,13 @@ namespace {
 
 using ComplexArray = py::array_t<std::complex<long double>, py::array::c_style>;
 
-int WaveOf(const std::string& name) {
+int WaveCode(const std::string& name) {
     if (name == "outgoing") return GAUNT_OUTGOING;
     if (name == "regular") return GAUNT_REGULAR;
     RaisePython(PyExc_ValueError, "wave = '" + name + "' is not one of 'outgoing', 'regular'");
 }
 
-int NormalizationOf(const std::string& name) {
+int NormalizationCode(const std::string& name) {
     if (name == "plain") return GAUNT_PLAIN;
     if (name == "xu") return GAUNT_XU;
     RaisePython(PyExc_ValueError, "normalization = '" + name + "' is not one of 'plain', 'xu'");
@@ -51,7 +51,7 @@ py::tuple Translation(const py::object& m, const py::object& n, const py::object
                       const py::object& kd, const py::object& theta, const py::object& phi, const std::string& wave,
                       const std::string& normalization) {
     const Broadcast args({{"m", m}, {"n", n}, {"mu", mu}, {"nu", nu}}, {{"kd", kd}, {"theta", theta}, {"phi", phi}});
-    const int w = WaveOf(wave), z = NormalizationOf(normalization);
+    const int w = WaveCode(wave), z = NormalizationCode(normalization);
     ComplexArray A = args.Result<std::complex<long double>>(), B = args.Result<std::complex<long double>>();
     std::complex<long double>* a = A.mutable_data();
     std::complex<long double>* b = B.mutable_data();
@@ -72,7 +72,7 @@ py::tuple TranslationMatrix(long long N, const py::object& kd, const py::object&
                             const std::string& wave, const std::string& normalization) {
     const int cN = CInt("N", N);
     const long double ckd = Real("kd", kd), ctheta = Real("theta", theta), cphi = Real("phi", phi);
-    const int w = WaveOf(wave), z = NormalizationOf(normalization);
+    const int w = WaveCode(wave), z = NormalizationCode(normalization);
     const py::ssize_t size = MatrixSize(cN);
     ComplexArray A({size, size}), B({size, size});
     std::complex<long double>* a = A.mutable_data();
@@ -101,7 +101,7 @@ py::tuple TranslationMatrices(long long N, const py::object& kd, const py::objec
     if (thetas.size() != count || phis.size() != count)
         RaisePython(PyExc_ValueError, "kd, theta and phi must be equally long, got " + std::to_string(count) + ", " +
                                           std::to_string(thetas.size()) + " and " + std::to_string(phis.size()));
-    const int w = WaveOf(wave), z = NormalizationOf(normalization);
+    const int w = WaveCode(wave), z = NormalizationCode(normalization);
     const py::ssize_t size = MatrixSize(cN);
     ComplexArray A({count, size, size}), B({count, size, size});
     std::complex<long double>* a = A.mutable_data();
