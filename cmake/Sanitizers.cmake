@@ -19,6 +19,13 @@ if(GAUNT_SANITIZE)
   set(GAUNT_STATIC_LINK OFF)
   add_compile_options(-fsanitize=${GAUNT_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${GAUNT_SANITIZE})
+  # Under the address sanitizer's instrumentation GCC's flow analysis warns
+  # of "maybe uninitialized" members deep inside the standard library (its
+  # regular expressions), a false alarm the normal build, which keeps the
+  # warning, does not raise.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-maybe-uninitialized>)
+  endif()
   # The run times a Python interpreter (not built with the sanitizer) must
   # preload to load a module that is (GAUNT_SANITIZER_RUNTIME, for LD_PRELOAD).
   if(GAUNT_SANITIZE MATCHES "address")
