@@ -51,3 +51,11 @@ if(GAUNT_SANITIZE)
     set(GAUNT_SANITIZER_RUNTIME "")
   endif()
 endif()
+# The environment under which a Python interpreter (not built with the
+# sanitizer) runs this build's module: the run time loaded first, Python's
+# own allocator aside so that the module's misuse of memory is seen, and the
+# interpreter's deliberate leaks at exit not counted. Empty in a normal build.
+set(GAUNT_PYTHON_TEST_ENVIRONMENT "")
+if(GAUNT_SANITIZER_RUNTIME)
+  set(GAUNT_PYTHON_TEST_ENVIRONMENT "LD_PRELOAD=${GAUNT_SANITIZER_RUNTIME}" PYTHONMALLOC=malloc ASAN_OPTIONS=detect_leaks=0)
+endif()

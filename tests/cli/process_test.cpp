@@ -225,16 +225,19 @@ TEST(Process, AKilledRunLeavesNoPartialFile) {
 }
 
 // A sparse coefficient file of 2 GB: refused by its size without being
-// read, so the check ends at once with little memory.
+// read, so the check ends at once with little more memory than the check of
+// the sound set takes (a sanitizer's shadow memory counts in both).
 TEST(Process, VerifyNeverReadsAFileOfTheWrongSize) {
     gaunt::cli::ScratchDir dir;
     ASSERT_EQ(RunToEnd({"all", "3", "--dir", dir.path()}).status, 0);
+    const Finished sound = RunToEnd({"verify", "3", "--dir", dir.path()});
+    ASSERT_EQ(sound.status, 0) << sound.err;
     fs::resize_file(dir.path() / CoefficientName(3, 2), std::uintmax_t{2} << 30);
     const Finished run = RunToEnd({"verify", "3", "--dir", dir.path()});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(Contains(run.err, "DEFECT Vorlane_3_2.dat: 2147483648 bytes, the file for N = 3, n = 2 has 1680"))
         << run.err;
-    EXPECT_LT(run.maxResidentKiB, 64 * 1024) << "resident memory in KiB";
+    EXPECT_LT(run.maxResidentKiB, sound.maxResidentKiB + 64 * 1024) << "resident memory in KiB";
 }
 
 // A batch answers each line as soon as it is read, and a hang-up while it
