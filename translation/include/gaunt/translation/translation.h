@@ -16,18 +16,17 @@
 #include <stdexcept>
 #include <vector>
 
+#include <gaunt/format/translation_kinds.h>
+
 namespace gaunt::translation {
 
 using Complex = std::complex<long double>;
 
-// The wave being re-expanded: outgoing, with the spherical Hankel function
-// h_n^(1) (valid for |r_j| < kd), or regular, with j_n (valid everywhere).
-enum class Wave { Outgoing, Regular };
-
-// Plain: the coefficients of the theorem above, for the plain waves (default).
-// Xu: the published E-scaled form, A_pub = (E_{mu nu}/E_mn) A and likewise B,
-// E_mn = i^n (2n+1) (n-m)!/(n+m)!: the matrix for E_mn-normalised waves.
-enum class Normalization { Plain, Xu };
+// The wave being re-expanded and the normalisation of the coefficients,
+// spelt once on the ground floor (outgoing h_n^(1) or regular j_n; plain,
+// Xu's published E-scaled form, or orthonormal waves).
+using format::Normalization;
+using format::Wave;
 
 // k times the translation vector d (from the old origin to the new one) in
 // spherical coordinates: kd > 0, theta in [0, pi], phi finite.
