@@ -3,8 +3,8 @@
 //   B = i e^{is phi} sum_q beta_q z_(p+1)(kd) P_(p+1)^s(cos theta)
 // is a ball that contains its exact value, so the sums' balls contain the
 // exact A and B whatever the cancellation among the terms. The index parts
-// are exact rationals (the correctly rounded a and bhat, within half an ulp,
-// could never decide a rounding to the same 64 bits). The working precision
+// are exact (certified_index.h; the correctly rounded a and bhat, within
+// half an ulp, could never decide a rounding to the same 64 bits). The working precision
 // starts at 128 bits and grows with the cancellation the balls show until
 // every part's ball lies inside one rounding interval.
 #include "certified.h"
@@ -14,9 +14,6 @@
 #include <arb.h>
 #include <arb_hypgeom.h>
 #include <flint/fmpq.h>
-
-#include <gaunt/exact/exact_b.h>
-#include <gaunt/exact/exact_gaunt.h>
 
 #include <algorithm>
 #include <array>
@@ -32,61 +29,35 @@
 #include <vector>
 
 #include "certified_balls.h"
+#include "certified_index.h"
 
 namespace gaunt::translation::detail {
 
 namespace {
 
-// The index-only parts alpha_q (q = 0..qA) and beta_q (q = 1..qB) as
-// exact rationals.
-struct ExactIndexParts {
-    std::vector<mpq_class> alpha, beta;
-};
-
-// The common factor (-1)^(m+n+q) (2n+1)/[2n(n+1)] of alpha_q and -beta_q.
-mpq_class IndexScale(int m, int n, int q) {
-    mpq_class scale(2 * n + 1, 2L * n * (n + 1));
-    scale.canonicalize();
-    return (m + n + q) % 2 == 0 ? scale : mpq_class(-scale);
-}
-
-ExactIndexParts ExactParts(int m, int n, int mu, int nu) {
-    ExactIndexParts parts;
-    const int lastA = std::min({n, nu, (n + nu - std::abs(mu - m)) / 2});
-    const std::vector<mpq_class> a = exact::ExactGauntGroup(-m, n, mu, nu, lastA);
-    const long degrees = static_cast<long>(n) * (n + 1) + static_cast<long>(nu) * (nu + 1);
-    for (int q = 0; q <= lastA; ++q) {
-        const long p = n + nu - 2L * q;
-        parts.alpha.emplace_back(a[static_cast<std::size_t>(q)] * IndexScale(m, n, q) * mpq_class(degrees - p * (p + 1)));
-    }
-    const int lastB = std::min({n, nu, (n + nu + 1 - std::abs(mu - m)) / 2});
-    for (int q = 1; q <= lastB; ++q)
-        parts.beta.emplace_back(-exact::ExactBHat(-m, n, mu, nu, n + nu - 2 * q) * IndexScale(m, n, q));
-    return parts;
-}
-
 class Evaluation {
 public:
     Evaluation(int m, int n, int mu, int nu, const Displacement& d, Wave w, Normalization z)
         : m_(m), n_(n), mu_(mu), nu_(nu), s_(mu - m), order_(std::abs(mu - m)), top_(n + nu), d_(d), w_(w),
-          z_(z), parts_(ExactParts(m, n, mu, nu)) {}
+          z_(z), parts_(BuildIndexParts(m, n, mu, nu)) {}
 
     // The four parts A_re, A_im, B_re, B_im at `prec` bits.
     std::array<Ball, 4> Parts(long prec) {
         const BallVector radial = Radial(prec);
         const BallVector legendre = Legendre(prec);
+        const FactorialBalls factorials(parts_.largestFactorial, prec);
         Ball sumARe, sumAIm, sumBRe, sumBIm, weight, term;
         const bool outgoing = w_ == Wave::Outgoing;
         for (std::size_t q = 0; q < parts_.alpha.size(); ++q) {
             const int p = n_ + nu_ - 2 * static_cast<int>(q);
-            if (!SetRational(weight, parts_.alpha[q], prec)) continue;
+            if (!SetIndexPart(weight, parts_.alpha[q], factorials, prec)) continue;
             arb_mul(weight, weight, legendre[p], prec);
             arb_addmul(sumARe, weight, radial.Re(p), prec);
             if (outgoing) arb_addmul(sumAIm, weight, radial.Im(p), prec);
         }
         for (std::size_t i = 0; i < parts_.beta.size(); ++i) {
             const int p = n_ + nu_ - 2 * (static_cast<int>(i) + 1);
-            if (!SetRational(weight, parts_.beta[i], prec)) continue;
+            if (!SetIndexPart(weight, parts_.beta[i], factorials, prec)) continue;
             arb_mul(weight, weight, legendre[p + 1], prec);
             arb_addmul(sumBRe, weight, radial.Re(p + 1), prec);
             if (outgoing) arb_addmul(sumBIm, weight, radial.Im(p + 1), prec);
