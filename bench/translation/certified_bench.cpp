@@ -8,8 +8,9 @@
 //            terms cancel beyond what 128 bits settle, and the largest
 //            precision any needed.
 // A plain program: one run prints every figure side by side.
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -20,9 +21,13 @@
 namespace {
 
 namespace tr = gaunt::translation;
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+// The thread's processor time: on a machine shared with other work the
+// wall clock counts their time too.
+double CpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 struct Timed {
     double ms;
@@ -30,9 +35,9 @@ struct Timed {
 };
 
 Timed Time(int m, int n, int mu, int nu, const tr::Displacement& d, tr::Wave w) {
-    const auto start = Clock::now();
+    const double start = CpuMilliseconds();
     const tr::detail::CertifiedRun run = tr::detail::CertifiedPairRun(m, n, mu, nu, d, w, tr::Normalization::Plain);
-    return {Milliseconds(Clock::now() - start), run.precisionBits};
+    return {CpuMilliseconds() - start, run.precisionBits};
 }
 
 void Times() {
@@ -48,22 +53,25 @@ void Times() {
     const Timed extreme = Time(-100, 100, -100, 100, {1000.0L, 0.0L, 0.0L}, tr::Wave::Outgoing);
     all.push_back(extreme.ms);
     std::sort(all.begin(), all.end());
-    std::printf("  %zu pairs: median %.2f ms, worst %.2f ms\n", all.size(), all[all.size() / 2], all.back());
+    std::printf("  %zu pairs: median %.2f ms, worst %.2f ms (processor time)\n", all.size(), all[all.size() / 2], all.back());
     std::printf("  m = mu = -100, kd = 1000, theta = 0: %.2f ms at %ld bits\n", extreme.ms, extreme.bits);
 }
 
 void Shares() {
     std::printf("share of pairs (n, nu <= 40) needing more than 128 bits, by kd (theta = 0.7, outgoing):\n");
+    std::printf("(and at theta = 0, the axis, where the terms cancel most)\n");
+    for (long double theta : {0.7L, 0.0L})
     for (long double kd : {1e-3L, 1.0L, 10.0L, 100.0L, 1000.0L, 1e4L}) {
         int total = 0, raised = 0;
         long largest = 0;
         double ms = 0;
-        for (int n = 1; n <= 40; n += 3)
-            for (int nu = 1; nu <= 40; nu += 3)
-                for (int m = -n; m <= n; m += 4)
-                    for (int mu = -nu; mu <= nu; mu += 4) {
+        for (int n = 1; n <= 40; n += 6)
+            for (int nu = 1; nu <= 40; nu += 6)
+                for (int m = -n; m <= n; m += 3)
+                    for (int mu = theta == 0.0L ? m : -nu; mu <= nu; mu += theta == 0.0L ? 1000 : 3) {
+                        if (mu < -nu || mu > nu) continue;
                         try {
-                            const Timed t = Time(m, n, mu, nu, {kd, 0.7L, 0.3L}, tr::Wave::Outgoing);
+                            const Timed t = Time(m, n, mu, nu, {kd, theta, 0.3L}, tr::Wave::Outgoing);
                             ++total;
                             raised += t.bits > 128;
                             largest = std::max(largest, t.bits);
@@ -71,7 +79,7 @@ void Shares() {
                         } catch (const tr::OutsideExtendedRange&) {
                         }
                     }
-        std::printf("  kd = %-6Lg %5d pairs: %5.1f%% above 128 bits, largest %ld bits, mean %.3f ms\n", kd, total,
+        std::printf("  theta = %.1Lf kd = %-6Lg %5d pairs: %5.1f%% above 128 bits, largest %ld bits, mean %.3f ms\n", theta, kd, total,
                     100.0 * raised / std::max(total, 1), largest, ms / std::max(total, 1));
     }
 }

@@ -1,0 +1,207 @@
+// The certified single pairs: every part the extended value nearest to the
+// exact one (checked against references computed independently to 32
+// digits), exact zeros exact, the index parts equal to the exact reference's
+// rationals, the audit's ulp distances, and the refusals beyond the range.
+#include <gtest/gtest.h>
+
+#include <arb.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+
+#include <gaunt/exact/exact_b.h>
+#include <gaunt/exact/exact_gaunt.h>
+#include <gaunt/exact/rational_rounding.h>
+#include <gaunt/translation/translation.h>
+
+#include "certified_balls.h"
+#include "certified_index.h"
+#include "expect_refusal.h"
+
+namespace {
+
+namespace tr = gaunt::translation;
+namespace detail = gaunt::translation::detail;
+constexpr tr::Wave Out = tr::Wave::Outgoing, Reg = tr::Wave::Regular;
+
+long double Read(const char* text) { return std::strtold(text, nullptr); }
+
+// References summed from the definitions with an independent 3j symbol,
+// Bessel and Legendre code at 40 to 400 digits, for the exact binary values
+// of the arguments; each part printed to 32 digits, so its nearest extended
+// value is the correctly rounded one.
+struct Reference {
+    int m, n, mu, nu;
+    const char *kd, *theta, *phi;
+    tr::Wave wave;
+    const char *aRe, *aIm, *bRe, *bIm;
+};
+
+const Reference References[] = {
+#include "certified_references.inc"
+};
+
+TEST(CertifiedPair, EveryPartIsTheNearestExtendedValue) {
+    for (const Reference& c : References) {
+        const tr::Displacement d{Read(c.kd), Read(c.theta), Read(c.phi)};
+        const tr::Pair pair = tr::Coefficients(c.m, c.n, c.mu, c.nu, d, c.wave);
+        SCOPED_TRACE(std::to_string(c.m) + " " + std::to_string(c.n) + " " + std::to_string(c.mu) + " " +
+                     std::to_string(c.nu) + " kd " + c.kd + " theta " + c.theta);
+        EXPECT_EQ(pair.A.real(), Read(c.aRe));
+        EXPECT_EQ(pair.A.imag(), Read(c.aIm));
+        EXPECT_EQ(pair.B.real(), Read(c.bRe));
+        EXPECT_EQ(pair.B.imag(), Read(c.bIm));
+    }
+}
+
+// The published (E-scaled) form at the worked displacement, to 20 digits.
+TEST(CertifiedPair, PublishedAndOrthonormalForms) {
+    const tr::Displacement d{1.75L, 0.875L, 0.5L};
+    const tr::Pair xu = tr::Coefficients(0, 1, 1, 2, d, Out, tr::Normalization::Xu);
+    const auto near = [](long double value, long double want) {
+        return std::fabs(value - want) <= std::fabs(want) * 1e-19L;
+    };
+    EXPECT_PRED2(near, xu.A.real(), 0.93061687003062628507L);
+    EXPECT_PRED2(near, xu.A.imag(), 0.80576989003740895541L);
+    EXPECT_PRED2(near, xu.B.real(), 0.37285688289309417095L);
+    EXPECT_PRED2(near, xu.B.imag(), -0.47324791321154096296L);
+    // gamma_{mu nu}/gamma_mn for (0,1,1,2): sqrt[5 * 1! * 2 / (3 * 3! * 6)] = sqrt(5/54).
+    const tr::Pair plain = tr::Coefficients(0, 1, 1, 2, d, Out);
+    const tr::Pair unit = tr::Coefficients(0, 1, 1, 2, d, Out, tr::Normalization::Orthonormal);
+    const long double g = std::sqrt(5.0L / 54.0L);
+    for (auto [value, want] : {std::pair{unit.A.real(), g * plain.A.real()}, {unit.A.imag(), g * plain.A.imag()},
+                               {unit.B.real(), g * plain.B.real()}, {unit.B.imag(), g * plain.B.imag()}})
+        EXPECT_LE(std::fabs(value - want), std::fabs(want) * 3e-19L) << value << " vs " << want;
+}
+
+// Zeros that the definitions make exact come out as exact +0, never as a
+// rounding residue: selection rules, the poles, real sums with a real phase.
+TEST(CertifiedPair, ExactZerosAreExact) {
+    struct Case {
+        int m, n, mu, nu;
+        tr::Displacement d;
+        tr::Wave wave;
+        bool aRe, aIm, bRe, bIm;  // which parts vanish
+    };
+    const long double pi = std::numbers::pi_v<long double>;
+    const Case cases[] = {
+        {0, 3, 0, 5, {2.0L, 0.7L, 0.3L}, Out, false, false, true, true},      // m = mu = 0: every bhat vanishes
+        {1, 3, -2, 4, {1000.0L, 0.0L, 0.2L}, Out, true, true, true, true},    // theta = 0, m != mu
+        {1, 3, -2, 4, {3.0L, pi, 0.2L}, Out, true, true, true, true},         // theta = pi
+        {2, 4, 2, 3, {0.01L, 0.4L, 0.9L}, Reg, false, true, true, false},     // s = 0, regular: A real, B imaginary
+        {-1, 4, 2, 3, {150.0L, 2.0L, 0.0L}, Reg, false, true, true, false},   // phi = 0
+        {-100, 100, -100, 100, {1000.0L, 0.0L, 0.0L}, Reg, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m) + " " + std::to_string(c.n) + " " + std::to_string(c.mu) + " " +
+                     std::to_string(c.nu));
+        const tr::Pair pair = tr::Coefficients(c.m, c.n, c.mu, c.nu, c.d, c.wave);
+        const long double parts[] = {pair.A.real(), pair.A.imag(), pair.B.real(), pair.B.imag()};
+        const bool zero[] = {c.aRe, c.aIm, c.bRe, c.bIm};
+        for (int i = 0; i < 4; ++i) {
+            if (zero[i]) {
+                EXPECT_EQ(parts[i], 0.0L) << "part " << i;
+                EXPECT_FALSE(std::signbit(parts[i])) << "part " << i;
+            } else {
+                EXPECT_NE(parts[i], 0.0L) << "part " << i;
+            }
+        }
+    }
+}
+
+// The index parts' integer Racah sums over factorial balls hold the exact
+// reference's rationals: every a and bhat with n, nu <= 7, as balls at
+// 160 bits, round to the same extended values as the rationals.
+TEST(CertifiedPair, IndexPartsHoldTheExactRationals) {
+    const detail::FactorialBalls f(40, 160);
+    detail::Ball x;
+    int nonzero = 0;
+    for (int n = 0; n <= 7; ++n)
+        for (int nu = 0; nu <= 7; ++nu)
+            for (int m = -n; m <= n; ++m)
+                for (int mu = -nu; mu <= nu; ++mu)
+                    for (int p = 0; p <= n + nu; ++p) {
+                        const bool a = detail::SetIndexPart(x, detail::GauntPart(m, n, mu, nu, p), f, 160);
+                        const mpq_class exactA = gaunt::exact::ExactGaunt(m, n, mu, nu, p);
+                        ASSERT_EQ(a, exactA != 0) << m << " " << n << " " << mu << " " << nu << " " << p;
+                        if (a) {
+                            EXPECT_EQ(*detail::RoundBall(x), gaunt::exact::RoundToLongDouble(exactA));
+                        }
+                        const bool b = detail::SetIndexPart(x, detail::BHatPart(m, n, mu, nu, p), f, 160);
+                        const mpq_class exactB = gaunt::exact::ExactBHat(m, n, mu, nu, p);
+                        ASSERT_EQ(b, exactB != 0) << m << " " << n << " " << mu << " " << nu << " " << p;
+                        if (b) {
+                            EXPECT_EQ(*detail::RoundBall(x), gaunt::exact::RoundToLongDouble(exactB));
+                        }
+                        nonzero += a + b;
+                    }
+    EXPECT_GT(nonzero, 10000);
+}
+
+// The rounding of a ball: the nearest value with ties to even, the
+// subnormal grid, overflow to infinity, and no answer while the ball
+// straddles a boundary.
+TEST(CertifiedPair, BallsRoundToTheExtendedGrid) {
+    detail::Ball x;
+    const long double one = 1.0L, ulp = std::ldexp(1.0L, -63);
+    detail::SetExtended(x, one);
+    EXPECT_EQ(detail::RoundBall(x), one);
+    // 1 + ulp/2 is a tie: to the even 1; 1 + 3ulp/2 goes to 1 + 2ulp.
+    arb_one(x);
+    detail::Ball half;
+    detail::SetExtended(half, ulp / 2);
+    arb_add(x, x, half, 200);
+    EXPECT_EQ(detail::RoundBall(x), one);
+    detail::SetExtended(x, one + ulp);
+    arb_add(x, x, half, 200);
+    EXPECT_EQ(detail::RoundBall(x), one + 2 * ulp);
+    // A ball about the tie, however narrow, decides nothing.
+    mag_set_ui_2exp_si(arb_radref(static_cast<arb_ptr>(x)), 1, -300);
+    EXPECT_FALSE(detail::RoundBall(x).has_value());
+    // The smallest subnormal and half of it (a tie, to the even 0).
+    detail::SetExtended(x, std::ldexp(1.0L, -16445));
+    EXPECT_EQ(detail::RoundBall(x), std::ldexp(1.0L, -16445));
+    arb_mul_2exp_si(x, x, -1);
+    EXPECT_EQ(detail::RoundBall(x), 0.0L);
+    arb_set_ui(x, 1);
+    arb_mul_2exp_si(x, x, 16384);
+    EXPECT_EQ(detail::RoundBall(x), HUGE_VALL);
+}
+
+// The audit: the library's own value lies within half an ulp of the exact
+// one, its neighbour a whole ulp further.
+TEST(CertifiedPair, AuditMeasuresUlps) {
+    const tr::Displacement d{150.0L, 0.0L, 0.0L};
+    const tr::Pair pair = tr::Coefficients(-100, 100, -100, 100, d, Out);
+    const tr::PairAudit audit = tr::AuditCoefficients(-100, 100, -100, 100, d, Out, tr::Normalization::Plain, pair);
+    for (long double u : {audit.aReal, audit.aImag, audit.bReal, audit.bImag}) EXPECT_LE(std::fabs(u), 0.5L);
+    EXPECT_GT(audit.precisionBits, 256);
+    tr::Pair shifted = pair;
+    shifted.A = {std::nextafter(pair.A.real(), HUGE_VALL), pair.A.imag()};
+    const tr::PairAudit off = tr::AuditCoefficients(-100, 100, -100, 100, d, Out, tr::Normalization::Plain, shifted);
+    EXPECT_NEAR(static_cast<double>(off.aReal - audit.aReal), 1.0, 1e-6);
+}
+
+// An outgoing wave at a kd too small for its order is refused, naming kd,
+// the order and about the smallest kd that serves it; that kd does.
+TEST(CertifiedPair, RefusesValuesBeyondTheExtendedRange) {
+    const tr::Displacement tiny{1e-30L, 1.0L, 0.5L};
+    cli_test::ExpectRefusal<tr::OutsideExtendedRange>(
+        [&] { tr::Coefficients(3, 150, -2, 140, tiny, Out); },
+        {"(3, 150, -2, 140)", "kd = 1", "e-30", "order n+nu = 290", "kd of at least about"});
+    try {
+        tr::Coefficients(3, 150, -2, 140, tiny, Out);
+    } catch (const tr::OutsideExtendedRange& e) {
+        const std::string what = e.what();
+        const long double smallest = std::strtold(what.substr(what.rfind("about ") + 6).c_str(), nullptr);
+        ASSERT_GT(smallest, 1e-30L);
+        const tr::Pair served = tr::Coefficients(3, 150, -2, 140, {smallest * 1.5L, 1.0L, 0.5L}, Out);
+        EXPECT_TRUE(std::isfinite(std::abs(served.A)));
+    }
+    // The regular wave at the same kd is tiny, not refused.
+    EXPECT_NO_THROW(tr::Coefficients(3, 150, -2, 140, tiny, Reg));
+}
+
+}  // namespace
