@@ -242,7 +242,7 @@ std::string Approximate(double log10Value) {
     if (w == Wave::Outgoing) {
         // The outgoing wave's size grows as kd^-(n+nu+1) as kd falls below
         // the order: the kd at which it would come back inside the range.
-        const double log2Kd = std::log2(static_cast<double>(d.kd)) + (log2Value - 16383.0) / (top + 1) + 0.02;
+        const double log2Kd = static_cast<double>(std::log2(d.kd)) + (log2Value - 16383.0) / (top + 1) + 0.02;
         message += "; the outgoing wave of order n+nu = " + std::to_string(top) +
                    " needs kd of at least about " + Approximate(log2Kd * std::log10(2.0));
     }
