@@ -205,3 +205,35 @@ TEST(CertifiedPair, RefusesValuesBeyondTheExtendedRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Near a pole the matrices' Legendre functions keep the digits of
+// 1 - cos theta (from the half angle): at theta = 1e-8 and pi - 1e-8 the
+// elements of orders |mu - m| <= 1 (the others vanish to first order in
+// theta) stay close to the correctly rounded pairs.
+TEST(CertifiedPair, MatricesKeepTheirDigitsNearThePoles) {
+    constexpr int N = 12;
+    const tr::IndexCoefficients index(N);
+    const auto size = static_cast<std::size_t>(tr::MatrixSize(N));
+    for (long double theta : {1e-8L, std::numbers::pi_v<long double> - 1e-8L}) {
+        const tr::Displacement d{12.0L, theta, 0.7L};
+        const tr::Matrices mats = tr::TranslationMatrices(index, d, Reg);
+        long double worst = 0.0L;
+        for (int n = 1; n <= N; ++n)
+            for (int m = -n; m <= n; ++m)
+                for (int nu = N - 1; nu <= N; ++nu)
+                    for (int mu = -nu; mu <= nu; ++mu) {
+                        if (std::abs(mu - m) > 1) continue;  // the others vanish to first order in theta
+                        const tr::Pair exact = tr::Coefficients(m, n, mu, nu, d, Reg);
+                        const std::size_t at = static_cast<std::size_t>(tr::MatrixIndex(n, m)) * size +
+                                               static_cast<std::size_t>(tr::MatrixIndex(nu, mu));
+                        for (auto [value, want] : {std::pair{mats.A[at], exact.A}, {mats.B[at], exact.B}})
+                            if (want != tr::Complex{}) worst = std::max(worst, std::abs(value - want) / std::abs(want));
+                    }
+        // From cos theta alone the worst is 1.6e-16; the rest is the q-sums' own rounding.
+        EXPECT_LT(worst, 8e-17L) << "theta = " << theta;
+    }
+}
+
+}  // namespace
