@@ -28,8 +28,7 @@ constexpr std::array<const char*, 3> DisplacementNames{"kd", "theta", "phi"};
 tr::Wave ReadWave(const std::optional<std::string>& name) {
     if (!name) return tr::Wave::Outgoing;
     if (const auto w = format::WaveNamed(*name)) return *w;
-    throw UsageError("--wave = '" + ShortenedForMessage(*name) + "' is not one of " +
-                     std::string(format::WaveChoices));
+    throw UsageError("--wave = '" + ShortenedForMessage(*name) + "' is not one of " + std::string(format::WaveChoices));
 }
 
 tr::Normalization ReadNormalization(const std::optional<std::string>& name) {
@@ -72,8 +71,8 @@ std::string CheckText(const Request& r, const tr::PairAudit& audit) {
             return "," + UlpText(u[0]) + "," + UlpText(u[1]) + "," + UlpText(u[2]) + "," + UlpText(u[3]) + "," + bits;
         case OutputFormat::Json:
         case OutputFormat::JsonArray:
-            return ",\"check\":{\"A_ulps\":[" + UlpText(u[0]) + "," + UlpText(u[1]) + "],\"B_ulps\":[" +
-                   UlpText(u[2]) + "," + UlpText(u[3]) + "],\"bits\":" + bits + "}";
+            return ",\"check\":{\"A_ulps\":[" + UlpText(u[0]) + "," + UlpText(u[1]) + "],\"B_ulps\":[" + UlpText(u[2]) +
+                   "," + UlpText(u[3]) + "],\"bits\":" + bits + "}";
     }
     return "";
 }

@@ -38,8 +38,17 @@ namespace {
 class Evaluation {
 public:
     Evaluation(int m, int n, int mu, int nu, const Displacement& d, Wave w, Normalization z)
-        : m_(m), n_(n), mu_(mu), nu_(nu), s_(mu - m), order_(std::abs(mu - m)), top_(n + nu), d_(d), w_(w),
-          z_(z), parts_(BuildIndexParts(m, n, mu, nu)) {}
+        : m_(m),
+          n_(n),
+          mu_(mu),
+          nu_(nu),
+          s_(mu - m),
+          order_(std::abs(mu - m)),
+          top_(n + nu),
+          d_(d),
+          w_(w),
+          z_(z),
+          parts_(BuildIndexParts(m, n, mu, nu)) {}
 
     // The four parts A_re, A_im, B_re, B_im at `prec` bits.
     std::array<Ball, 4> Parts(long prec) {
@@ -235,16 +244,16 @@ std::string Approximate(double log10Value) {
 [[noreturn]] void RefuseOverflow(int m, int n, int mu, int nu, const Displacement& d, Wave w, const char* part,
                                  const arb_t value, int top) {
     const double log2Value = LogTwoOfMagnitude(value);
-    std::string message = "translation coefficient (m, n, mu, nu) = (" + std::to_string(m) + ", " +
-                          std::to_string(n) + ", " + std::to_string(mu) + ", " + std::to_string(nu) + ") at kd = " +
-                          Text(d.kd) + ": " + part + " is about " + Approximate(log2Value * std::log10(2.0)) +
+    std::string message = "translation coefficient (m, n, mu, nu) = (" + std::to_string(m) + ", " + std::to_string(n) +
+                          ", " + std::to_string(mu) + ", " + std::to_string(nu) + ") at kd = " + Text(d.kd) + ": " +
+                          part + " is about " + Approximate(log2Value * std::log10(2.0)) +
                           ", beyond the extended range (largest about 1.19e+4932)";
     if (w == Wave::Outgoing) {
         // The outgoing wave's size grows as kd^-(n+nu+1) as kd falls below
         // the order: the kd at which it would come back inside the range.
         const double log2Kd = static_cast<double>(std::log2(d.kd)) + (log2Value - 16383.0) / (top + 1) + 0.02;
-        message += "; the outgoing wave of order n+nu = " + std::to_string(top) +
-                   " needs kd of at least about " + Approximate(log2Kd * std::log10(2.0));
+        message += "; the outgoing wave of order n+nu = " + std::to_string(top) + " needs kd of at least about " +
+                   Approximate(log2Kd * std::log10(2.0));
     }
     throw OutsideExtendedRange(message);
 }
@@ -286,9 +295,9 @@ CertifiedRun CertifiedPairRun(int m, int n, int mu, int nu, const Displacement& 
         // least doubles so that a value near a boundary is settled soon.
         prec = std::max(2 * prec, std::min(prec + 96 - worstAccuracy, 8 * prec));
         if (prec > LargestPrecision)
-            throw std::runtime_error("translation coefficient (" + std::to_string(m) + ", " + std::to_string(n) +
-                                     ", " + std::to_string(mu) + ", " + std::to_string(nu) +
-                                     "): no rounding decided at " + std::to_string(LargestPrecision) + " bits");
+            throw std::runtime_error("translation coefficient (" + std::to_string(m) + ", " + std::to_string(n) + ", " +
+                                     std::to_string(mu) + ", " + std::to_string(nu) + "): no rounding decided at " +
+                                     std::to_string(LargestPrecision) + " bits");
     }
 }
 
@@ -296,8 +305,7 @@ Pair CertifiedPair(int m, int n, int mu, int nu, const Displacement& d, Wave w, 
     return CertifiedPairRun(m, n, mu, nu, d, w, z).pair;
 }
 
-PairAudit AuditPair(int m, int n, int mu, int nu, const Displacement& d, Wave w, Normalization z,
-                          const Pair& value) {
+PairAudit AuditPair(int m, int n, int mu, int nu, const Displacement& d, Wave w, Normalization z, const Pair& value) {
     const CertifiedRun run = CertifiedPairRun(m, n, mu, nu, d, w, z);
     Evaluation evaluation(m, n, mu, nu, d, w, z);
     const long prec = 2 * run.precisionBits;

@@ -11,7 +11,8 @@ Angle AngleOf(long double theta) {
     // theta/2 is exact; 1 - cos theta = 2 sin^2(theta/2), 1 + cos theta = 2 cos^2(theta/2).
     const long double half = theta / 2.0L;
     const long double c = std::cos(theta);
-    const long double fromPole = c >= 0.0L ? 2.0L * std::sin(half) * std::sin(half) : 2.0L * std::cos(half) * std::cos(half);
+    const long double fromPole =
+        c >= 0.0L ? 2.0L * std::sin(half) * std::sin(half) : 2.0L * std::cos(half) * std::cos(half);
     return {c, std::sin(theta), fromPole};
 }
 
@@ -60,8 +61,9 @@ void LegendreTable::NearPole(int maxDegree, int s, Angle angle, long double diag
     };
     store(s, current);
     for (int p = s; p < maxDegree; ++p) {
-        difference = (static_cast<long double>(p + s) * difference - static_cast<long double>(2 * p + 1) * t * current) /
-                     static_cast<long double>(p - s + 1);
+        difference =
+            (static_cast<long double>(p + s) * difference - static_cast<long double>(2 * p + 1) * t * current) /
+            static_cast<long double>(p - s + 1);
         current += difference;
         store(p + 1, current);
     }

@@ -53,7 +53,8 @@ void Times() {
     const Timed extreme = Time(-100, 100, -100, 100, {1000.0L, 0.0L, 0.0L}, tr::Wave::Outgoing);
     all.push_back(extreme.ms);
     std::sort(all.begin(), all.end());
-    std::printf("  %zu pairs: median %.2f ms, worst %.2f ms (processor time)\n", all.size(), all[all.size() / 2], all.back());
+    std::printf("  %zu pairs: median %.2f ms, worst %.2f ms (processor time)\n", all.size(), all[all.size() / 2],
+                all.back());
     std::printf("  m = mu = -100, kd = 1000, theta = 0: %.2f ms at %ld bits\n", extreme.ms, extreme.bits);
 }
 
@@ -61,27 +62,27 @@ void Shares() {
     std::printf("share of pairs (n, nu <= 40) needing more than 128 bits, by kd (theta = 0.7, outgoing):\n");
     std::printf("(and at theta = 0, the axis, where the terms cancel most)\n");
     for (long double theta : {0.7L, 0.0L})
-    for (long double kd : {1e-3L, 1.0L, 10.0L, 100.0L, 1000.0L, 1e4L}) {
-        int total = 0, raised = 0;
-        long largest = 0;
-        double ms = 0;
-        for (int n = 1; n <= 40; n += 6)
-            for (int nu = 1; nu <= 40; nu += 6)
-                for (int m = -n; m <= n; m += 3)
-                    for (int mu = theta == 0.0L ? m : -nu; mu <= nu; mu += theta == 0.0L ? 1000 : 3) {
-                        if (mu < -nu || mu > nu) continue;
-                        try {
-                            const Timed t = Time(m, n, mu, nu, {kd, theta, 0.3L}, tr::Wave::Outgoing);
-                            ++total;
-                            raised += t.bits > 128;
-                            largest = std::max(largest, t.bits);
-                            ms += t.ms;
-                        } catch (const tr::OutsideExtendedRange&) {
+        for (long double kd : {1e-3L, 1.0L, 10.0L, 100.0L, 1000.0L, 1e4L}) {
+            int total = 0, raised = 0;
+            long largest = 0;
+            double ms = 0;
+            for (int n = 1; n <= 40; n += 6)
+                for (int nu = 1; nu <= 40; nu += 6)
+                    for (int m = -n; m <= n; m += 3)
+                        for (int mu = theta == 0.0L ? m : -nu; mu <= nu; mu += theta == 0.0L ? 1000 : 3) {
+                            if (mu < -nu || mu > nu) continue;
+                            try {
+                                const Timed t = Time(m, n, mu, nu, {kd, theta, 0.3L}, tr::Wave::Outgoing);
+                                ++total;
+                                raised += t.bits > 128;
+                                largest = std::max(largest, t.bits);
+                                ms += t.ms;
+                            } catch (const tr::OutsideExtendedRange&) {}
                         }
-                    }
-        std::printf("  theta = %.1Lf kd = %-6Lg %5d pairs: %5.1f%% above 128 bits, largest %ld bits, mean %.3f ms\n", theta, kd, total,
-                    100.0 * raised / std::max(total, 1), largest, ms / std::max(total, 1));
-    }
+            std::printf(
+                "  theta = %.1Lf kd = %-6Lg %5d pairs: %5.1f%% above 128 bits, largest %ld bits, mean %.3f ms\n", theta,
+                kd, total, 100.0 * raised / std::max(total, 1), largest, ms / std::max(total, 1));
+        }
 }
 
 }  // namespace

@@ -71,8 +71,10 @@ TEST(CertifiedPair, PublishedAndOrthonormalForms) {
     const tr::Pair plain = tr::Coefficients(0, 1, 1, 2, d, Out);
     const tr::Pair unit = tr::Coefficients(0, 1, 1, 2, d, Out, tr::Normalization::Orthonormal);
     const long double g = std::sqrt(5.0L / 54.0L);
-    for (auto [value, want] : {std::pair{unit.A.real(), g * plain.A.real()}, {unit.A.imag(), g * plain.A.imag()},
-                               {unit.B.real(), g * plain.B.real()}, {unit.B.imag(), g * plain.B.imag()}})
+    for (auto [value, want] : {std::pair{unit.A.real(), g * plain.A.real()},
+                               {unit.A.imag(), g * plain.A.imag()},
+                               {unit.B.real(), g * plain.B.real()},
+                               {unit.B.imag(), g * plain.B.imag()}})
         EXPECT_LE(std::fabs(value - want), std::fabs(want) * 3e-19L) << value << " vs " << want;
 }
 
@@ -87,11 +89,11 @@ TEST(CertifiedPair, ExactZerosAreExact) {
     };
     const long double pi = std::numbers::pi_v<long double>;
     const Case cases[] = {
-        {0, 3, 0, 5, {2.0L, 0.7L, 0.3L}, Out, false, false, true, true},      // m = mu = 0: every bhat vanishes
-        {1, 3, -2, 4, {1000.0L, 0.0L, 0.2L}, Out, true, true, true, true},    // theta = 0, m != mu
-        {1, 3, -2, 4, {3.0L, pi, 0.2L}, Out, true, true, true, true},         // theta = pi
-        {2, 4, 2, 3, {0.01L, 0.4L, 0.9L}, Reg, false, true, true, false},     // s = 0, regular: A real, B imaginary
-        {-1, 4, 2, 3, {150.0L, 2.0L, 0.0L}, Reg, false, true, true, false},   // phi = 0
+        {0, 3, 0, 5, {2.0L, 0.7L, 0.3L}, Out, false, false, true, true},     // m = mu = 0: every bhat vanishes
+        {1, 3, -2, 4, {1000.0L, 0.0L, 0.2L}, Out, true, true, true, true},   // theta = 0, m != mu
+        {1, 3, -2, 4, {3.0L, pi, 0.2L}, Out, true, true, true, true},        // theta = pi
+        {2, 4, 2, 3, {0.01L, 0.4L, 0.9L}, Reg, false, true, true, false},    // s = 0, regular: A real, B imaginary
+        {-1, 4, 2, 3, {150.0L, 2.0L, 0.0L}, Reg, false, true, true, false},  // phi = 0
         {-100, 100, -100, 100, {1000.0L, 0.0L, 0.0L}, Reg, false, true, true, false},
     };
     for (const Case& c : cases) {
@@ -126,15 +128,11 @@ TEST(CertifiedPair, IndexPartsHoldTheExactRationals) {
                         const bool a = detail::SetIndexPart(x, detail::GauntPart(m, n, mu, nu, p), f, 160);
                         const mpq_class exactA = gaunt::exact::ExactGaunt(m, n, mu, nu, p);
                         ASSERT_EQ(a, exactA != 0) << m << " " << n << " " << mu << " " << nu << " " << p;
-                        if (a) {
-                            EXPECT_EQ(*detail::RoundBall(x), gaunt::exact::RoundToLongDouble(exactA));
-                        }
+                        if (a) { EXPECT_EQ(*detail::RoundBall(x), gaunt::exact::RoundToLongDouble(exactA)); }
                         const bool b = detail::SetIndexPart(x, detail::BHatPart(m, n, mu, nu, p), f, 160);
                         const mpq_class exactB = gaunt::exact::ExactBHat(m, n, mu, nu, p);
                         ASSERT_EQ(b, exactB != 0) << m << " " << n << " " << mu << " " << nu << " " << p;
-                        if (b) {
-                            EXPECT_EQ(*detail::RoundBall(x), gaunt::exact::RoundToLongDouble(exactB));
-                        }
+                        if (b) { EXPECT_EQ(*detail::RoundBall(x), gaunt::exact::RoundToLongDouble(exactB)); }
                         nonzero += a + b;
                     }
     EXPECT_GT(nonzero, 10000);
