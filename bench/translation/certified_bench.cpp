@@ -1,8 +1,9 @@
 // Cost and reach of the certified single pairs (translation::Coefficients):
 //   times    median and worst time of one pair at n = nu = 100 over a spread
 //            of orders m, mu, the extreme m = mu = -100 at kd = 1000,
-//            theta = 0 (kappa ~ 1e170) among them (goals: 5 ms median,
-//            50 ms worst);
+//            theta = 0 among them (goals: 5 ms median, 50 ms worst), and
+//            the worst cancellation of all, n = nu = -m = -mu = 214 on the
+//            axis (kappa ~ 1e170);
 //   shares   per kd, the share of pairs (n, nu <= 40, every fourth order)
 //            that needed more than the first working precision, i.e. whose
 //            terms cancel beyond what 128 bits settle, and the largest
@@ -56,6 +57,9 @@ void Times() {
     std::printf("  %zu pairs: median %.2f ms, worst %.2f ms (processor time)\n", all.size(), all[all.size() / 2],
                 all.back());
     std::printf("  m = mu = -100, kd = 1000, theta = 0: %.2f ms at %ld bits\n", extreme.ms, extreme.bits);
+    // The largest order, where the terms exceed their sum by about 1e170.
+    const Timed largest = Time(-214, 214, -214, 214, {1000.0L, 0.0L, 0.0L}, tr::Wave::Outgoing);
+    std::printf("  n = nu = 214, m = mu = -214, kd = 1000, theta = 0: %.2f ms at %ld bits\n", largest.ms, largest.bits);
 }
 
 void Shares() {
