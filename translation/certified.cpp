@@ -258,12 +258,20 @@ std::string Approximate(double log10Value) {
     throw OutsideExtendedRange(message);
 }
 
+// Arb keeps constants and tables in caches of the calling thread; they are
+// given back after each pair, so that a thread that ends (a caller's worker)
+// leaves nothing behind. Computing them anew costs microseconds.
+struct ThreadCachesReleased {
+    ~ThreadCachesReleased() { flint_cleanup(); }
+};
+
 constexpr long FirstPrecision = 128;
 constexpr long LargestPrecision = 1L << 17;
 
 }  // namespace
 
 CertifiedRun CertifiedPairRun(int m, int n, int mu, int nu, const Displacement& d, Wave w, Normalization z) {
+    const ThreadCachesReleased released;
     Evaluation evaluation(m, n, mu, nu, d, w, z);
     long prec = FirstPrecision;
     for (;;) {
@@ -307,6 +315,7 @@ Pair CertifiedPair(int m, int n, int mu, int nu, const Displacement& d, Wave w, 
 
 PairAudit AuditPair(int m, int n, int mu, int nu, const Displacement& d, Wave w, Normalization z, const Pair& value) {
     const CertifiedRun run = CertifiedPairRun(m, n, mu, nu, d, w, z);
+    const ThreadCachesReleased released;
     Evaluation evaluation(m, n, mu, nu, d, w, z);
     const long prec = 2 * run.precisionBits;
     const std::array<Ball, 4> exact = evaluation.Parts(prec);

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <numbers>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gaunt/exact/exact_b.h>
 #include <gaunt/exact/exact_gaunt.h>
@@ -232,6 +234,31 @@ TEST(CertifiedPair, MatricesKeepTheirDigitsNearThePoles) {
         // From cos theta alone the worst is 1.6e-16; the rest is the q-sums' own rounding.
         EXPECT_LT(worst, 8e-17L) << "theta = " << theta;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Pairs computed on several threads at once are those computed alone: the
+// ball arithmetic's caches belong to each thread.
+TEST(CertifiedPair, ThreadsComputeTheSamePairs) {
+    const tr::Displacement d{150.0L, 0.3L, 2.0L};
+    const int orders[][4] = {{-30, 40, 12, 35}, {0, 50, 0, 50}, {7, 20, -7, 33}, {-40, 40, -40, 40}};
+    std::vector<tr::Pair> alone;
+    for (const auto& o : orders) alone.push_back(tr::Coefficients(o[0], o[1], o[2], o[3], d, Out));
+    std::vector<std::vector<tr::Pair>> together(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < together.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (const auto& o : orders) together[t].push_back(tr::Coefficients(o[0], o[1], o[2], o[3], d, Out));
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const std::vector<tr::Pair>& pairs : together)
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            EXPECT_EQ(pairs[i].A, alone[i].A);
+            EXPECT_EQ(pairs[i].B, alone[i].B);
+        }
 }
 
 }  // namespace
