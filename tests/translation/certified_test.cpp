@@ -262,3 +262,21 @@ TEST(CertifiedPair, ThreadsComputeTheSamePairs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The published form scales by E_{mu nu}/E_mn inside the balls: a value
+// near 1e-3629, which the extended type holds, is served although the
+// plain value and the factor 1/(428!)^2 lie far apart in size.
+TEST(CertifiedPair, PublishedFormNearTheBottomOfTheRange) {
+    const tr::Displacement d{2e-4L, 1.0L, 0.5L};
+    const tr::Pair plain = tr::Coefficients(-214, 214, 214, 214, d, Reg);
+    const tr::Pair xu = tr::Coefficients(-214, 214, 214, 214, d, Reg, tr::Normalization::Xu);
+    ASSERT_NE(xu.A, tr::Complex{});
+    EXPECT_LT(std::abs(xu.A), 1e-3600L);
+    // E_{mu nu}/E_mn = (nu-mu)!(n+m)!/((nu+mu)!(n-m)!) = 1/(428!)^2 here.
+    const long double factor = std::exp(-2.0L * std::lgamma(429.0L));
+    EXPECT_LT(std::abs(xu.A / (plain.A * factor) - 1.0L), 1e-10L);
+}
+
+}  // namespace
