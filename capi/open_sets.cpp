@@ -92,8 +92,8 @@ OpenSets::Held OpenSets::Find(gaunt_table_set* handle) {
     std::uint64_t word = slot->word.load(std::memory_order_relaxed);
     do {
         if (SerialOf(word) != serial || (word & kOpen) == 0) RefuseHandle(handle);
-    } while (!slot->word.compare_exchange_weak(word, word + kOneHold, std::memory_order_acquire,
-                                               std::memory_order_relaxed));
+    } while (
+        !slot->word.compare_exchange_weak(word, word + kOneHold, std::memory_order_acquire, std::memory_order_relaxed));
     return Held(*slot);
 }
 
@@ -107,8 +107,8 @@ void OpenSets::Remove(gaunt_table_set* handle) noexcept {
     std::uint64_t word = slot->word.load(std::memory_order_relaxed);
     do {
         if (SerialOf(word) != serial || (word & kOpen) == 0) return;
-    } while (!slot->word.compare_exchange_weak(word, word & ~kOpen, std::memory_order_acq_rel,
-                                               std::memory_order_relaxed));
+    } while (
+        !slot->word.compare_exchange_weak(word, word & ~kOpen, std::memory_order_acq_rel, std::memory_order_relaxed));
     if (HoldsOf(word) == 0) Release(*slot);
 }
 

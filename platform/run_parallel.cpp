@@ -39,7 +39,8 @@ bool RunParallel(std::size_t count, unsigned threads, const std::function<void(s
     {
         // Joined on every way out, the caller's own work included.
         std::vector<std::jthread> pool;
-        const auto helpers = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), std::max<std::size_t>(count, 1)) - 1);
+        const auto helpers =
+            static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), std::max<std::size_t>(count, 1)) - 1);
         for (unsigned t = 0; t < helpers; ++t) pool.emplace_back(work);
         work();
     }

@@ -36,8 +36,7 @@ const fs::path& SetFolder() {
     static const fs::path folder = [] {
         const fs::path path = fs::temp_directory_path() / ("gaunt_bench_capi_lookup_" + std::to_string(::getpid()));
         fs::create_directories(path);
-        if (gaunt_write_tables(WiscombeNumber, path.c_str(), GAUNT_RECURSION, nullptr, nullptr) !=
-            GAUNT_SUCCESS)
+        if (gaunt_write_tables(WiscombeNumber, path.c_str(), GAUNT_RECURSION, nullptr, nullptr) != GAUNT_SUCCESS)
             throw std::runtime_error(std::string("writing the set failed: ") + gaunt_last_error());
         std::atexit([] { fs::remove_all(SetFolder()); });
         return path;

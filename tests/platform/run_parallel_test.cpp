@@ -29,16 +29,15 @@ TEST(RunParallel, RunsEveryJobOnceOnTheThreadsAsked) {
         }));
         for (const auto& r : runs) ASSERT_EQ(r.load(), 1);
         EXPECT_LE(seen.size(), std::max(threads, 1u));
-        if (threads <= 1) {
-            EXPECT_EQ(seen, std::set{std::this_thread::get_id()});
-        }
+        if (threads <= 1) { EXPECT_EQ(seen, std::set{std::this_thread::get_id()}); }
     }
     EXPECT_TRUE(RunParallel(0, 4, [](std::size_t) { FAIL() << "no job to run"; }));
 }
 
 TEST(RunParallel, AStopEndsTheStartingOfJobs) {
     std::atomic<int> ran{0};
-    const bool complete = RunParallel(100, 2, [&](std::size_t) { ++ran; }, [&] { return ran.load() >= 10; });
+    const bool complete = RunParallel(
+        100, 2, [&](std::size_t) { ++ran; }, [&] { return ran.load() >= 10; });
     EXPECT_FALSE(complete);
     EXPECT_GE(ran.load(), 10);
     EXPECT_LE(ran.load(), 11);  // the other thread may have started one more meanwhile

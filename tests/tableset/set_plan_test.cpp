@@ -57,10 +57,10 @@ TEST(ShardPlan, HandOutIsLargestFirstWithTiesByName) {
 // heavier than the lightest by at most its own lightest file, which it took
 // while it was the lightest.
 TEST(ShardPlan, ShardsCoverTheSetOnceAndBalanceItsWork) {
-    for (const auto& [N, arithmetic] : {std::pair{3, Arithmetic::Recursion}, std::pair{20, Arithmetic::Recursion},
-                                       std::pair{3, Arithmetic::CorrectlyRounded},
-                                       std::pair{30, Arithmetic::CorrectlyRounded},
-                                       std::pair{150, Arithmetic::CorrectlyRounded}}) {
+    for (const auto& [N, arithmetic] :
+         {std::pair{3, Arithmetic::Recursion}, std::pair{20, Arithmetic::Recursion},
+          std::pair{3, Arithmetic::CorrectlyRounded}, std::pair{30, Arithmetic::CorrectlyRounded},
+          std::pair{150, Arithmetic::CorrectlyRounded}}) {
         const std::vector<SetFile> set = tableset::HandOutOrder(N);
         // Every shard of a large N takes the whole plan: a few M suffice there.
         const std::vector<std::int64_t> counts =
@@ -116,7 +116,8 @@ TEST(ShardPlan, AShardOutsideOneToMIsRefused) {
         // The rule comes as a field of its own: a front end names the shard
         // as it was typed, followed by the rule, without reading what().
         ExpectRefusal<tableset::ShardOutOfRange>(
-            [&] { ShardFiles(5, shard, Arithmetic::Recursion); }, {"shard " + typed + " is out of range", "1 <= K <= M"},
+            [&] { ShardFiles(5, shard, Arithmetic::Recursion); },
+            {"shard " + typed + " is out of range", "1 <= K <= M"},
             [&](const tableset::ShardOutOfRange& e) {
                 EXPECT_EQ(e.index(), shard.index);
                 EXPECT_EQ(e.count(), shard.count);

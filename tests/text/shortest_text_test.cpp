@@ -87,9 +87,7 @@ TEST(ShortestText, KnownValues) {
         // A pseudo-denormal: the value of the smallest normal one.
         {FromBits(std::uint64_t{1} << 63, 0), "3.3621031431120935063e-4932"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ShortestText(c.value), c.text) << c.text;
-    }
+    for (const Case& c : cases) { EXPECT_EQ(ShortestText(c.value), c.text) << c.text; }
     for (const Case& c : cases) {
         if (std::isfinite(c.value) && c.value == std::strtold(c.text, nullptr)) {
             EXPECT_EQ(ExactShortestText(c.value), c.text);
@@ -138,7 +136,8 @@ TEST(ShortestText, BoundariesTiesSubnormalsAndExtremesAgreeWithTheExactReference
     for (int i = 0; i < 2000; ++i) {
         ExpectShortestAndNearest(FromBits(random() >> (1 + random() % 63), i % 2 ? 0x8000u : 0u));  // subnormal
         char decimal[64];
-        std::snprintf(decimal, sizeof decimal, "%llu%08llu5e%d", static_cast<unsigned long long>(random() % 1000000000000ull),
+        std::snprintf(decimal, sizeof decimal, "%llu%08llu5e%d",
+                      static_cast<unsigned long long>(random() % 1000000000000ull),
                       static_cast<unsigned long long>(random() % 100000000ull), static_cast<int>(random() % 120) - 60);
         withNeighbours(std::strtold(decimal, nullptr));
     }
