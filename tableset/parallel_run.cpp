@@ -23,8 +23,6 @@ Progress RunState::Snapshot() const noexcept {
     return progress;
 }
 
-unsigned ThreadCount(const RunControl& control) { return platform::ThreadsFor(control.threads, SIZE_MAX); }
-
 namespace {
 
 // How often the caller's thread asks about a stop and tells the progress. A
@@ -53,7 +51,8 @@ bool RunTasks(std::vector<Task>& tasks, RunState& state, const RunControl& contr
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return tasks[a].weight > tasks[b].weight; });
 
-    const unsigned threads = ThreadCount(control);
+    // The threads `control` asks for (one per core for 0).
+    const unsigned threads = platform::ThreadsFor(control.threads, SIZE_MAX);
     const unsigned workerCount = static_cast<unsigned>(std::min<std::size_t>(threads, count));
     const unsigned publisherCount = static_cast<unsigned>(std::min<std::size_t>(PublishingThreads, count));
     const unsigned threadsPerTask = count == 0 ? 1 : std::max(1u, static_cast<unsigned>(threads / count));
