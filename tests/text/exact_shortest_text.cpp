@@ -32,7 +32,7 @@ mpz_class Ceil(const mpq_class& q) {
 std::string Layout(bool negative, const std::string& digits, long exponent) {
     std::string text = negative ? "-" : "";
     text += digits[0];
-    if (digits.size() > 1) text += "." + digits.substr(1);
+    if (digits.size() > 1) text.append(".").append(digits, 1);
     char power[32];
     std::snprintf(power, sizeof power, "e%+03ld", exponent);
     return text + power;
