@@ -36,12 +36,22 @@ std::uint64_t Sum(std::uint64_t a, std::uint64_t b) { return a > Unlimited - b ?
 
 // What one thread takes for one translation beside the outputs (in the
 // double variants too, which form blocks of rows and convert vectors).
-std::uint64_t PerThread(const Plan::Parts& parts, Sink sink, std::size_t amount) {
+std::uint64_t PerThread(const Plan::Parts& parts, Sink sink, std::size_t amount, Method method) {
     const auto order = static_cast<std::uint64_t>(parts.order);
-    // The table of z_p P_p^s and the phases, and the families of the
-    // blocks whose parts are not held.
-    std::uint64_t bytes = (2 * order + 2) * (2 * order + 1) * sizeof(Complex) + (4 * order + 1) * sizeof(Complex) +
-                          (2 * order + 2) * (order + 2) * sizeof(long double) * 4;
+    std::uint64_t bytes = 0;
+    if (method == Method::Direct) {
+        // The table of z_p P_p^s and the phases, and the families of the
+        // blocks whose parts are not held.
+        bytes = (2 * order + 2) * (2 * order + 1) * sizeof(Complex) + (4 * order + 1) * sizeof(Complex) +
+                (2 * order + 2) * (order + 2) * sizeof(long double) * 4;
+    } else {
+        // Every degree's rotation (sum of (2n+1)^2 reals) and every order's
+        // coaxial A and B (at most (N+1)^2 each), or for a product one
+        // order's coaxial table and the vectors in the frame of d.
+        for (std::uint64_t n = 0; n <= order; ++n)
+            bytes += (2 * n + 1) * (2 * n + 1) * sizeof(long double) + 2 * (order + 1 - n) * (order + 1) * sizeof(Complex);
+        bytes += 8 * (2 * order + 2) * (order + 2) * sizeof(Complex);
+    }
     bytes = Sum(bytes, Product(detail::LargestBlockElements(parts), 2 * sizeof(Complex)));
     if (sink == Sink::Apply) bytes = Sum(bytes, Product(amount, 2 * (parts.rows + parts.columns) * sizeof(Complex)));
     return bytes;
@@ -80,8 +90,8 @@ Bytes BytesNeeded(const Plan& plan, Sink sink, std::size_t count, std::size_t am
     }
     if (sink == Sink::Rows) count = 1;
     const unsigned threads = detail::ThreadsFor(o.threads, count);
-    bytes.working = Product(threads, PerThread(parts, sink, amount));
-    if (!parts.HeldMade()) bytes.working = Sum(bytes.working, detail::HeldPartsBytes(parts.order));
+    bytes.working = Product(threads, PerThread(parts, sink, amount, o.method));
+    if (o.method == Method::Direct && !parts.HeldMade()) bytes.working = Sum(bytes.working, detail::HeldPartsBytes(parts.order));
     return bytes;
 }
 

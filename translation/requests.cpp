@@ -66,6 +66,13 @@ void FormInPlace(detail::RowMaker& maker, std::size_t first, std::size_t end, st
     maker.Form(first, end, A, B, poll);
 }
 
+// Zeros the 6 padding bytes of each part's 16-byte slot, as the caller's
+// copies and comparisons of whole slots expect.
+void ClearPadding(Complex* values, std::size_t count) {
+    auto* bytes = reinterpret_cast<unsigned char*>(values);
+    for (std::size_t k = 0; k < 2 * count; ++k) std::memset(bytes + k * sizeof(long double) + 10, 0, 6);
+}
+
 // The double of each element, refused with the element named.
 void ToDoubles(const Complex* from, DoubleComplex* to, std::size_t count, const std::function<std::string(std::size_t)>& name) {
     for (std::size_t k = 0; k < count; ++k) {
@@ -156,6 +163,7 @@ void ApplyOf(const Plan& plan, std::span<const Displacement> ds, const Options& 
         const detail::Poll poll = signal.AsFunction();
         if constexpr (std::is_same_v<Value, Complex>) {
             detail::ApplyOne(parts, ds[i], o, vectors, x.data() + i * in, y.data() + i * out, poll);
+            ClearPadding(y.data() + i * out, out);
         } else {
             const std::vector<Complex> wide(x.begin() + static_cast<std::ptrdiff_t>(i * in),
                                             x.begin() + static_cast<std::ptrdiff_t>((i + 1) * in));

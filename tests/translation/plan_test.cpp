@@ -101,40 +101,60 @@ TEST(Plan, ShapesOfSquareAndRectangularPlans) {
 
 // Every element of square and rectangular matrices, in each normalisation
 // and by each method, equals the plain pair of its definition times the
-// normalisation's ratio.
+// normalisation's ratio: by the q-sums to a few units of the extended
+// type's last place of the element itself; by the rotation, whose sums
+// over the 2n+1 waves of a degree cancel, to a few units of the last place
+// of the largest orthonormal element, in which measure it works.
 TEST(Plan, ElementsAreSinglePairsInEveryNormalization) {
     const std::pair<int, int> shapes[] = {{5, 5}, {3, 6}, {6, 2}};
     for (const auto& [rows, columns] : shapes) {
         const tr::Plan plan(rows, columns);
         for (const tr::Displacement& d : Spread)
-            for (tr::Wave w : {tr::Wave::Outgoing, tr::Wave::Regular})
+            for (tr::Wave w : {tr::Wave::Outgoing, tr::Wave::Regular}) {
+                // The orthonormal pairs of the definition and their largest size.
+                std::vector<tr::Pair> plain;
+                long double largest = 0.0L;
+                for (int n = 1; n <= rows; ++n)
+                    for (int m = -n; m <= n; ++m)
+                        for (int nu = 1; nu <= columns; ++nu)
+                            for (int mu = -nu; mu <= nu; ++mu) {
+                                plain.push_back(tr::Coefficients(m, n, mu, nu, d, w));
+                                const Complex scale = Scale(Normalization::Orthonormal, m, n, mu, nu);
+                                largest = std::max({largest, std::abs(scale * plain.back().A),
+                                                    std::abs(scale * plain.back().B)});
+                            }
                 for (tr::Method method : {tr::Method::Direct, tr::Method::Fast})
                     for (Normalization z : {Normalization::Plain, Normalization::Xu, Normalization::Orthonormal}) {
                         const Pair mats = Whole(plan, d, OptionsOf(w, z, method));
+                        std::size_t k = 0;
                         for (int n = 1; n <= rows; ++n)
                             for (int m = -n; m <= n; ++m)
                                 for (int nu = 1; nu <= columns; ++nu)
-                                    for (int mu = -nu; mu <= nu; ++mu) {
-                                        const tr::Pair plain = tr::Coefficients(m, n, mu, nu, d, w);
+                                    for (int mu = -nu; mu <= nu; ++mu, ++k) {
                                         const Complex scale = Scale(z, m, n, mu, nu);
+                                        const long double toOrthonormal =
+                                            std::abs(Scale(Normalization::Orthonormal, m, n, mu, nu) / scale);
                                         const std::size_t at =
                                             static_cast<std::size_t>(tr::MatrixIndex(n, m)) * plan.Columns() +
                                             static_cast<std::size_t>(tr::MatrixIndex(nu, mu));
-                                        for (auto [value, expected] : {std::pair{mats.A[at], scale * plain.A},
-                                                                       std::pair{mats.B[at], scale * plain.B}}) {
-                                            if (expected == Complex{}) {
-                                                ASSERT_LT(std::abs(value), 1e-30L) << Name(m, n, mu, nu);
-                                                if (method == tr::Method::Direct) {
-                                                    ASSERT_EQ(value, Complex{}) << Name(m, n, mu, nu);
-                                                }
-                                            } else {
-                                                ASSERT_LT(std::abs(value - expected) / std::abs(expected), 1e-16L)
+                                        for (auto [value, expected] : {std::pair{mats.A[at], scale * plain[k].A},
+                                                                       std::pair{mats.B[at], scale * plain[k].B}}) {
+                                            const long double error = std::abs(value - expected);
+                                            if (method == tr::Method::Fast) {
+                                                ASSERT_LT(error * toOrthonormal, 4e-18L * largest)
                                                     << Name(m, n, mu, nu) << " kd " << d.kd << " theta " << d.theta
-                                                    << " normalization " << gaunt::format::NormalizationName(z);
+                                                    << " " << gaunt::format::NormalizationName(z);
+                                            } else if (expected == Complex{}) {
+                                                ASSERT_EQ(value, Complex{}) << Name(m, n, mu, nu);
+                                            } else {
+                                                ASSERT_LT(error / std::abs(expected), 1e-16L)
+                                                    << Name(m, n, mu, nu) << " kd " << d.kd << " theta " << d.theta
+                                                    << " " << gaunt::format::NormalizationName(z);
                                             }
                                         }
                                     }
                     }
+            }
     }
 }
 

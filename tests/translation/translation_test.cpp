@@ -117,6 +117,7 @@ TEST(Translation, ReversingTheTranslation) {
             const tr::Plan plan(4);
             tr::Options o;
             o.wave = w;
+            o.method = tr::Method::Direct;  // the definition's symmetry, to the last bits
             const auto size = plan.Rows();
             struct {
                 std::vector<Complex> A, B;
