@@ -24,6 +24,8 @@ public:
     void Form(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll);
 
 private:
+    void FormRotated(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll);
+
     const Plan::Parts& parts_;
     Displacement d_;
     Options o_;
