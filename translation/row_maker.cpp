@@ -106,8 +106,10 @@ void RowMaker::FormRotated(std::size_t first, std::size_t end, Complex* A, Compl
     for (int n = DegreeOf(first), last = DegreeOf(end - 1); n <= last; ++n) {
         const auto rowOf = [n](int m) { return static_cast<std::size_t>(MatrixIndex(n, m)); };
         // The orders of degree n asked for, and the orders m >= 0 behind them.
-        const int low = std::max(-n, static_cast<int>(static_cast<long long>(first) - static_cast<long long>(rowOf(0)))),
-                  high = std::min(n, static_cast<int>(static_cast<long long>(end) - 1 - static_cast<long long>(rowOf(0))));
+        const int low =
+                      std::max(-n, static_cast<int>(static_cast<long long>(first) - static_cast<long long>(rowOf(0)))),
+                  high =
+                      std::min(n, static_cast<int>(static_cast<long long>(end) - 1 - static_cast<long long>(rowOf(0))));
         const int from = low <= 0 && high >= 0 ? 0 : std::min(std::abs(low), std::abs(high));
         const int to = std::max(std::abs(low), std::abs(high));
         const RowSink sink = [&](int row, const Complex* a, const Complex* b) {
@@ -181,8 +183,8 @@ void ApplyRotated(const Plan::Parts& parts, const Displacement& d, const Options
 
 }  // namespace
 
-void ApplyOne(const Plan::Parts& parts, const Displacement& d, const Options& o, std::size_t vectors,
-              const Complex* x, Complex* y, const Poll& poll) {
+void ApplyOne(const Plan::Parts& parts, const Displacement& d, const Options& o, std::size_t vectors, const Complex* x,
+              Complex* y, const Poll& poll) {
     if (o.method == Method::Fast) {
         ApplyRotated(parts, d, o, vectors, x, y, poll);
         return;

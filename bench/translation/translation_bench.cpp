@@ -54,8 +54,20 @@ void Whole(benchmark::State& state, tr::Method method) {
         benchmark::DoNotOptimize(A.data());
     }
 }
-BENCHMARK_CAPTURE(Whole, direct, tr::Method::Direct)->Arg(10)->Arg(20)->Arg(30)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(Whole, fast, tr::Method::Fast)->Arg(10)->Arg(20)->Arg(30)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Whole, direct, tr::Method::Direct)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(30)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Whole, fast, tr::Method::Fast)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(30)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void Apply(benchmark::State& state, tr::Method method) {
     const tr::Plan& plan = ReadyPlan(static_cast<int>(state.range(0)));
@@ -65,8 +77,19 @@ void Apply(benchmark::State& state, tr::Method method) {
         benchmark::DoNotOptimize(y.data());
     }
 }
-BENCHMARK_CAPTURE(Apply, direct, tr::Method::Direct)->Arg(10)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(Apply, fast, tr::Method::Fast)->Arg(10)->Arg(20)->Arg(30)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Apply, direct, tr::Method::Direct)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Apply, fast, tr::Method::Fast)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(30)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void Many(benchmark::State& state) {
     const auto threads = static_cast<unsigned>(state.range(0));
