@@ -284,23 +284,27 @@ TEST(Plan, ThreadsGiveIdenticalBytes) {
 }
 
 // A stop asked at the first question ends the request after a sliver of
-// the work: nearly every element is still the zero it was cleared to.
+// the work: nearly every element is still the zero it was cleared to. On
+// two threads the other thread's displacement stops too, at its next poll.
 TEST(Plan, StopRequestEndsTheWorkEarly) {
     const tr::Plan plan(20);
     const std::size_t each = plan.Rows() * plan.Columns();
     for (unsigned threads : {1u, 2u}) {
-        const std::vector<tr::Displacement> ds(threads, Spread[0]);
+        const std::vector<tr::Displacement> ds(4, Spread[0]);
         int asked = 0;
         tr::Options o = OptionsOf(tr::Wave::Outgoing, Normalization::Plain, tr::Method::Direct, threads);
         o.stopRequested = [&] { return ++asked >= 1; };
         Pair out{std::vector<Complex>(ds.size() * each), std::vector<Complex>(ds.size() * each)};
         EXPECT_THROW(tr::Matrices(plan, ds, o, out.A, out.B), tr::Stopped);
         EXPECT_EQ(asked, 1);
+        // Untouched displacements stay as they were; on one thread even the
+        // first is barely begun.
         const auto written = std::count_if(out.A.begin(), out.A.end(), [](const Complex& z) { return z != Complex{}; });
-        EXPECT_LT(static_cast<std::size_t>(written), out.A.size() / 10) << threads << " threads";
+        EXPECT_LT(static_cast<std::size_t>(written), threads == 1 ? each / 100 : 2 * each) << threads << " threads";
         std::vector<Complex> x(2 * plan.Columns(), 1.0L), y(2 * plan.Rows());
         asked = 0;
         EXPECT_THROW(tr::Apply(plan, {&Spread[0], 1}, o, 1, x, y), tr::Stopped);
+        EXPECT_EQ(asked, 1);
     }
 }
 
