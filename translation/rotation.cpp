@@ -18,17 +18,22 @@ std::size_t At(int n, int x, int y) {
 WignerD::WignerD(long double theta) : cPowers_(1, 1.0L), sPowers_(1, 1.0L) {
     const Angle angle = AngleOf(theta);
     kind_ = angle.sin != 0.0L ? Kind::General : angle.cos > 0.0L ? Kind::North : Kind::South;
-    cos_ = angle.cos;
     // The half angle straight from theta/2 (exact in binary), not from cos
     // theta, so that neither pole loses digits to 1 +- cos theta.
+    reflected_ = kind_ == Kind::General && angle.cos < 0.0L;
+    cos_ = reflected_ ? -angle.cos : angle.cos;
     c_ = std::cos(theta / 2.0L);
     s_ = std::sin(theta / 2.0L);
+    if (reflected_) std::swap(c_, s_);
 }
 
 int WignerD::Advance() {
     ++n_;
     std::swap(before_, previous_);
     std::swap(previous_, current_);
+    std::swap(diagonalBefore_, diagonalPrevious_);
+    std::swap(diagonalPrevious_, diagonal_);
+    diagonal_.assign(static_cast<std::size_t>(n_) + 1, 0.0L);
     const std::size_t side = static_cast<std::size_t>(2 * n_ + 1);
     current_.assign(side * side, 0.0L);
     if (kind_ != Kind::General) {
@@ -38,6 +43,12 @@ int WignerD::Advance() {
     Recur();
     Edge();
     Mirror();
+    if (reflected_) {
+        out_.resize(side * side);
+        for (int x = -n_; x <= n_; ++x)
+            for (int y = -n_; y <= n_; ++y)
+                out_[At(n_, x, y)] = (n_ + x) % 2 == 0 ? current_[At(n_, x, -y)] : -current_[At(n_, x, -y)];
+    }
     return n_;
 }
 
@@ -67,6 +78,8 @@ void WignerD::Edge() {
             std::sqrt(binomial) * cPowers_[static_cast<std::size_t>(n + y)] * sPowers_[static_cast<std::size_t>(k)];
         current_[At(n, n, y)] = k % 2 == 0 ? value : -value;
     }
+    // c^(2n) - 1 without the cancellation.
+    diagonal_[static_cast<std::size_t>(n)] = std::expm1(static_cast<long double>(n) * std::log1p(-s_ * s_));
 }
 
 // Rows 0 <= x < n, |y| <= x from the two previous degrees:
@@ -79,6 +92,7 @@ void WignerD::Recur() {
         return;
     }
     if (n == 1) {
+        diagonal_[0] = -2.0L * s_ * s_;  // cos theta - 1
         current_[At(1, 0, 0)] = cos_;
         return;
     }
@@ -95,9 +109,22 @@ void WignerD::Recur() {
         for (int y = -x; y <= x; ++y) {
             const long double one = previous_[At(n - 1, x, y)];
             const long double two = x < n - 1 && (y < 0 ? -y : y) < n - 1 ? before_[At(n - 2, x, y)] : 0.0L;
+            const auto i = static_cast<std::size_t>(x);
+            const long double e1 = x == y ? diagonalPrevious_[i] : 0.0L,
+                              e2 = x == y && x < n - 1 ? diagonalBefore_[i] : 0.0L;
+            if (x == y && std::fabs(e1) <= 4.0L * std::fabs(1.0L + e1) && std::fabs(e2) <= 4.0L * std::fabs(1.0L + e2)) {
+                // Near 1: e = d - 1 by the same recurrence plus A - B - 1 = -2 s^2 n(2n-1)/(n^2-x^2)
+                // (where d is far from 1 this would cancel, and d itself is carried).
+                const long double f = scale * inverse[i] * inverse[i];
+                diagonal_[i] = f * ((cos_ - static_cast<long double>(x * x) * w) * e1 -
+                                    lower[i] * lower[i] * v * e2 - 2.0L * s_ * s_);
+                current_[At(n, x, x)] = 1.0L + diagonal_[i];
+                continue;
+            }
             const long double first = (cos_ - static_cast<long double>(x * y) * w) * one;
             const long double second = lower[index(x)] * lower[index(y)] * v * two;
             current_[At(n, x, y)] = scale * inverse[index(x)] * inverse[index(y)] * (first - second);
+            if (x == y) diagonal_[i] = current_[At(n, x, y)] - 1.0L;
         }
 }
 
