@@ -35,77 +35,111 @@ private:
     std::vector<Complex> values_;
 };
 
-// The waves of degree n of one coefficient vector, turned into the frame
-// whose z axis is d: out_k = (-1)^k sum_mu d^n_{mu k} (-1)^mu e^{i mu phi} in_mu.
-void RotateIn(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out,
-              std::vector<long double>& re, std::vector<long double>& im) {
+// The waves of degree n of every part (p or q of each vector, `parts` of
+// them `stride` apart) turned into the frame whose z axis is d:
+//   out_k = (-1)^k sum_mu d^n_{mu k} (-1)^mu e^{i mu phi} in_mu,
+// one pass over the block for all parts.
+void RotateIn(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
+              std::size_t stride, std::vector<long double>& work) {
     const int n = rotation.Degree();
     const auto side = static_cast<std::size_t>(2 * n + 1);
-    re.assign(side, 0.0L);
-    im.assign(side, 0.0L);
+    work.assign(2 * parts * side, 0.0L);
     const long double* block = rotation.Block();
     for (int mu = -n; mu <= n; ++mu) {
-        const Complex value = Sign(mu) * Times(phases(mu), in[mu + n]);
-        const long double vr = value.real(), vi = value.imag();
-        if (vr == 0.0L && vi == 0.0L) continue;
         const long double* row = block + static_cast<std::size_t>(mu + n) * side;
-        for (std::size_t k = 0; k < side; ++k) {
-            re[k] += row[k] * vr;
-            im[k] += row[k] * vi;
+        const Complex phase = Sign(mu) * phases(mu);
+        for (std::size_t part = 0; part < parts; ++part) {
+            const Complex value = Times(phase, in[part * stride + static_cast<std::size_t>(mu + n)]);
+            const long double vr = value.real(), vi = value.imag();
+            if (vr == 0.0L && vi == 0.0L) continue;
+            long double* re = work.data() + 2 * part * side;
+            long double* im = re + side;
+            for (std::size_t k = 0; k < side; ++k) {
+                re[k] += row[k] * vr;
+                im[k] += row[k] * vi;
+            }
         }
     }
-    for (int k = -n; k <= n; ++k) {
-        const long double s = Sign(k);
-        out[k + n] = {s * re[static_cast<std::size_t>(k + n)], s * im[static_cast<std::size_t>(k + n)]};
+    for (std::size_t part = 0; part < parts; ++part) {
+        const long double* re = work.data() + 2 * part * side;
+        const long double* im = re + side;
+        for (int k = -n; k <= n; ++k) {
+            const long double s = Sign(k);
+            const auto i = static_cast<std::size_t>(k + n);
+            out[part * stride + i] = {s * re[i], s * im[i]};
+        }
     }
 }
 
 // And back: out_m = (-1)^m e^{-im phi} sum_k d^n_{mk} (-1)^k in_k.
-void RotateOut(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out,
-               std::vector<long double>& re, std::vector<long double>& im) {
+void RotateOut(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
+               std::size_t stride, std::vector<long double>& work) {
     const int n = rotation.Degree();
     const auto side = static_cast<std::size_t>(2 * n + 1);
-    re.resize(side);
-    im.resize(side);
-    for (int k = -n; k <= n; ++k) {
-        re[static_cast<std::size_t>(k + n)] = Sign(k) * in[k + n].real();
-        im[static_cast<std::size_t>(k + n)] = Sign(k) * in[k + n].imag();
+    work.resize(2 * parts * side);
+    for (std::size_t part = 0; part < parts; ++part) {
+        long double* re = work.data() + 2 * part * side;
+        long double* im = re + side;
+        for (int k = -n; k <= n; ++k) {
+            const auto i = static_cast<std::size_t>(k + n);
+            re[i] = Sign(k) * in[part * stride + i].real();
+            im[i] = Sign(k) * in[part * stride + i].imag();
+        }
     }
     const long double* block = rotation.Block();
     for (int m = -n; m <= n; ++m) {
         const long double* row = block + static_cast<std::size_t>(m + n) * side;
-        long double sr = 0.0L, si = 0.0L;
-        for (std::size_t k = 0; k < side; ++k) {
-            sr += row[k] * re[k];
-            si += row[k] * im[k];
+        const Complex phase = Sign(m) * phases(-m);
+        for (std::size_t part = 0; part < parts; ++part) {
+            const long double* re = work.data() + 2 * part * side;
+            const long double* im = re + side;
+            long double sr = 0.0L, si = 0.0L;
+            for (std::size_t k = 0; k < side; ++k) {
+                sr += row[k] * re[k];
+                si += row[k] * im[k];
+            }
+            out[part * stride + static_cast<std::size_t>(m + n)] = Times(phase, Complex(sr, si));
         }
-        out[m + n] = Sign(m) * Times(phases(-m), Complex(sr, si));
     }
 }
 
-// v += [[A, sB], [sB, A]] u on the waves of order sm, s = +-1, of one vector pair.
-void Coaxial(const CoaxialTranslation& coaxial, int Nrows, int Ncols, int order, const Complex* u, Complex* v) {
-    const int first = coaxial.First(), m = coaxial.Order();
-    const std::size_t C = Index(Ncols, Ncols) + 1, R = Index(Nrows, Nrows) + 1, stride = coaxial.Stride();
+// v += [[A, sB], [sB, A]] u on the waves of order `order` (s its sign) of
+// one vector pair, the order's columns gathered first.
+void Coaxial(const CoaxialTranslation& coaxial, int Nrows, int Ncols, int order, const Complex* u, Complex* v,
+             std::vector<Complex>& gathered) {
+    const int first = coaxial.First();
+    const std::size_t C = static_cast<std::size_t>(MatrixSize(Ncols)), R = static_cast<std::size_t>(MatrixSize(Nrows));
+    const std::size_t stride = coaxial.Stride();
+    gathered.resize(2 * stride);
+    for (int nu = first; nu <= Ncols; ++nu) {
+        const auto at = static_cast<std::size_t>(nu * (nu + 1) + order - 1);
+        gathered[static_cast<std::size_t>(nu - first)] = u[at];
+        gathered[stride + static_cast<std::size_t>(nu - first)] = u[C + at];
+    }
+    const Complex* p = gathered.data();
+    const Complex* q = p + stride;
     const long double s = order < 0 ? -1.0L : 1.0L;
     for (int n = first; n <= Nrows; ++n) {
         const Complex* a = coaxial.A() + static_cast<std::size_t>(n - first) * stride;
         const Complex* b = coaxial.B() + static_cast<std::size_t>(n - first) * stride;
-        long double pr = 0.0L, pi = 0.0L, qr = 0.0L, qi = 0.0L;
-        for (int nu = first; nu <= Ncols; ++nu) {
-            const std::size_t at = Index(nu, order);
-            const Complex p = u[at], q = u[C + at], A = a[nu - first];
-            const Complex B = s * b[nu - first];
-            pr += A.real() * p.real() - A.imag() * p.imag() + B.real() * q.real() - B.imag() * q.imag();
-            pi += A.real() * p.imag() + A.imag() * p.real() + B.real() * q.imag() + B.imag() * q.real();
-            qr += B.real() * p.real() - B.imag() * p.imag() + A.real() * q.real() - A.imag() * q.imag();
-            qi += B.real() * p.imag() + B.imag() * p.real() + A.real() * q.imag() + A.imag() * q.real();
+        long double apr = 0.0L, api = 0.0L, aqr = 0.0L, aqi = 0.0L;  // A p, A q
+        long double bpr = 0.0L, bpi = 0.0L, bqr = 0.0L, bqi = 0.0L;  // B p, B q
+        for (std::size_t i = 0; i < stride; ++i) {
+            const long double ar = a[i].real(), ai = a[i].imag(), br = b[i].real(), bi = b[i].imag();
+            const long double pr = p[i].real(), pi = p[i].imag(), qr = q[i].real(), qi = q[i].imag();
+            apr += ar * pr - ai * pi;
+            api += ar * pi + ai * pr;
+            aqr += ar * qr - ai * qi;
+            aqi += ar * qi + ai * qr;
+            bpr += br * pr - bi * pi;
+            bpi += br * pi + bi * pr;
+            bqr += br * qr - bi * qi;
+            bqi += br * qi + bi * qr;
         }
-        const std::size_t at = Index(n, order);
-        v[at] += Complex(pr, pi);
-        v[R + at] += Complex(qr, qi);
+        const auto at = static_cast<std::size_t>(n * (n + 1) + order - 1);
+        v[at] += Complex(apr + s * bqr, api + s * bqi);
+        v[R + at] += Complex(s * bpr + aqr, s * bpi + aqi);
     }
-    (void)m;
 }
 
 }  // namespace
@@ -117,17 +151,17 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
     CheckDisplacement(d);
     const std::size_t C = static_cast<std::size_t>(MatrixSize(Ncols)), R = static_cast<std::size_t>(MatrixSize(Nrows));
     const Phases phases(std::max(Nrows, Ncols), d.phi);
-    std::vector<long double> re, im;
+    std::vector<long double> work;
+    std::vector<Complex> gathered;
 
     // Into the frame of d.
     std::vector<Complex> u(count * 2 * C);
     {
-        WignerD rotation(d.theta);
+        WignerD rotation(d.theta, Ncols);
         rotation.Advance();
         for (int nu = 1; nu <= Ncols; ++nu) {
             rotation.Advance();
-            for (std::size_t part = 0; part < 2 * count; ++part)
-                RotateIn(rotation, phases, x + part * C + Index(nu, -nu), u.data() + part * C + Index(nu, -nu), re, im);
+            RotateIn(rotation, phases, x + Index(nu, -nu), u.data() + Index(nu, -nu), 2 * count, C, work);
             if (poll) poll();
         }
     }
@@ -137,18 +171,18 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
     for (int m = 0; m <= std::min(Nrows, Ncols); ++m) {
         coaxial.Advance();
         for (std::size_t vector = 0; vector < count; ++vector) {
-            Coaxial(coaxial, Nrows, Ncols, m, u.data() + vector * 2 * C, v.data() + vector * 2 * R);
-            if (m > 0) Coaxial(coaxial, Nrows, Ncols, -m, u.data() + vector * 2 * C, v.data() + vector * 2 * R);
+            Coaxial(coaxial, Nrows, Ncols, m, u.data() + vector * 2 * C, v.data() + vector * 2 * R, gathered);
+            if (m > 0)
+                Coaxial(coaxial, Nrows, Ncols, -m, u.data() + vector * 2 * C, v.data() + vector * 2 * R, gathered);
         }
         if (poll) poll();
     }
     // And back.
-    WignerD rotation(d.theta);
+    WignerD rotation(d.theta, Nrows);
     rotation.Advance();
     for (int n = 1; n <= Nrows; ++n) {
         rotation.Advance();
-        for (std::size_t part = 0; part < 2 * count; ++part)
-            RotateOut(rotation, phases, v.data() + part * R + Index(n, -n), y + part * R + Index(n, -n), re, im);
+        RotateOut(rotation, phases, v.data() + Index(n, -n), y + Index(n, -n), 2 * count, R, work);
         if (poll) poll();
     }
 }
@@ -184,7 +218,7 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
     }
     std::vector<std::vector<long double>> blocks;
     {
-        WignerD rotation(d.theta);
+        WignerD rotation(d.theta, std::max(Nrows, Ncols));
         for (int n = 0; n <= std::max(Nrows, Ncols); ++n) {
             rotation.Advance();
             const auto side = static_cast<std::size_t>(2 * n + 1);

@@ -19,8 +19,9 @@ namespace gaunt::translation::detail {
 class WignerD {
 public:
     // theta in [0, pi]; 0 and the extended value nearest pi give the exact
-    // matrices (identity, and d^n_{xy} = (-1)^(n+x) delta_{x,-y}).
-    explicit WignerD(long double theta);
+    // matrices (identity, and d^n_{xy} = (-1)^(n+x) delta_{x,-y}). Room for
+    // the degrees up to maxDegree is taken at once.
+    WignerD(long double theta, int maxDegree);
     // Moves to the next degree (0 first) and returns it.
     int Advance();
     int Degree() const { return n_; }
@@ -28,7 +29,7 @@ public:
     const long double* Block() const { return (reflected_ ? out_ : current_).data(); }
     long double operator()(int x, int y) const {
         return Block()[static_cast<std::size_t>(x + n_) * static_cast<std::size_t>(2 * n_ + 1) +
-                        static_cast<std::size_t>(y + n_)];
+                       static_cast<std::size_t>(y + n_)];
     }
 
 private:
