@@ -1,3 +1,5 @@
+// The one walk behind every sink: rows by the q-sums or by rotation, in the
+// normalisation asked for, and the product with vectors built on them.
 #include "row_maker.h"
 
 #include <algorithm>
@@ -12,10 +14,6 @@ namespace {
 
 // The bytes a buffered block of A and B may take.
 constexpr std::size_t BlockBudget = std::size_t{64} << 20;
-
-}  // namespace
-
-namespace {
 
 // h_z of every wave up to `order` (normalization.h): the element of z is
 // h_z(column)/h_z(row) times the orthonormal one.
