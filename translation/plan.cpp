@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "checks.h"
 #include "plan_parts.h"
@@ -61,7 +62,7 @@ std::size_t HeldPartsBytes(int order) {
     return total * sizeof(long double);
 }
 
-HeldParts MakeHeldParts(int order, unsigned threads) {
+HeldParts MakeHeldParts(int order, unsigned threads, const std::function<void()>& poll) {
     HeldParts held;
     held.order = order;
     held.blockStart.assign(static_cast<std::size_t>(order + 1) * static_cast<std::size_t>(order + 1),
@@ -69,8 +70,13 @@ HeldParts MakeHeldParts(int order, unsigned threads) {
     std::size_t total = 0;
     const std::vector<std::pair<int, int>> blocks = HeldBlocks(order, &held.blockStart, &total);
     held.values.resize(total);
-    StopSignal none({});
-    RunParallel(blocks.size(), ThreadsFor(threads, blocks.size()), none, [&](std::size_t b) {
+    StopSignal halt({});  // only the flag that ends the other threads' work
+    const std::thread::id builder = std::this_thread::get_id();
+    RunParallel(blocks.size(), ThreadsFor(threads, blocks.size()), halt, [&](std::size_t b) {
+        if (std::this_thread::get_id() == builder && poll)
+            poll();
+        else
+            halt.Poll();
         thread_local std::vector<long double> alpha, beta;
         const auto [n, nu] = blocks[b];
         correctly_rounded::FamilyWriter families(order);
@@ -96,9 +102,10 @@ Plan::Parts::Parts(int rowOrder_, int columnOrder_)
       factorials(order),
       normalization(factorials, order) {}
 
-const detail::HeldParts& Plan::Parts::Held(unsigned threads) const {
+const detail::HeldParts& Plan::Parts::Held(unsigned threads, const std::function<void()>& poll) const {
+    // A stop while they are made leaves them to the next request.
     std::call_once(heldOnce_, [&] {
-        held_ = detail::MakeHeldParts(order, threads);
+        held_ = detail::MakeHeldParts(order, threads, poll);
         heldMade_.store(true);
     });
     return held_;

@@ -3,6 +3,7 @@
 // every wave, and the index-only parts of the direct method, made on its
 // first use and then shared by every request on the plan.
 #include <cstddef>
+#include <functional>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -31,7 +32,9 @@ struct HeldParts {
 
 // The bytes the held parts of `order` take under the budget.
 std::size_t HeldPartsBytes(int order);
-HeldParts MakeHeldParts(int order, unsigned threads);
+// Made on `threads` threads; `poll` is asked on the calling thread between
+// blocks (the other threads stop when it throws).
+HeldParts MakeHeldParts(int order, unsigned threads, const std::function<void()>& poll);
 
 // Number of alpha and beta of the canonical elements of block (n, nu).
 std::size_t BlockPartCount(int n, int nu);
@@ -50,7 +53,7 @@ struct Plan::Parts {
     detail::NormalizationFactors normalization;
 
     // The direct method's parts, made once on first use (by any thread).
-    const detail::HeldParts& Held(unsigned threads) const;
+    const detail::HeldParts& Held(unsigned threads, const std::function<void()>& poll) const;
     bool HeldMade() const;
 
 private:

@@ -42,8 +42,9 @@ void Put(Complex& slot, const Complex& value) {
 
 }  // namespace
 
-RowMaker::RowMaker(const Plan::Parts& parts, const Displacement& d, const Options& o) : parts_(parts), d_(d), o_(o) {
-    if (o.method == Method::Direct) direct_ = std::make_unique<DirectRows>(parts, d, o.wave, o.threads);
+RowMaker::RowMaker(const Plan::Parts& parts, const Displacement& d, const Options& o, const Poll& poll)
+    : parts_(parts), d_(d), o_(o) {
+    if (o.method == Method::Direct) direct_ = std::make_unique<DirectRows>(parts, d, o.wave, o.threads, poll);
 }
 
 RowMaker::~RowMaker() = default;
@@ -152,7 +153,7 @@ void ApplyOne(const Plan::Parts& parts, const Displacement& d, const Options& o,
         return;
     }
     const std::size_t C = parts.columns, R = parts.rows;
-    RowMaker maker(parts, d, o);
+    RowMaker maker(parts, d, o, poll);
     std::vector<Complex> A, B;
     for (const auto& [first, end] : RowBlocks(parts)) {
         A.resize((end - first) * C);
