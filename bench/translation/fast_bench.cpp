@@ -182,12 +182,13 @@ Worst Measure(int N, const tr::Displacement& d, tr::Wave w) {
     return worst;
 }
 
-void Accuracy(const std::vector<int>& orders) {
+void Accuracy(const std::vector<int>& orders, const std::vector<long double>& kds,
+              const std::vector<long double>& thetas) {
     std::printf("%5s %8s %6s %9s  %12s %12s %12s\n", "N", "kd", "theta", "wave", "err/rownorm", "rel (cond)", "apply");
     for (const int N : orders)
         for (const tr::Wave w : {tr::Wave::Outgoing, tr::Wave::Regular})
-            for (const long double kd : {0.5L, 5.0L, 50.0L, 1000.0L})
-                for (const long double theta : {1.1L, 0.02L, 3.0L}) {
+            for (const long double kd : kds)
+                for (const long double theta : thetas) {
                     const Worst worst = Measure(N, {kd, theta, 0.4L}, w);
                     std::printf("%5d %8.1Lf %6.2Lf %9s  %12.3Lg %12.3Lg %12.3Lg\n", N, kd, theta,
                                 w == tr::Wave::Outgoing ? "outgoing" : "regular", worst.row, worst.element,
@@ -203,10 +204,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--accuracy") {
-            std::vector<int> orders;
-            for (int j = i + 1; j < argc; ++j) orders.push_back(std::atoi(argv[j]));
-            if (orders.empty()) orders = {40};
-            Accuracy(orders);
+            // --accuracy [N [kd [theta]]]: one order, and one kd and theta
+            // when given (else kd 0.5, 5, 50, 1000 and theta 1.1, 0.02, 3).
+            const int N = i + 1 < argc ? std::atoi(argv[i + 1]) : 40;
+            std::vector<long double> kds{0.5L, 5.0L, 50.0L, 1000.0L}, thetas{1.1L, 0.02L, 3.0L};
+            if (i + 2 < argc) kds = {std::strtold(argv[i + 2], nullptr)};
+            if (i + 3 < argc) thetas = {std::strtold(argv[i + 3], nullptr)};
+            Accuracy({N}, kds, thetas);
             return 0;
         }
         if (arg == "--large") {
