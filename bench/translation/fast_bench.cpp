@@ -67,10 +67,24 @@ void Rows(benchmark::State& state) {
 }
 BENCHMARK(Rows)->Arg(20)->Arg(40)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The plain whole matrices of the direct sums, on a plan.
+struct PlainMatrices {
+    std::vector<Complex> A, B;
+};
+PlainMatrices DirectMatrices(int N, const tr::Displacement& d, tr::Wave w) {
+    const tr::Plan plan(N);
+    PlainMatrices out{std::vector<Complex>(plan.Rows() * plan.Columns()), {}};
+    out.B.resize(out.A.size());
+    tr::Options o;
+    o.wave = w;
+    o.method = tr::Method::Direct;
+    tr::Matrices(plan, {&d, 1}, o, out.A, out.B);
+    return out;
+}
+
 void Direct(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
-    const tr::IndexCoefficients index(N, 0);
-    for (auto _ : state) benchmark::DoNotOptimize(tr::TranslationMatrices(index, Translation, tr::Wave::Outgoing));
+    for (auto _ : state) benchmark::DoNotOptimize(DirectMatrices(N, Translation, tr::Wave::Outgoing));
 }
 BENCHMARK(Direct)->Arg(20)->Arg(40)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -94,8 +108,7 @@ std::vector<std::vector<Complex>> DirectRows(int N, const tr::Displacement& d, t
     const std::size_t C = static_cast<std::size_t>(tr::MatrixSize(N));
     std::vector<std::vector<Complex>> out;
     if (N <= 40) {
-        const tr::IndexCoefficients index(N);
-        const tr::Matrices plain = tr::TranslationMatrices(index, d, w);
+        const PlainMatrices plain = DirectMatrices(N, d, w);
         for (int row : rows) {
             const int n = static_cast<int>(std::sqrt(row + 1.0)), m = row - n * (n + 1) + 1;
             std::vector<Complex> values(2 * C);
