@@ -214,11 +214,17 @@ namespace {
 // theta) stay close to the correctly rounded pairs.
 TEST(CertifiedPair, MatricesKeepTheirDigitsNearThePoles) {
     constexpr int N = 12;
-    const tr::IndexCoefficients index(N);
-    const auto size = static_cast<std::size_t>(tr::MatrixSize(N));
+    const tr::Plan plan(N);
+    const std::size_t size = plan.Columns();
+    tr::Options direct;
+    direct.wave = Reg;
+    direct.method = tr::Method::Direct;
     for (long double theta : {1e-8L, std::numbers::pi_v<long double> - 1e-8L}) {
         const tr::Displacement d{12.0L, theta, 0.7L};
-        const tr::Matrices mats = tr::TranslationMatrices(index, d, Reg);
+        struct {
+            std::vector<tr::Complex> A, B;
+        } mats{std::vector<tr::Complex>(size * size), std::vector<tr::Complex>(size * size)};
+        tr::Matrices(plan, {&d, 1}, direct, mats.A, mats.B);
         long double worst = 0.0L;
         for (int n = 1; n <= N; ++n)
             for (int m = -n; m <= n; ++m)

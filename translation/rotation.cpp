@@ -1,0 +1,169 @@
+#include "rotation.h"
+
+#include <cmath>
+#include <utility>
+
+#include "legendre.h"
+
+namespace gaunt::translation::detail {
+
+namespace {
+
+std::size_t At(int n, int x, int y) {
+    return static_cast<std::size_t>(x + n) * static_cast<std::size_t>(2 * n + 1) + static_cast<std::size_t>(y + n);
+}
+
+}  // namespace
+
+WignerD::WignerD(long double theta, int maxDegree) : cPowers_(1, 1.0L), sPowers_(1, 1.0L) {
+    const std::size_t most = static_cast<std::size_t>(2 * maxDegree + 1) * static_cast<std::size_t>(2 * maxDegree + 1);
+    for (auto* block : {&current_, &previous_, &before_, &out_}) block->reserve(most);
+    const Angle angle = AngleOf(theta);
+    kind_ = angle.sin != 0.0L ? Kind::General : angle.cos > 0.0L ? Kind::North : Kind::South;
+    // The half angle straight from theta/2 (exact in binary), not from cos
+    // theta, so that neither pole loses digits to 1 +- cos theta.
+    reflected_ = kind_ == Kind::General && angle.cos < 0.0L;
+    cos_ = reflected_ ? -angle.cos : angle.cos;
+    c_ = std::cos(theta / 2.0L);
+    s_ = std::sin(theta / 2.0L);
+    if (reflected_) std::swap(c_, s_);
+}
+
+int WignerD::Advance() {
+    ++n_;
+    std::swap(before_, previous_);
+    std::swap(previous_, current_);
+    std::swap(diagonalBefore_, diagonalPrevious_);
+    std::swap(diagonalPrevious_, diagonal_);
+    diagonal_.assign(static_cast<std::size_t>(n_) + 1, 0.0L);
+    const std::size_t side = static_cast<std::size_t>(2 * n_ + 1);
+    if (kind_ != Kind::General) {
+        current_.assign(side * side, 0.0L);
+        Pole();
+        return n_;
+    }
+    current_.resize(side * side);  // every element is written below
+    Recur();
+    Edge();
+    Mirror();
+    if (reflected_) {
+        out_.resize(side * side);
+        for (int x = -n_; x <= n_; ++x)
+            for (int y = -n_; y <= n_; ++y)
+                out_[At(n_, x, y)] = (n_ + x) % 2 == 0 ? current_[At(n_, x, -y)] : -current_[At(n_, x, -y)];
+    }
+    return n_;
+}
+
+// At the poles the rotation is the identity (theta = 0) or takes y to -y
+// with the sign (-1)^(n+x): exact zeros everywhere else.
+void WignerD::Pole() {
+    for (int x = -n_; x <= n_; ++x) {
+        if (kind_ == Kind::North)
+            current_[At(n_, x, x)] = 1.0L;
+        else
+            current_[At(n_, x, -x)] = (n_ + x) % 2 == 0 ? 1.0L : -1.0L;
+    }
+}
+
+// The new row x = n: d^n_{ny} = (-1)^(n-y) sqrt(C(2n, n-y)) c^(n+y) s^(n-y).
+void WignerD::Edge() {
+    const int n = n_;
+    while (static_cast<int>(cPowers_.size()) <= 2 * n) {
+        cPowers_.push_back(cPowers_.back() * c_);
+        sPowers_.push_back(sPowers_.back() * s_);
+    }
+    long double binomial = 1.0L;  // C(2n, k), k = n - y
+    for (int k = 0; k <= 2 * n; ++k) {
+        if (k > 0) binomial = binomial * static_cast<long double>(2 * n - k + 1) / static_cast<long double>(k);
+        const int y = n - k;
+        const long double value =
+            std::sqrt(binomial) * cPowers_[static_cast<std::size_t>(n + y)] * sPowers_[static_cast<std::size_t>(k)];
+        current_[At(n, n, y)] = k % 2 == 0 ? value : -value;
+    }
+    // c^(2n) - 1 without the cancellation.
+    diagonal_[static_cast<std::size_t>(n)] = std::expm1(static_cast<long double>(n) * std::log1p(-s_ * s_));
+}
+
+// Rows 0 <= x < n, |y| <= x from the two previous degrees:
+//   d^n_{xy} = n(2n-1)/sqrt((n^2-x^2)(n^2-y^2)) [(cos theta - xy/(n(n-1))) d^(n-1)_{xy}
+//              - sqrt(((n-1)^2-x^2)((n-1)^2-y^2))/((n-1)(2n-1)) d^(n-2)_{xy}].
+void WignerD::Recur() {
+    const int n = n_;
+    if (n == 0) {
+        current_[0] = 1.0L;
+        return;
+    }
+    if (n == 1) {
+        diagonal_[0] = -2.0L * s_ * s_;  // cos theta - 1
+        current_[At(1, 0, 0)] = cos_;
+        return;
+    }
+    std::vector<long double> inverse(static_cast<std::size_t>(n)), lower(static_cast<std::size_t>(n));
+    for (int x = 0; x < n; ++x) {
+        inverse[static_cast<std::size_t>(x)] = 1.0L / std::sqrt(static_cast<long double>(n * n - x * x));
+        lower[static_cast<std::size_t>(x)] = std::sqrt(static_cast<long double>((n - 1) * (n - 1) - x * x));
+    }
+    const auto N = static_cast<long double>(n);
+    const long double scale = N * (2.0L * N - 1.0L), w = 1.0L / (N * (N - 1.0L)),
+                      v = 1.0L / ((N - 1.0L) * (2.0L * N - 1.0L));
+    // Per row x: the off-diagonal entries (|y| < x) in one plain loop, then
+    // the diagonal.
+    const long double s2 = 2.0L * s_ * s_;
+    const auto previousSide = static_cast<std::ptrdiff_t>(2 * n - 1),
+               beforeSide = static_cast<std::ptrdiff_t>(2 * n - 3), side = static_cast<std::ptrdiff_t>(2 * n + 1);
+    for (int x = 0; x < n; ++x) {
+        const auto i = static_cast<std::size_t>(x);
+        long double* row = current_.data() + (x + n) * side + n;                           // row[y] = d^n_{xy}
+        const long double* one = previous_.data() + (x + n - 1) * previousSide + (n - 1);  // d^(n-1)
+        const long double* two = x < n - 1 ? before_.data() + (x + n - 2) * beforeSide + (n - 2) : nullptr;
+        const long double inverseX = scale * inverse[i], lowerX = v * lower[i], xw = static_cast<long double>(x) * w;
+        for (int y = -x + 1; y < x; ++y) {
+            const auto j = static_cast<std::size_t>(y < 0 ? -y : y);
+            // |y| < x <= n-2 wherever the d^(n-2) term is present (x < n-1).
+            const long double second = two != nullptr ? lowerX * lower[j] * two[y] : 0.0L;
+            row[y] = inverseX * inverse[j] * ((cos_ - static_cast<long double>(y) * xw) * one[y] - second);
+        }
+        if (x > 0) {  // y = -x: d^(n-2) present when x < n-1
+            const long double second = two != nullptr ? lowerX * lower[i] * two[-x] : 0.0L;
+            row[-x] = inverseX * inverse[i] * ((cos_ + static_cast<long double>(x) * xw) * one[-x] - second);
+        }
+        // y = x: near 1 the departure e = d - 1 by the same recurrence plus
+        // A - B - 1 = -2 s^2 n(2n-1)/(n^2-x^2); where d is far from 1 (and
+        // e would cancel) d itself.
+        const long double e1 = diagonalPrevious_[i], e2 = x < n - 1 ? diagonalBefore_[i] : 0.0L;
+        const long double f = inverseX * inverse[i];
+        if (std::fabs(e1) <= 4.0L * std::fabs(1.0L + e1) && std::fabs(e2) <= 4.0L * std::fabs(1.0L + e2)) {
+            diagonal_[i] = f * ((cos_ - static_cast<long double>(x) * xw) * e1 - lowerX * lower[i] * e2 - s2);
+            row[x] = 1.0L + diagonal_[i];
+        } else {
+            const long double second = two != nullptr ? lowerX * lower[i] * two[x] : 0.0L;
+            row[x] = f * ((cos_ - static_cast<long double>(x) * xw) * one[x] - second);
+            diagonal_[i] = row[x] - 1.0L;
+        }
+    }
+}
+
+// The rest from d_{xy} = (-1)^(x-y) d_{yx} = d_{-y,-x} = (-1)^(x-y) d_{-x,-y}:
+// first the rows x >= 0 (|y| > x from the rows |y|), then the rows x < 0 as
+// the rows -x reversed.
+void WignerD::Mirror() {
+    const int n = n_;
+    const auto side = static_cast<std::ptrdiff_t>(2 * n + 1);
+    long double* centre = current_.data() + n * side + n;  // centre[x * side + y] = d_{xy}
+    for (int x = 0; x <= n; ++x) {
+        long double* row = centre + x * side;
+        for (int y = x + 1; y <= n; ++y) {
+            const long double value = centre[y * side + x];
+            row[y] = (x - y) % 2 == 0 ? value : -value;
+            row[-y] = centre[y * side - x];
+        }
+    }
+    for (int x = 1; x <= n; ++x) {
+        const long double* source = centre + x * side;
+        long double* row = centre - x * side;
+        for (int y = -n; y <= n; ++y) row[y] = (x - y) % 2 == 0 ? source[-y] : -source[-y];
+    }
+}
+
+}  // namespace gaunt::translation::detail
