@@ -81,7 +81,7 @@ std::string ArithmeticChoice::Spelling(format::Arithmetic other) const {
 
 ArithmeticChoice ArithmeticOf(const CommandLine& line) {
     using format::Arithmetic;
-    const bool coefficient = line.command == Command::Coefficient;
+    const bool coefficient = line.commandName == "coefficient";
     // The older spelling this command knows, if given: --exact means the
     // arithmetic on the table commands only (on coefficient, the fraction).
     std::optional<Arithmetic> older;

@@ -30,7 +30,7 @@ std::string ResumeHint(tableset::PresentFileUnfit::Holds holds, const Arithmetic
 
 int WriteCommand(const CommandLine& line, const CommandStreams& io) {
     const std::string& command = line.commandName;
-    const bool single = line.command == Command::Coefficients;
+    const bool single = line.commandName == "coefficients";
     tableset::WriteRequest request;
     WholeNumber N, n;
     unsigned threads = 0;
@@ -46,12 +46,12 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
         threads = ThreadsOf(line);
         shard = ShardOf(line);
         // Position files are the same in both arithmetics: positions takes none.
-        if (line.command != Command::Positions) arithmetic = ArithmeticOf(line);
+        if (line.commandName != "positions") arithmetic = ArithmeticOf(line);
     } catch (const UsageError& e) { return ReportUsage(io, command, e.what()); }
     request.N = ToOrder(N);
     if (single) request.n = ToOrder(n);
-    request.files = line.command == Command::Coefficients ? tableset::FileKinds::CoefficientFiles
-                    : line.command == Command::Positions  ? tableset::FileKinds::PositionFiles
+    request.files = line.commandName == "coefficients" ? tableset::FileKinds::CoefficientFiles
+                    : line.commandName == "positions"  ? tableset::FileKinds::PositionFiles
                                                           : tableset::FileKinds::Both;
     request.arithmetic = arithmetic.arithmetic;
     request.folder = FolderOf(line);

@@ -6,6 +6,7 @@
 #include <mpi.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -55,6 +56,12 @@ const char* const Help =
     "  -h, --help       show this help\n"
     "  --version        show the version\n";
 
+// The driver's own commands; it runs them itself.
+constexpr std::array<CommandEntry, 2> Commands{{
+    {"all", "--dir --threads --exact --skip-existing --shard --arithmetic"},
+    {"verify", "--dir --threads --exact --shard --arithmetic"},
+}};
+
 struct Context {
     int rank = 0;
     int ranks = 1;
@@ -75,7 +82,7 @@ int Refuse(const Context& context, int status, const std::string& message) {
 std::variant<Job, int> ReadJob(const std::vector<std::string>& args, Context& context) {
     CommandLine line;
     try {
-        line = ReadCommandLine(args);
+        line = ReadCommandLine(args, Commands);
     } catch (const UsageError& e) { return Refuse(context, ExitUsage, e.what()); }
     context.command = line.commandName;
     if (line.version) {
@@ -86,15 +93,12 @@ std::variant<Job, int> ReadJob(const std::vector<std::string>& args, Context& co
         if (context.Leader()) std::cout << Help;
         return ExitOk;
     }
-    if (line.command != Command::All && line.command != Command::Verify)
-        return Refuse(
-            context, ExitUsage,
-            line.command == Command::None ? "a command is needed: all or verify" : "the commands are all and verify");
+    if (line.command == nullptr) return Refuse(context, ExitUsage, "a command is needed: all or verify");
     if (line.shard)
         return Refuse(context, ExitUsage,
                       "--shard does not apply: the ranks share the files among themselves (it is for gaunt-tables)");
     Job job;
-    job.verify = line.command == Command::Verify;
+    job.verify = line.commandName == "verify";
     job.folder = FolderOf(line);
     job.skipExisting = line.skipExisting;
     try {

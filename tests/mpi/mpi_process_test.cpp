@@ -185,7 +185,10 @@ TEST(MpiRuns, AWrongCommandLineIsRefusedOnceWithStatusTwo) {
         std::string message;
     };
     const Case cases[] = {
-        {{"positions", "3"}, "gaunt-tables-mpi positions: the commands are all and verify"},
+        // The driver's own commands only, not those of gaunt-tables.
+        {{"positions", "3"}, "gaunt-tables-mpi: unknown command 'positions': the commands are all and verify\n"},
+        {{"bogus"}, "gaunt-tables-mpi: unknown command 'bogus': the commands are all and verify\n"},
+        {{}, "gaunt-tables-mpi: a command is needed: all or verify\n"},
         {{"all", "3", "--shard", "1/2"}, "gaunt-tables-mpi all: --shard does not apply"},
         {{"all", "21"},
          "gaunt-tables-mpi all: N = 21 is out of range: coefficient tables by the recursion need "
