@@ -64,9 +64,14 @@ std::string UlpLine(const tableset::TableCheck& check) {
     const tableset::UlpFigures& u = check.ulps;
     std::string line = Escaped(check.coefficientFile.filename().string()) + ": " + std::to_string(u.coefficients) +
                        " coefficients; worst deviation ";
-    if (u.worstUlps == std::numeric_limits<std::uint64_t>::max()) line += "at least ";
-    line += std::to_string(u.worstUlps) + (u.worstUlps == 1 ? " ulp" : " ulps");
+    if (u.worstNotFinite)
+        return line + "at " + tableset::IndicesText(u.worstAt) + ", a record that is no finite number";
+    std::string count;
+    for (unsigned __int128 rest = u.worstUlps; count.empty() || rest > 0; rest /= 10)
+        count.insert(count.begin(), static_cast<char>('0' + static_cast<int>(rest % 10)));
+    line += count + (u.worstUlps == 1 ? " ulp" : " ulps");
     if (u.worstUlps > 0) line += " at " + tableset::IndicesText(u.worstAt);
+    if (u.worstOppositeSign) line += ", a record of the opposite sign";
     return line;
 }
 
@@ -75,8 +80,7 @@ std::filesystem::path FolderOf(const CommandLine& line) {
 }
 
 std::string ArithmeticChoice::Spelling(format::Arithmetic other) const {
-    if (named) return "--arithmetic " + std::string(format::ArithmeticName(other));
-    return other == format::Arithmetic::CorrectlyRounded ? "--exact" : "--recursion";
+    return "--arithmetic " + std::string(format::ArithmeticName(other));
 }
 
 ArithmeticChoice ArithmeticOf(const CommandLine& line) {

@@ -49,8 +49,8 @@ struct ArithmeticChoice {
     format::Arithmetic arithmetic = format::Arithmetic::Recursion;
     bool named = false;
 
-    // How the command line asks for `other`: "--arithmetic correctly-rounded",
-    // or the older spelling "--exact" for a line that uses the older ones.
+    // How the command line asks for `other`: "--arithmetic correctly-rounded"
+    // (hints name the current spelling, whichever the line used).
     std::string Spelling(format::Arithmetic other) const;
 };
 

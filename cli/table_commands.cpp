@@ -21,8 +21,7 @@ std::string ResumeHint(tableset::PresentFileUnfit::Holds holds, const Arithmetic
     if (holds == Holds::CorrectlyRoundedValues && !exact)
         return " (" + choice.Spelling(format::Arithmetic::CorrectlyRounded) + " writes correctly rounded ones)";
     if (holds == Holds::RecursionValues && exact)
-        return choice.named ? " (--arithmetic recursion writes the recursion's)"
-                            : " (without --exact the run writes the recursion's)";
+        return " (" + choice.Spelling(format::Arithmetic::Recursion) + " writes the recursion's)";
     return "";
 }
 
@@ -52,7 +51,7 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
     if (single) request.n = ToOrder(n);
     request.files = line.commandName == "coefficients" ? tableset::FileKinds::CoefficientFiles
                     : line.commandName == "positions"  ? tableset::FileKinds::PositionFiles
-                                                          : tableset::FileKinds::Both;
+                                                       : tableset::FileKinds::Both;
     request.arithmetic = arithmetic.arithmetic;
     request.folder = FolderOf(line);
     request.skipExisting = line.skipExisting;

@@ -44,7 +44,7 @@ public:
                 << (filesInstead_ == 1 ? "the coefficient file holds"
                                        : "the " + std::to_string(filesInstead_) + " coefficient files hold")
                 << " correctly rounded values, not the window's recursion values: the set looks correctly "
-                   "rounded, and '--arithmetic correctly-rounded' (or --exact) checks it as such\n";
+                   "rounded, and '--arithmetic correctly-rounded' checks it as such\n";
         held_.clear();
         holding_ = false;
     }

@@ -155,9 +155,9 @@ TEST(Process, AnInterruptedSetResumesOnlyInItsOwnArithmetic) {
     };
     for (const Case& c :
          {Case{"--exact", "holds correctly rounded values; this run writes the window's recursion values;",
-               "nothing was written (--exact writes correctly rounded ones)\n"},
+               "nothing was written (--arithmetic correctly-rounded writes correctly rounded ones)\n"},
           Case{"", "holds the window's recursion values; this run writes correctly rounded values;",
-               "nothing was written (without --exact the run writes the recursion's)\n"}}) {
+               "nothing was written (--arithmetic recursion writes the recursion's)\n"}}) {
         const std::string first = c.first;
         const std::string second = first.empty() ? "--exact" : "";
         SCOPED_TRACE(first.empty() ? "interrupted by the recursion" : "interrupted correctly rounded");

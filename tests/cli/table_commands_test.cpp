@@ -71,7 +71,8 @@ TEST_F(TableCommands, RefusalsNameTheArgumentTheValueAndTheRange) {
         {{"coefficients", "21", "1"},
          2,
          "gaunt-tables coefficients: N = 21 is out of range: coefficient tables by the recursion need 1 <= N <= 20 "
-         "(beyond, its accuracy test fails); --exact writes correctly rounded tables up to N = 214"},
+         "(beyond, its accuracy test fails);"
+         " --arithmetic correctly-rounded writes correctly rounded tables up to N = 214"},
         {{"all", "215", "--exact"},
          2,
          "N = 215 is out of range: correctly rounded coefficient tables need 1 <= N <= 214"},
@@ -105,7 +106,8 @@ TEST_F(TableCommands, RangeMessagesInFull) {
          "1 <= N <= 20 (beyond, its accuracy test fails)\n(see 'gaunt-tables verify --help')\n"},
         {{"verify", "100", "--dir", folder},
          "gaunt-tables verify: N = 100 is out of range: coefficient tables by the recursion need 1 <= N <= 20 "
-         "(beyond, its accuracy test fails); --exact checks correctly rounded sets up to N = 214\n"
+         "(beyond, its accuracy test fails); --arithmetic correctly-rounded checks correctly rounded sets up to N = "
+         "214\n"
          "(see 'gaunt-tables verify --help')\n"},
         {{"all", "--dir", folder, "--", "-3000000000"},
          "gaunt-tables all: N = -3000000000 is out of range: coefficient tables by the recursion need "
@@ -228,11 +230,11 @@ TEST_F(TableCommands, AResumeRefusesFilesOfAnotherSet) {
         {{"all", "3", "--skip-existing"},
          [](const fs::path& d) { WriteExactReferenceCoefficients(3, 2, d / CoefficientName(3, 2)); },
          " holds correctly rounded values; this run writes the window's recursion values; nothing was written "
-         "(--exact writes correctly rounded ones)\n"},
+         "(--arithmetic correctly-rounded writes correctly rounded ones)\n"},
         {{"coefficients", "3", "2", "--exact", "--skip-existing"},
          [](const fs::path& d) { WriteReferenceCoefficients(3, 2, d / CoefficientName(3, 2)); },
          " holds the window's recursion values; this run writes correctly rounded values; nothing was written "
-         "(without --exact the run writes the recursion's)\n"},
+         "(--arithmetic recursion writes the recursion's)\n"},
         {{"all", "3", "--skip-existing"},
          [](const fs::path& d) {
              WriteFile(d / CoefficientName(3, 2), {1, 2, 3});

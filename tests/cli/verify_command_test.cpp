@@ -112,10 +112,31 @@ TEST_F(CorrectlyRoundedVerify, EachFileGetsItsWorstDeviationInUlps) {
     EXPECT_TRUE(Contains(nudged.err, "DEFECT Vorlane_3_2.dat: 1 record not the correctly rounded value")) << nudged.err;
 }
 
+// A record whose sign is flipped lies far from its value: the line says
+// so and counts the distance in full, through zero.
+TEST_F(CorrectlyRoundedVerify, ARecordOfTheOppositeSignIsNamedSo) {
+    const fs::path file = dir.path() / CoefficientName(N, 2);
+    std::vector<unsigned char> bytes = ReadFile(file);
+    bytes[9] ^= 0x80;  // the sign bit of record 0
+    WriteFile(file, bytes);
+    const CliResult flipped = Run({"--arithmetic", "correctly-rounded"});
+    EXPECT_EQ(flipped.status, 1);
+    const std::string head = "Vorlane_3_2.dat: 168 coefficients; worst deviation ";
+    const std::size_t at = flipped.out.find(head);
+    ASSERT_NE(at, std::string::npos) << flipped.out;
+    const std::string line = flipped.out.substr(at + head.size(), flipped.out.find('\n', at) - at - head.size());
+    EXPECT_EQ(line.substr(line.find(' ')), " ulps at a(-2,2,-1,1,3), a record of the opposite sign") << line;
+    // a(-2,2,-1,1,3) lies between 2^-8 and 1: 2 x (16374 .. 16383) x 2^63 values apart.
+    const std::string count = line.substr(0, line.find(' '));
+    EXPECT_EQ(count.find_first_not_of("0123456789"), std::string::npos) << line;
+    EXPECT_EQ(count.size(), 24u) << line;
+    EXPECT_EQ(line.find("at least"), std::string::npos) << line;
+}
+
 TEST_F(CorrectlyRoundedVerify, CheckedAsTheRecursionsItGetsOneHint) {
     const std::string hint =
         "gaunt-tables verify: the 3 coefficient files hold correctly rounded values, not the window's recursion "
-        "values: the set looks correctly rounded, and '--arithmetic correctly-rounded' (or --exact) checks it as "
+        "values: the set looks correctly rounded, and '--arithmetic correctly-rounded' checks it as "
         "such\n";
     const CliResult plain = Run();
     EXPECT_EQ(plain.status, 1);

@@ -192,7 +192,8 @@ TEST(MpiRuns, AWrongCommandLineIsRefusedOnceWithStatusTwo) {
         {{"all", "3", "--shard", "1/2"}, "gaunt-tables-mpi all: --shard does not apply"},
         {{"all", "21"},
          "gaunt-tables-mpi all: N = 21 is out of range: coefficient tables by the recursion need "
-         "1 <= N <= 20 (beyond, its accuracy test fails); --exact writes correctly rounded tables"},
+         "1 <= N <= 20 (beyond, its accuracy test fails);"
+         " --arithmetic correctly-rounded writes correctly rounded tables"},
         {{"verify", "x"}, "gaunt-tables-mpi verify: N = 'x' is not a whole number"},
     };
     for (const Case& c : cases) {
