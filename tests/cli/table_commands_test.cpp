@@ -216,6 +216,25 @@ TEST_F(TableCommands, ShardsMakeTheSetAndVerifyShardByShard) {
     EXPECT_EQ(Listing(), one.Entries());
 }
 
+// Shards of one set share its arithmetic: a shard finds the files the
+// other shards left in the folder and refuses, before writing anything,
+// to add files of the other arithmetic to them.
+TEST_F(TableCommands, AShardRefusesToMixArithmeticsInTheFolder) {
+    ASSERT_EQ(RunCli(In({"all", "6", "--shard", "1/2"})).status, 0);
+    const std::vector<std::string> before = Listing();
+    const CliResult mixed = RunCli(In({"all", "6", "--arithmetic", "correctly-rounded", "--shard", "2/2"}));
+    EXPECT_EQ(mixed.status, 1);
+    EXPECT_TRUE(Contains(mixed.err, " holds the window's recursion values; this run writes correctly rounded values; "))
+        << mixed.err;
+    EXPECT_TRUE(Contains(mixed.err, "nothing was written (--arithmetic recursion writes the recursion's)\n"))
+        << mixed.err;
+    EXPECT_EQ(Listing(), before) << "nothing was written";
+    // The same arithmetic completes the set.
+    const CliResult second = RunCli(In({"all", "6", "--shard", "2/2"}));
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(RunCli(In({"verify", "6"})).status, 0);
+}
+
 // A resume keeps only files of the set it writes: a file of the other
 // arithmetic, of the wrong size or of zeros stops it before it writes
 // anything, and the message says what the file holds and, for the other
