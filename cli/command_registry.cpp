@@ -15,8 +15,8 @@ std::span<const CommandEntry> GauntTablesCommands() {
          CoefficientHelp},
         {"coefficients", "--dir --threads --exact --skip-existing --arithmetic", WriteCommand, CoefficientsHelp},
         {"positions", "--dir --threads --skip-existing", WriteCommand, PositionsHelp},
-        {"all", "--dir --threads --exact --skip-existing --shard --arithmetic", WriteCommand, AllHelp},
-        {"verify", "--dir --threads --exact --shard --arithmetic", VerifyCommand, VerifyHelp},
+        {"all", "--dir --threads --exact --skip-existing --shard --arithmetic --quiet", WriteCommand, AllHelp},
+        {"verify", "--dir --threads --exact --shard --arithmetic --quiet", VerifyCommand, VerifyHelp},
         {"translation", "--format --wave --normalization", TranslationCommand, TranslationHelp},
     }};
     return commands;

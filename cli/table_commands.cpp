@@ -1,5 +1,7 @@
 // gaunt-tables coefficients N n | positions N | all N: the table-set
 // library's writer, with the command line's own messages.
+#include <chrono>
+
 #include "command_support.h"
 #include "commands.h"
 #include "stop_signals.h"
@@ -58,8 +60,9 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
     request.shard = shard;
 
     tableset::WriteReport report;
+    const auto start = std::chrono::steady_clock::now();
     {
-        const TableRun run(io, threads, "files");
+        const TableRun run(io, threads, "files", command, line.quiet);
         try {
             report = tableset::WriteTables(request, run.control());
         } catch (const tableset::OrderOutOfRange& e) {
@@ -85,6 +88,15 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
                << (report.written.size() == 1 ? " stays" : " stay") << " in " << Escaped(request.folder.string())
                << '\n';
         return ExitSignalBase + signal;
+    }
+    // all ends with what it did, for the logs of long runs.
+    if (command == "all" && !line.quiet) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::string present =
+            report.skipped.empty() ? std::string() : ", " + std::to_string(report.skipped.size()) + " present already";
+        io.err << SummaryLine("gaunt-tables all" + ShardText(shard), report.written.size(), "written",
+                              BytesOf(report.written), seconds, request.arithmetic, present)
+               << '\n';
     }
     return ExitOk;
 }

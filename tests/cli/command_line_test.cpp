@@ -104,7 +104,7 @@ TEST(CommandLine, OptionErrorsInItsOwnWords) {
     };
     const std::string programOptions =
         "--dir, --format, --threads, --exact, --recursion, --batch, --skip-existing, --kind, --wave, "
-        "--normalization, --shard, --arithmetic, --fraction, --help and --version";
+        "--normalization, --shard, --arithmetic, --fraction, --quiet, --help and --version";
     const Case cases[] = {
         {{"-V"},
          "gaunt-tables: unknown option '-V': the options are " + programOptions + "\n(see 'gaunt-tables --help')\n"},
@@ -112,7 +112,7 @@ TEST(CommandLine, OptionErrorsInItsOwnWords) {
          "gaunt-tables: unknown option '--foo': the options are " + programOptions + "\n(see 'gaunt-tables --help')\n"},
         {{"all", "3", "--bogus=1"},
          "gaunt-tables all: unknown option '--bogus': the options of all are --dir, --threads, --exact, "
-         "--skip-existing, --shard, --arithmetic, --help and --version\n(see 'gaunt-tables all --help')\n"},
+         "--skip-existing, --shard, --arithmetic, --quiet, --help and --version\n(see 'gaunt-tables all --help')\n"},
         {{"--threads", "2", "positions", "-x", "3"},
          "gaunt-tables positions: unknown option '-x': the options of positions are --dir, --threads, "
          "--skip-existing, --help and --version\n(see 'gaunt-tables positions --help')\n"},

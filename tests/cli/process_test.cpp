@@ -3,6 +3,8 @@
 // a run, and what they leave on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -288,7 +290,8 @@ TEST(Process, SignalsIgnoredAtStartStayIgnored) {
     close(output[0]);
 }
 
-// A table run under nohup goes on to the end when the terminal hangs up.
+// A table run under nohup goes on to the end when the terminal hangs up,
+// and its log ends with the summary.
 TEST(Process, ARunUnderNohupOutlivesAHangup) {
     gaunt::cli::ScratchDir dir;
     const Child child({"all", "20", "--threads", "1", "--dir", dir.path()}, {.ignored = {SIGHUP, SIGINT}});
@@ -297,7 +300,10 @@ TEST(Process, ARunUnderNohupOutlivesAHangup) {
     child.Signal(SIGINT);
     const Finished run = child.Wait();
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    // Its log holds what the run did, in one line.
+    EXPECT_TRUE(run.err.starts_with("gaunt-tables all: 40 files written, ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with(" s, arithmetic recursion\n")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(RunToEnd({"verify", "20", "--dir", dir.path()}).status, 0);
 }
 

@@ -278,12 +278,57 @@ TEST_F(TableCommands, AResumeRefusesFilesOfAnotherSet) {
     }
 }
 
-TEST_F(TableCommands, ProgressOnATerminalOnly) {
-    const CliResult run = RunCli(In({"all", "2"}), "", /*terminal=*/true);
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(Contains(run.err, "[100%] 4 of 4 files done")) << run.err;
-    ASSERT_GE(run.err.size(), 4u);
-    EXPECT_EQ(run.err.substr(run.err.size() - 4), "\r\033[K") << "the line is cleared at the end";
+// all ends with one line on standard error: the files, their bytes, the
+// time and the arithmetic. Its progress is a line rewritten in place on a
+// terminal, plain lines in a log (here at every report: the interval is the
+// test's); --quiet silences both.
+TEST_F(TableCommands, ProgressAndTheClosingSummary) {
+    const auto summary = [&](const std::string& err, const char* arithmetic) {
+        std::uintmax_t bytes = 0;
+        for (const std::string& name : Listing()) bytes += fs::file_size(dir.path() / name);
+        std::string grouped = std::to_string(bytes);
+        for (std::ptrdiff_t at = std::ssize(grouped) - 3; at > 0; at -= 3)
+            grouped.insert(static_cast<std::size_t>(at), ",");
+        const std::size_t start = err.rfind("gaunt-tables all: 4 files written, ");
+        EXPECT_NE(start, std::string::npos) << err;
+        if (start == std::string::npos) return;
+        const std::string line = err.substr(start);
+        EXPECT_TRUE(Contains(line, " (" + grouped + " bytes) in ")) << line;
+        EXPECT_EQ(line.substr(line.find(" s, arithmetic ")), std::string(" s, arithmetic ") + arithmetic + "\n")
+            << line;
+    };
+    const auto clear = [&] {
+        for (const std::string& name : Listing()) fs::remove(dir.path() / name);
+    };
+
+    const CliResult terminal = RunCli(In({"all", "2"}), "", /*terminal=*/true);
+    ASSERT_EQ(terminal.status, 0) << terminal.err;
+    EXPECT_TRUE(Contains(terminal.err, "[100%] 4 of 4 files done")) << terminal.err;
+    EXPECT_TRUE(Contains(terminal.err, "\r\033[Kgaunt-tables all: 4 files written")) << "the line is cleared first";
+    summary(terminal.err, "recursion");
+
+    clear();
+    setenv("GAUNT_TABLES_PROGRESS_INTERVAL", "0", 1);
+    const CliResult log = RunCli(In({"all", "2", "--arithmetic", "correctly-rounded"}));
+    unsetenv("GAUNT_TABLES_PROGRESS_INTERVAL");
+    ASSERT_EQ(log.status, 0) << log.err;
+    EXPECT_EQ(log.err.find('\r'), std::string::npos) << "no terminal control in a log";
+    EXPECT_TRUE(Contains(log.err, "gaunt-tables all: 4/4 files done, 100% of the work at ")) << log.err;
+    EXPECT_TRUE(Contains(log.err, "% a minute\n")) << log.err;
+    summary(log.err, "correctly-rounded");
+
+    clear();
+    const CliResult logWithoutProgress = RunCli(In({"all", "2"}));
+    EXPECT_EQ(logWithoutProgress.err.find("files done"), std::string::npos) << "at most one line every 10 s";
+
+    for (const bool onTerminal : {true, false}) {
+        clear();
+        setenv("GAUNT_TABLES_PROGRESS_INTERVAL", "0", 1);
+        const CliResult quiet = RunCli(In({"all", "2", "--quiet"}), "", onTerminal);
+        unsetenv("GAUNT_TABLES_PROGRESS_INTERVAL");
+        EXPECT_EQ(quiet.status, 0);
+        EXPECT_EQ(quiet.out + quiet.err, "");
+    }
 }
 
 // Correctly rounded files: the evaluator's values record for record, in the

@@ -18,12 +18,38 @@ protected:
     void SetUp() override {
         for (int n = 1; n <= N; ++n) WriteReferenceTable(N, n, dir.path());
     }
-    CliResult Run(std::vector<std::string> extra = {}) const {
+    // Without the closing summary unless `extra` asks for it: the tests
+    // compare the error stream's every line.
+    CliResult Run(std::vector<std::string> extra = {}, bool quiet = true) const {
         std::vector<std::string> args{"verify", std::to_string(N), "--dir", dir.path().string()};
+        if (quiet) args.push_back("--quiet");
         args.insert(args.end(), extra.begin(), extra.end());
         return RunCli(args);
     }
 };
+
+// verify ends with one line on standard error, after its results and
+// defects: the files checked, their bytes, the time and the arithmetic.
+TEST_F(Verify, EndsWithASummaryUnlessQuiet) {
+    const CliResult sound = Run({}, false);
+    EXPECT_EQ(sound.status, 0);
+    EXPECT_TRUE(sound.err.starts_with("gaunt-tables verify: 6 files checked, ")) << sound.err;
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) bytes += entry.file_size();
+    std::string grouped = std::to_string(bytes);
+    for (std::ptrdiff_t at = std::ssize(grouped) - 3; at > 0; at -= 3)
+        grouped.insert(static_cast<std::size_t>(at), ",");
+    EXPECT_TRUE(Contains(sound.err, "(" + grouped + " bytes) in ")) << sound.err;
+    EXPECT_TRUE(sound.err.ends_with(" s, arithmetic recursion\n")) << sound.err;
+    EXPECT_EQ(std::count(sound.err.begin(), sound.err.end(), '\n'), 1);
+
+    fs::remove(dir.path() / gaunt::positions::PositionFileName(N, 2));
+    const CliResult defect = Run({"--arithmetic", "recursion"}, false);
+    EXPECT_EQ(defect.status, 1);
+    EXPECT_TRUE(Contains(defect.err, "missing in " + dir.path().string() + "\ngaunt-tables verify: 6 files checked, "))
+        << defect.err;
+    EXPECT_EQ(Run({}, true).err, "DEFECT Tessaly_3_2.dat: missing in " + dir.path().string() + "\n");
+}
 
 TEST_F(Verify, ASoundSetPrintsItsFiguresAndExitsZero) {
     const CliResult run = Run();

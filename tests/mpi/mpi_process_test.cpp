@@ -151,10 +151,18 @@ TEST(MpiRuns, TheSetAndItsCheckAreThoseOfOneProcess) {
         const Finished written = RunJob(in(all, ranks));
         ASSERT_EQ(written.status, 0) << written.err;
         EXPECT_TRUE(Contains(written.out, "files written by 3 ranks")) << written.out;
+        // Rank 0 ends the log with the run's summary, once.
+        const std::string summary = "gaunt-tables-mpi all: " + std::to_string(2 * std::stoi(c.N)) + " files written, ";
+        EXPECT_TRUE(Contains(written.err, summary)) << written.err;
+        EXPECT_EQ(written.err.find(summary), written.err.rfind(summary)) << written.err;
+        EXPECT_TRUE(Contains(written.err, std::string(" s, arithmetic ") +
+                                              (c.exact.empty() ? "recursion" : "correctly-rounded") + " by 3 ranks\n"))
+            << written.err;
         ASSERT_EQ(RunJob(in(all, one), {.mpi = false}).status, 0);
         ExpectSameFiles(ranks, one);
 
-        std::vector<std::string> verify{"verify", c.N};
+        // Quiet: the lines of the check alone, without the closing summaries.
+        std::vector<std::string> verify{"verify", c.N, "--quiet"};
         verify.insert(verify.end(), c.exact.begin(), c.exact.end());
         const Finished mpiCheck = RunJob(in(verify, ranks));
         const Finished check = RunJob(in(verify, ranks), {.mpi = false});
