@@ -255,7 +255,7 @@ const char* const TranslationHelp =
     "precision (their values range far beyond double's at high orders), and each\n"
     "real and imaginary part is printed with the fewest digits that read back as\n"
     "the same extended value. For example (kd = 1.75, theta = 0.875, phi = 0.5):\n"
-    "  $ gaunt-tables translation 1 1 1 1 1.75 0.875 0.5\n"
+    "  gaunt-tables translation 1 1 1 1 1.75 0.875 0.5\n"
     "  A(1,1,1,1) = 5.5279022012642142466e-01 + 1.5803428243397257237e-01 i\n"
     "  B(1,1,1,1) = 4.8466563139054141135e-01 + 4.0686290611243345778e-01 i\n"
     "\n"

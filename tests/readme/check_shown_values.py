@@ -2,8 +2,10 @@
 the program's own output for the arguments stated with it, compared at test
 time (not with strings kept here):
 
-- a help text's example: a line "  $ gaunt-tables ARGS" followed by the
-  lines it prints, indented alike;
+- a help text's example: after a line ending "For example ...:", an
+  indented line "gaunt-tables ARGS" followed by
+  the lines it prints, indented alike (no "$": help2man makes the help a
+  manual page);
 - the worked values of docs/translation-coefficients.md: each table row
   names A or B and (m, n, mu, nu), and the heading states kd, theta and phi;
   its cells hold what 'gaunt-tables translation' prints after " = " for the
@@ -37,13 +39,14 @@ def help_examples(program):
     for command in COMMANDS:
         text = run(program, [command, "--help"] if command else ["--help"]).splitlines()
         for i, line in enumerate(text):
-            match = re.match(r"^(\s+)\$ gaunt-tables (.*)$", line)
-            if not match:
+            match = re.match(r"^(\s+)gaunt-tables (.*)$", line)
+            if not match or i == 0 or not re.search(r"for example\b.*:$", text[i - 1], re.I):
                 continue
             indent, args = match.group(1), match.group(2).split()
             shown = []
             for following in text[i + 1:]:
-                if not following.startswith(indent) or following.strip().startswith("$") or not following.strip():
+                if not following.startswith(indent + following.strip()[:1]) or not following.strip() \
+                        or following.strip().startswith("gaunt-tables "):
                     break
                 shown.append(following[len(indent):])
             printed = run(program, args).splitlines()
@@ -114,7 +117,7 @@ def main(program, docs, *flags):
     values, more = docs_values(program, docs, update)
     failures += more
     if examples == 0:
-        failures.append("no help example ('  $ gaunt-tables ...') found")
+        failures.append("no help example ('  gaunt-tables ...') found")
     if failures:
         sys.exit("FAIL:\n" + "\n".join(failures))
     print(f"ok: {examples} help examples and {values} worked values are the program's output")
