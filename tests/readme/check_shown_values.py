@@ -6,13 +6,16 @@ time (not with strings kept here):
   indented line "gaunt-tables ARGS" followed by
   the lines it prints, indented alike (no "$": help2man makes the help a
   manual page);
+- in the README, a line shown as "`gaunt-tables ARGS` prints `LINE`"
+  (the two may stand on different lines of the paragraph): LINE is a line
+  of that output;
 - the worked values of docs/translation-coefficients.md: each table row
   names A or B and (m, n, mu, nu), and the heading states kd, theta and phi;
   its cells hold what 'gaunt-tables translation' prints after " = " for the
   outgoing and the regular wave; the line of Xu's form likewise with
   --normalization xu.
 
-    check_shown_values.py GAUNT_TABLES DOCS_DIR [--update]
+    check_shown_values.py GAUNT_TABLES DOCS_DIR README [--update]
 
 --update writes the program's output into the docs instead of comparing
 (after a change of the values' last digits, say).
@@ -102,6 +105,18 @@ def docs_values(program, docs, update):
     return values, failures
 
 
+def readme_lines(program, readme):
+    """The README's "`gaunt-tables ARGS` prints `LINE`", checked."""
+    text = open(readme, encoding="utf-8").read()
+    failures, shown = [], 0
+    for match in re.finditer(r"`gaunt-tables ([^`]+)`\s+prints\s+`([^`]+)`", text):
+        shown += 1
+        args, line = match.group(1).split(), re.sub(r"\s+", " ", match.group(2))
+        if line not in run(program, args).splitlines():
+            failures.append(f"the README shows 'gaunt-tables {match.group(1)}' printing '{line}', which it does not")
+    return shown, failures
+
+
 def xu_block(lines, i):
     """Whether line i continues the paragraph of Xu's form."""
     while i >= 0 and lines[i].strip():
@@ -111,19 +126,23 @@ def xu_block(lines, i):
     return False
 
 
-def main(program, docs, *flags):
+def main(program, docs, readme, *flags):
     update = "--update" in flags
     examples, failures = help_examples(program)
     values, more = docs_values(program, docs, update)
     failures += more
+    lines, more = readme_lines(program, readme)
+    failures += more
+    if lines == 0:
+        failures.append("no line of the README shown as '`gaunt-tables ...` prints `...`'")
     if examples == 0:
         failures.append("no help example ('  gaunt-tables ...') found")
     if failures:
         sys.exit("FAIL:\n" + "\n".join(failures))
-    print(f"ok: {examples} help examples and {values} worked values are the program's output")
+    print(f"ok: {examples} help examples, {values} worked values and {lines} README lines are the program's output")
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 4:
         sys.exit(__doc__)
     main(*sys.argv[1:])
