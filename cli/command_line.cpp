@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -98,6 +100,78 @@ std::vector<std::string_view> CommandNames(std::span<const CommandEntry> command
     return names;
 }
 
+// Reads the words in the program's own terms before CLI11 does: refuses in
+// the program's words an unknown command, an unknown option, an option
+// without its value or a flag with one, and an option given twice. Returns
+// the words as CLI11 is to read them: each option as "--name" (and its
+// value), then the command, then "--" and the command's arguments,
+// so that a number such as "-.5" is never taken for an option.
+std::vector<std::string> CheckedWords(const std::vector<std::string>& args, std::span<const CommandEntry> commands) {
+    std::vector<std::string> options;
+    std::vector<std::string> arguments;
+    std::vector<std::pair<const OptionEntry*, std::string>> values;  // the options with a value, as given
+    const CommandEntry* command = nullptr;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || !IsOptionWord(word)) {
+            if (command != nullptr) {
+                arguments.push_back(word);
+                continue;
+            }
+            command = CommandNamed(commands, word);
+            if (command == nullptr)
+                throw UsageError("unknown command '" + word + "': the commands are " +
+                                 Listed(CommandNames(commands), "and"));
+            continue;
+        }
+        const std::string commandName = command != nullptr ? std::string(command->name) : std::string();
+        const std::size_t equals = word.find('=');
+        const std::string_view name = std::string_view(word).substr(0, equals);
+        const OptionEntry* option = OptionNamed(name);
+        if (option == nullptr || (command == nullptr && !Takes(nullptr, commands, name)))
+            throw UsageError("unknown option '" + std::string(name) + "': the options " +
+                                 (command != nullptr ? "of " + commandName + " " : std::string()) + "are " +
+                                 OptionList(command, commands),
+                             commandName);
+        if (option->value == nullptr) {
+            if (equals != std::string::npos)
+                throw UsageError(std::string(name) + " takes no value, got '" + word.substr(equals + 1) + "'",
+                                 commandName);
+            options.push_back(std::string(option->name));
+            continue;
+        }
+        std::string value;
+        if (equals != std::string::npos) {
+            value = word.substr(equals + 1);
+        } else {
+            if (i + 1 == args.size() || args[i + 1] == "--")
+                throw UsageError(std::string(name) + " needs a value: " + option->value, commandName);
+            value = args[++i];
+        }
+        for (const auto& [earlier, earlierValue] : values)
+            if (earlier == option)
+                throw UsageError(std::string(name) + " is given twice, as '" + earlierValue + "' and as '" + value +
+                                     "': give it once",
+                                 commandName);
+        values.emplace_back(option, value);
+        // Two words: CLI11 takes the word after an option needing a value as
+        // that value whatever it looks like, and reads "--name=" as no value.
+        options.push_back(std::string(option->name));
+        options.push_back(value);
+    }
+    if (command != nullptr) {
+        options.push_back(std::string(command->name));
+        options.push_back("--");
+        options.insert(options.end(), arguments.begin(), arguments.end());
+    }
+    return options;
+}
+
 }  // namespace
 
 bool CommandEntry::Takes(std::string_view option) const {
@@ -110,68 +184,60 @@ bool CommandEntry::Takes(std::string_view option) const {
 }
 
 CommandLine ReadCommandLine(const std::vector<std::string>& args, std::span<const CommandEntry> commands) {
+    const std::vector<std::string> words = CheckedWords(args, commands);
     CommandLine line;
-    // The options as given, in the order of the words, for the checks
-    // against the command once it is known.
-    std::vector<const OptionEntry*> given;
-    bool optionsEnded = false;
-    bool commandSeen = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (!optionsEnded && word == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (optionsEnded || !IsOptionWord(word)) {
-            if (commandSeen) {
-                line.arguments.push_back(word);
-                continue;
-            }
-            commandSeen = true;
-            line.command = CommandNamed(commands, word);
-            if (line.command == nullptr)
-                throw UsageError("unknown command '" + word + "': the commands are " +
-                                 Listed(CommandNames(commands), "and"));
-            line.commandName = line.command->name;
-            continue;
-        }
-        const std::size_t equals = word.find('=');
-        const std::string_view name = std::string_view(word).substr(0, equals);
-        const OptionEntry* option = OptionNamed(name);
-        if (option == nullptr || (line.command == nullptr && !Takes(nullptr, commands, name)))
-            throw UsageError("unknown option '" + std::string(name) + "': the options " +
-                                 (line.command != nullptr ? "of " + line.commandName + " " : std::string()) + "are " +
-                                 OptionList(line.command, commands),
-                             line.commandName);
-        given.push_back(option);
-        if (option->value == nullptr) {
-            if (equals != std::string::npos)
-                throw UsageError(std::string(name) + " takes no value, got '" + word.substr(equals + 1) + "'",
-                                 line.commandName);
-            line.*(option->flag) = true;
-            continue;
-        }
-        std::string value;
-        if (equals != std::string::npos) {
-            value = word.substr(equals + 1);
-        } else {
-            if (i + 1 == args.size() || args[i + 1] == "--")
-                throw UsageError(std::string(name) + " needs a value: " + option->value, line.commandName);
-            value = args[++i];
-        }
-        std::optional<std::string>& kept = line.*(option->text);
-        if (kept)
-            throw UsageError(
-                std::string(name) + " is given twice, as '" + *kept + "' and as '" + value + "': give it once",
-                line.commandName);
-        kept = value;
+
+    // Every option belongs to the program, and the commands let what they do
+    // not know fall through to it, so an option reads the same before and
+    // after the command; which command takes which option is checked below.
+    CLI::App app;
+    app.set_help_flag();
+    std::vector<std::pair<const OptionEntry*, CLI::Option*>> parsed;
+    std::vector<std::string> values(Options.size());
+    for (std::size_t i = 0; i < Options.size(); ++i) {
+        const OptionEntry& option = Options[i];
+        if (option.name == "-h") continue;  // a second name of --help
+        const std::string names = option.name == "--help" ? "-h,--help" : std::string(option.name);
+        CLI::Option* added =
+            option.value == nullptr ? app.add_flag(names, line.*(option.flag)) : app.add_option(names, values[i]);
+        // Checked in CheckedWords; CLI11 refuses what slips through.
+        added->multi_option_policy(option.value == nullptr ? CLI::MultiOptionPolicy::TakeLast
+                                                           : CLI::MultiOptionPolicy::Throw);
+        parsed.emplace_back(&option, added);
     }
+    std::vector<std::pair<const CommandEntry*, CLI::App*>> subcommands;
+    for (const CommandEntry& entry : commands) {
+        CLI::App* sub = app.add_subcommand(std::string(entry.name));
+        sub->set_help_flag();
+        sub->fallthrough();
+        sub->add_option("arguments", line.arguments);
+        subcommands.emplace_back(&entry, sub);
+    }
+
+    // CLI11 takes its words last first.
+    std::vector<std::string> reversed(words.rbegin(), words.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        std::string command;
+        for (const auto& [entry, sub] : subcommands)
+            if (sub->parsed()) command = entry->name;
+        throw UsageError(e.what(), command);
+    }
+
+    for (std::size_t i = 0; i < Options.size(); ++i)
+        if (Options[i].text != nullptr && app.count(std::string(Options[i].name)) > 0)
+            line.*(Options[i].text) = values[i];
+    for (const auto& [entry, sub] : subcommands)
+        if (sub->parsed()) {
+            line.command = entry;
+            line.commandName = entry->name;
+        }
     if (line.help || line.version || line.command == nullptr) return line;
-    for (const OptionEntry& option : Options)
-        for (const OptionEntry* typed : given)
-            if (typed == &option && !line.command->Takes(option.name) && !EveryCommandTakes(option.name))
-                throw UsageError(std::string(option.name) + " does not apply to the command " + line.commandName,
-                                 line.commandName);
+    for (const auto& [option, added] : parsed)
+        if (added->count() > 0 && !line.command->Takes(option->name) && !EveryCommandTakes(option->name))
+            throw UsageError(std::string(option->name) + " does not apply to the command " + line.commandName,
+                             line.commandName);
     return line;
 }
 

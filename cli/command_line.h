@@ -1,6 +1,6 @@
 #pragma once
 // The words of a gaunt-tables command line: the command, its arguments and
-// its options. Options may stand before or after the
+// its options, read by CLI11. Options may stand before or after the
 // command; "--" ends the options, so that "coefficient -- -1 2 0 1 1" reads
 // -1 as the first index; every option is checked against the command it is
 // given to.
