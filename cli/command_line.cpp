@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <clocale>
@@ -17,63 +18,47 @@ namespace gaunt::cli {
 
 namespace {
 
-// The commands, as bits of the set of commands an option applies to.
-enum CommandBit : unsigned {
-    CoefficientBit = 1,
-    CoefficientsBit = 2,
-    PositionsBit = 4,
-    AllBit = 8,
-    VerifyBit = 16,
-    TranslationBit = 32,
-};
-
-struct CommandEntry {
-    const char* name;
-    Command command;
-    CommandBit bit;
-};
-
-constexpr std::array<CommandEntry, 6> Commands{{
-    {"coefficient", Command::Coefficient, CoefficientBit},
-    {"coefficients", Command::Coefficients, CoefficientsBit},
-    {"positions", Command::Positions, PositionsBit},
-    {"all", Command::All, AllBit},
-    {"verify", Command::Verify, VerifyBit},
-    {"translation", Command::Translation, TranslationBit},
-}};
-
-constexpr unsigned TableBits = CoefficientsBit | PositionsBit | AllBit | VerifyBit;
-constexpr unsigned ComputingBits = CoefficientBit | CoefficientsBit | AllBit | VerifyBit;
-constexpr unsigned EveryBit = TableBits | CoefficientBit | TranslationBit;
-
-// Every option of the program: what its value is (for "--dir needs a
-// value: ..."; none for a flag) and the commands that take it. An option
-// given to another command is refused in this order.
+// Every option of the programs: what its value is (for "--dir needs a
+// value: ..."; none for a flag) and where the line keeps it. Messages list
+// options in this order.
 struct OptionEntry {
     std::string_view name;
     const char* value;
-    unsigned commands;
+    std::optional<std::string> CommandLine::*text = nullptr;
+    bool CommandLine::*flag = nullptr;
 };
 
-constexpr std::array<OptionEntry, 17> Options{{
-    {"--dir", "the folder of the table set", TableBits},
-    {"--format", "text, csv, json or json-array", CoefficientBit | TranslationBit},
-    {"--threads", "the number of threads, 1 to 256", TableBits},
-    {"--exact", nullptr, ComputingBits},
-    {"--recursion", nullptr, CoefficientBit},
-    {"--batch", nullptr, CoefficientBit},
-    {"--skip-existing", nullptr, CoefficientsBit | PositionsBit | AllBit},
-    {"--kind", "a, b or b-hat", CoefficientBit},
-    {"--wave", format::WaveChoices.data(), TranslationBit},
-    {"--normalization", format::NormalizationChoices.data(), TranslationBit},
-    {"--check", nullptr, TranslationBit},
-    {"--shard", "K/M, shard K of M of the set", AllBit | VerifyBit},
-    {"--arithmetic", "correctly-rounded or recursion", ComputingBits},
-    {"--fraction", nullptr, CoefficientBit},
-    {"--help", nullptr, EveryBit},
-    {"-h", nullptr, EveryBit},
-    {"--version", nullptr, EveryBit},
+const std::array<OptionEntry, 18> Options{{
+    {"--dir", "the folder of the table set", &CommandLine::dir},
+    {"--format", "text, csv, json or json-array", &CommandLine::format},
+    {"--threads", "the number of threads, 1 to 256", &CommandLine::threads},
+    {"--exact", nullptr, nullptr, &CommandLine::exact},
+    {"--recursion", nullptr, nullptr, &CommandLine::recursion},
+    {"--batch", nullptr, nullptr, &CommandLine::batch},
+    {"--skip-existing", nullptr, nullptr, &CommandLine::skipExisting},
+    {"--kind", "a, b or b-hat", &CommandLine::kind},
+    {"--wave", format::WaveChoices.data(), &CommandLine::wave},
+    {"--normalization", format::NormalizationChoices.data(), &CommandLine::normalization},
+    {"--check", nullptr, nullptr, &CommandLine::check},
+    {"--shard", "K/M, shard K of M of the set", &CommandLine::shard},
+    {"--arithmetic", "correctly-rounded or recursion", &CommandLine::arithmetic},
+    {"--fraction", nullptr, nullptr, &CommandLine::fraction},
+    {"--quiet", nullptr, nullptr, &CommandLine::quiet},
+    {"--help", nullptr, nullptr, &CommandLine::help},
+    {"-h", nullptr, nullptr, &CommandLine::help},
+    {"--version", nullptr, nullptr, &CommandLine::version},
 }};
+
+bool EveryCommandTakes(std::string_view name) { return name == "--help" || name == "-h" || name == "--version"; }
+
+// Whether `command` takes `option`, or, without a command, any of `commands`.
+bool Takes(const CommandEntry* command, std::span<const CommandEntry> commands, std::string_view option) {
+    if (EveryCommandTakes(option)) return true;
+    if (command != nullptr) return command->Takes(option);
+    for (const CommandEntry& entry : commands)
+        if (entry.Takes(option)) return true;
+    return false;
+}
 
 const OptionEntry* OptionNamed(std::string_view name) {
     for (const OptionEntry& option : Options)
@@ -81,161 +66,184 @@ const OptionEntry* OptionNamed(std::string_view name) {
     return nullptr;
 }
 
-const CommandEntry* CommandNamed(std::string_view name) {
-    for (const CommandEntry& entry : Commands)
+const CommandEntry* CommandNamed(std::span<const CommandEntry> commands, std::string_view name) {
+    for (const CommandEntry& entry : commands)
         if (entry.name == name) return &entry;
     return nullptr;
 }
 
-// A word that CLI11 reads as an option: "--name", "--name=value" or "-x".
-// A negative number is an argument.
+// A word read as an option: "--name", "--name=value" or "-x". A number,
+// "-1", "-0.5" or "-.5", is an argument.
 bool IsOptionWord(std::string_view word) {
     if (word.size() < 2 || word[0] != '-') return false;
     if (word[1] == '-') return word.size() > 2;
-    return !(word[1] >= '0' && word[1] <= '9') && word[1] != '.';
+    long double number = 0;
+    return !ParseDecimalReal(word, number);
 }
 
-// "--dir, --format, ... and --help": the options `commands` take, or those
-// of the program when no command is given.
-std::string OptionList(const CommandEntry* command) {
-    std::vector<std::string_view> names;
-    for (const OptionEntry& option : Options)
-        if (option.name != "-h" && (command == nullptr || (option.commands & command->bit) != 0))
-            names.push_back(option.name);
+// "a, b and c", or "a, b or c".
+std::string Listed(const std::vector<std::string_view>& names, const char* last) {
     std::string list;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
+        if (i > 0) list += i + 1 == names.size() ? std::string(" ") + last + " " : ", ";
         list += names[i];
     }
     return list;
 }
 
-// Reads the words as CLI11 will, to refuse in our own words what it would
-// refuse in its own: an option no command has, and an option that needs a
-// value and has none (the last word, or "--" after it). Also finds the
-// command, for messages: the first word that is neither an option nor an
-// option's value, or nothing.
-void CheckOptionWords(const std::vector<std::string>& args) {
+// "--dir, --format, ... and --help": the options `command` takes, or those
+// of the program when no command is given.
+std::string OptionList(const CommandEntry* command, std::span<const CommandEntry> commands) {
+    std::vector<std::string_view> names;
+    for (const OptionEntry& option : Options)
+        if (option.name != "-h" && Takes(command, commands, option.name)) names.push_back(option.name);
+    return Listed(names, "and");
+}
+
+std::vector<std::string_view> CommandNames(std::span<const CommandEntry> commands) {
+    std::vector<std::string_view> names;
+    for (const CommandEntry& entry : commands) names.push_back(entry.name);
+    return names;
+}
+
+// Reads the words in the program's own terms before CLI11 does: refuses in
+// the program's words an unknown command, an unknown option, an option
+// without its value or a flag with one, and an option given twice. Returns
+// the words as CLI11 is to read them: each option as "--name" (and its
+// value), then the command, then "--" and the command's arguments,
+// so that a number such as "-.5" is never taken for an option.
+std::vector<std::string> CheckedWords(const std::vector<std::string>& args, std::span<const CommandEntry> commands) {
+    std::vector<std::string> options;
+    std::vector<std::string> arguments;
+    std::vector<std::pair<const OptionEntry*, std::string>> values;  // the options with a value, as given
     const CommandEntry* command = nullptr;
-    bool commandSeen = false;
-    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        if (!IsOptionWord(word)) {
-            if (commandSeen) continue;
-            commandSeen = true;
-            command = CommandNamed(word);
-            // An unknown command is the first fault, and CLI11's refusal names it.
-            if (command == nullptr) return;
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
             continue;
         }
+        if (optionsEnded || !IsOptionWord(word)) {
+            if (command != nullptr) {
+                arguments.push_back(word);
+                continue;
+            }
+            command = CommandNamed(commands, word);
+            if (command == nullptr)
+                throw UsageError("unknown command '" + word + "': the commands are " +
+                                 Listed(CommandNames(commands), "and"));
+            continue;
+        }
+        const std::string commandName = command != nullptr ? std::string(command->name) : std::string();
         const std::size_t equals = word.find('=');
         const std::string_view name = std::string_view(word).substr(0, equals);
         const OptionEntry* option = OptionNamed(name);
-        const std::string commandName = command != nullptr ? command->name : "";
-        if (option == nullptr)
+        if (option == nullptr || (command == nullptr && !Takes(nullptr, commands, name)))
             throw UsageError("unknown option '" + std::string(name) + "': the options " +
                                  (command != nullptr ? "of " + commandName + " " : std::string()) + "are " +
-                                 OptionList(command),
+                                 OptionList(command, commands),
                              commandName);
-        if (option->value == nullptr || equals != std::string::npos) continue;
-        if (i + 1 == args.size() || args[i + 1] == "--")
-            throw UsageError(std::string(name) + " needs a value: " + option->value, commandName);
-        ++i;  // its value
+        if (option->value == nullptr) {
+            if (equals != std::string::npos)
+                throw UsageError(std::string(name) + " takes no value, got '" + word.substr(equals + 1) + "'",
+                                 commandName);
+            options.push_back(std::string(option->name));
+            continue;
+        }
+        std::string value;
+        if (equals != std::string::npos) {
+            value = word.substr(equals + 1);
+        } else {
+            if (i + 1 == args.size() || args[i + 1] == "--")
+                throw UsageError(std::string(name) + " needs a value: " + option->value, commandName);
+            value = args[++i];
+        }
+        for (const auto& [earlier, earlierValue] : values)
+            if (earlier == option)
+                throw UsageError(std::string(name) + " is given twice, as '" + earlierValue + "' and as '" + value +
+                                     "': give it once",
+                                 commandName);
+        values.emplace_back(option, value);
+        // Two words: CLI11 takes the word after an option needing a value as
+        // that value whatever it looks like, and reads "--name=" as no value.
+        options.push_back(std::string(option->name));
+        options.push_back(value);
     }
+    if (command != nullptr) {
+        options.push_back(std::string(command->name));
+        options.push_back("--");
+        options.insert(options.end(), arguments.begin(), arguments.end());
+    }
+    return options;
 }
 
 }  // namespace
 
-CommandLine ReadCommandLine(const std::vector<std::string>& args) {
-    CheckOptionWords(args);
+bool CommandEntry::Takes(std::string_view option) const {
+    for (std::size_t start = 0; start < options.size();) {
+        const std::size_t end = std::min(options.find(' ', start), options.size());
+        if (options.substr(start, end - start) == option) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+CommandLine ReadCommandLine(const std::vector<std::string>& args, std::span<const CommandEntry> commands) {
+    const std::vector<std::string> words = CheckedWords(args, commands);
     CommandLine line;
-    std::string dir, format, threads, kind, wave, normalization, shard, arithmetic;
 
     // Every option belongs to the program, and the commands let what they do
-    // not know fall through to it: so options read the same before and after
-    // the command. Which command takes which option is checked below.
-    CLI::App app{"", "gaunt-tables"};
+    // not know fall through to it, so an option reads the same before and
+    // after the command; which command takes which option is checked below.
+    CLI::App app;
     app.set_help_flag();
-    app.add_flag("-h,--help", line.help);
-    app.add_flag("--version", line.version);
-    // Each with its entry in Options, in that order: an option given to a
-    // command that does not take it is refused in this order.
-    const std::array<std::pair<const OptionEntry*, CLI::Option*>, 14> given{{
-        {OptionNamed("--dir"), app.add_option("--dir", dir)},
-        {OptionNamed("--format"), app.add_option("--format", format)},
-        {OptionNamed("--threads"), app.add_option("--threads", threads)},
-        {OptionNamed("--exact"), app.add_flag("--exact", line.exact)},
-        {OptionNamed("--recursion"), app.add_flag("--recursion", line.recursion)},
-        {OptionNamed("--batch"), app.add_flag("--batch", line.batch)},
-        {OptionNamed("--skip-existing"), app.add_flag("--skip-existing", line.skipExisting)},
-        {OptionNamed("--kind"), app.add_option("--kind", kind)},
-        {OptionNamed("--wave"), app.add_option("--wave", wave)},
-        {OptionNamed("--normalization"), app.add_option("--normalization", normalization)},
-        {OptionNamed("--check"), app.add_flag("--check", line.check)},
-        {OptionNamed("--shard"), app.add_option("--shard", shard)},
-        {OptionNamed("--arithmetic"), app.add_option("--arithmetic", arithmetic)},
-        {OptionNamed("--fraction"), app.add_flag("--fraction", line.fraction)},
-    }};
-    const auto typed = [&](std::string_view name) {
-        for (const auto& [option, parsed] : given)
-            if (option->name == name) return parsed->count() > 0;
-        return false;
-    };
-
-    std::vector<CLI::App*> subcommands;
-    for (const CommandEntry& entry : Commands) {
-        CLI::App* sub = app.add_subcommand(entry.name);
+    std::vector<std::pair<const OptionEntry*, CLI::Option*>> parsed;
+    std::vector<std::string> values(Options.size());
+    for (std::size_t i = 0; i < Options.size(); ++i) {
+        const OptionEntry& option = Options[i];
+        if (option.name == "-h") continue;  // a second name of --help
+        const std::string names = option.name == "--help" ? "-h,--help" : std::string(option.name);
+        CLI::Option* added =
+            option.value == nullptr ? app.add_flag(names, line.*(option.flag)) : app.add_option(names, values[i]);
+        // Checked in CheckedWords; CLI11 refuses what slips through.
+        added->multi_option_policy(option.value == nullptr ? CLI::MultiOptionPolicy::TakeLast
+                                                           : CLI::MultiOptionPolicy::Throw);
+        parsed.emplace_back(&option, added);
+    }
+    std::vector<std::pair<const CommandEntry*, CLI::App*>> subcommands;
+    for (const CommandEntry& entry : commands) {
+        CLI::App* sub = app.add_subcommand(std::string(entry.name));
         sub->set_help_flag();
         sub->fallthrough();
         sub->add_option("arguments", line.arguments);
-        subcommands.push_back(sub);
+        subcommands.emplace_back(&entry, sub);
     }
 
     // CLI11 takes its words last first.
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    std::vector<std::string> reversed(words.rbegin(), words.rend());
     try {
         app.parse(reversed);
     } catch (const CLI::ParseError& e) {
         std::string command;
-        for (std::size_t i = 0; i < Commands.size(); ++i)
-            if (subcommands[i]->parsed()) command = Commands[i].name;
-        // Without a command, a stray word is most likely a misspelt one.
-        if (command.empty() && dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
-            std::string word;
-            for (std::size_t i = 0; i < args.size(); ++i) {
-                const OptionEntry* option = OptionNamed(args[i]);
-                if (option != nullptr && option->value != nullptr) {
-                    ++i;  // its value
-                } else if (!args[i].empty() && args[i][0] != '-') {
-                    word = args[i];
-                    break;
-                }
-            }
-            throw UsageError("unknown command '" + word +
-                             "': the commands are coefficient, coefficients, positions, all, verify and translation");
-        }
+        for (const auto& [entry, sub] : subcommands)
+            if (sub->parsed()) command = entry->name;
         throw UsageError(e.what(), command);
     }
 
-    for (std::size_t i = 0; i < Commands.size(); ++i) {
-        if (!subcommands[i]->parsed()) continue;
-        const CommandEntry& entry = Commands[i];
-        line.command = entry.command;
-        line.commandName = entry.name;
-        if (line.help || line.version) return line;
-        for (const auto& [option, parsed] : given)
-            if (parsed->count() > 0 && (option->commands & entry.bit) == 0)
-                throw UsageError(std::string(option->name) + " does not apply to the command " + entry.name,
-                                 entry.name);
-    }
-    if (typed("--dir")) line.dir = dir;
-    if (typed("--format")) line.format = format;
-    if (typed("--threads")) line.threads = threads;
-    if (typed("--kind")) line.kind = kind;
-    if (typed("--wave")) line.wave = wave;
-    if (typed("--normalization")) line.normalization = normalization;
-    if (typed("--shard")) line.shard = shard;
-    if (typed("--arithmetic")) line.arithmetic = arithmetic;
+    for (std::size_t i = 0; i < Options.size(); ++i)
+        if (Options[i].text != nullptr && app.count(std::string(Options[i].name)) > 0)
+            line.*(Options[i].text) = values[i];
+    for (const auto& [entry, sub] : subcommands)
+        if (sub->parsed()) {
+            line.command = entry;
+            line.commandName = entry->name;
+        }
+    if (line.help || line.version || line.command == nullptr) return line;
+    for (const auto& [option, added] : parsed)
+        if (added->count() > 0 && !line.command->Takes(option->name) && !EveryCommandTakes(option->name))
+            throw UsageError(std::string(option->name) + " does not apply to the command " + line.commandName,
+                             line.commandName);
     return line;
 }
 

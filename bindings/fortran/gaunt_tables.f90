@@ -279,9 +279,12 @@ contains
       type(c_ptr), intent(in) :: text
       character(len=:), allocatable :: string
       character(kind=c_char), pointer :: chars(:)
-      integer :: i, length
+      integer :: i, length, stat
       length = int(c_strlen(text))
-      allocate (character(len=length) :: string)
+      allocate (character(len=length) :: string, stat=stat)
+      ! A message that finds no memory is left out rather than ending the program.
+      if (stat /= 0) length = 0
+      if (stat /= 0) allocate (character(len=0) :: string, stat=stat)
       call c_f_pointer(text, chars, [length])
       do i = 1, length
          string(i:i) = chars(i)
@@ -361,6 +364,19 @@ contains
          error stop 1
       end if
    end subroutine fail
+
+   !> A failed allocate, handed over as report does: GAUNT_OUT_OF_MEMORY with
+   !> what was to be allocated, its bytes and the compiler's errmsg.
+   subroutine allocation_failed(what, bytes, errmsg, iostat, iomsg)
+      character(len=*), intent(in) :: what, errmsg
+      real, intent(in) :: bytes
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      character(len=32) :: size
+      write (size, '(es10.3)') bytes
+      call fail(GAUNT_OUT_OF_MEMORY, 'no memory for '//what//' ('//trim(adjustl(size))//' bytes): '// &
+                trim(errmsg), iostat, iomsg)
+   end subroutine allocation_failed
 
    !> The library's version, e.g. "1.0.0".
    function gaunt_version() result(version)
@@ -458,17 +474,31 @@ contains
       complex(gaunt_ext), allocatable :: rowsA(:, :), rowsB(:, :)
       integer(c_size_t) :: size
       integer(c_int) :: status
+      integer :: stat
+      character(len=200) :: errmsg
       size = 0
       status = c_translation_size(order, size)
       if (status == GAUNT_SUCCESS) then
          ! The C library writes rows one after the other: in Fortran's order
          ! those are columns, turned round after the call.
-         allocate (rowsA(0:size - 1, 0:size - 1), rowsB(0:size - 1, 0:size - 1))
+         errmsg = ''
+         allocate (rowsA(0:size - 1, 0:size - 1), rowsB(0:size - 1, 0:size - 1), stat=stat, errmsg=errmsg)
+         if (stat /= 0) then
+            call allocation_failed('the two translation matrices of the C library', &
+                                   2*real(size)**2*storage_size(rowsA)/8, errmsg, iostat, iomsg)
+            return
+         end if
          status = c_translation_matrices(order, kd, theta, phi, option(wave, GAUNT_OUTGOING), &
                                          option(normalization, GAUNT_PLAIN), rowsA, rowsB, size*size)
       end if
       if (status == GAUNT_SUCCESS) then
-         allocate (A(0:size - 1, 0:size - 1), B(0:size - 1, 0:size - 1))
+         errmsg = ''
+         allocate (A(0:size - 1, 0:size - 1), B(0:size - 1, 0:size - 1), stat=stat, errmsg=errmsg)
+         if (stat /= 0) then
+            call allocation_failed('the translation matrices A and B', &
+                                   2*real(size)**2*storage_size(rowsA)/8, errmsg, iostat, iomsg)
+            return
+         end if
          A = transpose(rowsA)
          B = transpose(rowsB)
       end if
@@ -500,11 +530,18 @@ contains
       character(len=*), intent(in), optional :: arithmetic
       integer(c_size_t) :: length, written
       integer(c_int) :: status, code
+      integer :: stat
+      character(len=200) :: errmsg
       if (.not. arithmetic_chosen(arithmetic, exact, CORRECTLY_ROUNDED, code, iostat, iomsg)) return
       length = 0
       status = c_family_length(m, n, mu, nu, length)
       if (status == GAUNT_SUCCESS) then
-         allocate (values(0:length - 1))
+         errmsg = ''
+         allocate (values(0:length - 1), stat=stat, errmsg=errmsg)
+         if (stat /= 0) then
+            call allocation_failed('the family''s values', real(length)*storage_size(values)/8, errmsg, iostat, iomsg)
+            return
+         end if
          status = c_family(m, n, mu, nu, code, values, length, written)
       end if
       call report(status, iostat, iomsg)
@@ -525,11 +562,18 @@ contains
       character(len=*), intent(in), optional :: arithmetic
       integer(c_size_t) :: records
       integer(c_int) :: status, code
+      integer :: stat
+      character(len=200) :: errmsg
       if (.not. arithmetic_chosen(arithmetic, exact, RECURSION, code, iostat, iomsg)) return
       records = 0
       status = c_table_length(wiscombe, n, records)
       if (status == GAUNT_SUCCESS) then
-         allocate (values(0:records - 1))
+         errmsg = ''
+         allocate (values(0:records - 1), stat=stat, errmsg=errmsg)
+         if (stat /= 0) then
+            call allocation_failed('the table''s values', real(records)*storage_size(values)/8, errmsg, iostat, iomsg)
+            return
+         end if
          status = c_table(wiscombe, n, code, values, records, c_null_funptr, c_null_ptr)
       end if
       call report(status, iostat, iomsg)
@@ -544,10 +588,18 @@ contains
       character(len=*), intent(inout), optional :: iomsg
       integer(c_size_t) :: records
       integer(c_int) :: status
+      integer :: stat
+      character(len=200) :: errmsg
       records = 0
       status = c_table_length(wiscombe, n, records)
       if (status == GAUNT_SUCCESS) then
-         allocate (indices(4, 0:records - 1))
+         errmsg = ''
+         allocate (indices(4, 0:records - 1), stat=stat, errmsg=errmsg)
+         if (stat /= 0) then
+            call allocation_failed('the table''s indices', 4*real(records)*storage_size(indices)/8, errmsg, iostat, &
+                                   iomsg)
+            return
+         end if
          status = c_table_indices(wiscombe, n, indices, records)
       end if
       call report(status, iostat, iomsg)
@@ -672,10 +724,18 @@ contains
       character(len=*), intent(inout), optional :: iomsg
       integer(c_size_t) :: records
       integer(c_int) :: status
+      integer :: stat
+      character(len=200) :: errmsg
       records = 0
       status = c_tables_length(self%handle, n, records)
       if (status == GAUNT_SUCCESS) then
-         allocate (values(0:records - 1))
+         errmsg = ''
+         allocate (values(0:records - 1), stat=stat, errmsg=errmsg)
+         if (stat /= 0) then
+            call allocation_failed('the values of the coefficient file', real(records)*storage_size(values)/8, errmsg, &
+                                   iostat, iomsg)
+            return
+         end if
          status = c_tables_records(self%handle, n, values, records)
       end if
       call report(status, iostat, iomsg)

@@ -53,9 +53,10 @@ std::size_t WriteHexText(long double value, char* out);
 // How far apart two extended values lie, counted in extended values: the
 // number of steps from one value to the next that lead from `a` to `b`. 0
 // for equal values (+0 and -0 are equal), 1 for neighbours, across zero and
-// the subnormal range alike. Saturates at UINT64_MAX, which a NaN or an
-// infinity also gives. The measure of a record against its correctly
+// the subnormal range alike. Every distance between finite values (below
+// 2^80) is counted in full; a NaN or an infinity gives the largest count.
+// The measure of a record against its correctly
 // rounded value, where a relative deviation says less than "1 ulp".
-std::uint64_t UlpDistance(long double a, long double b);
+unsigned __int128 UlpDistance(long double a, long double b);
 
 }  // namespace gaunt::text
