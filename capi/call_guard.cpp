@@ -13,6 +13,7 @@
 #include <gaunt/kernel/floating_point_error.h>
 #include "gaunt_tables_reader.hpp"
 #include <gaunt/tableset/table_set_errors.h>
+#include <gaunt/translation/translation.h>
 
 namespace gaunt::capi {
 namespace {
@@ -43,6 +44,12 @@ int StatusOfCurrentException() noexcept {
     } catch (const kernel::FloatingPointError& e) {
         return Fail(GAUNT_ARITHMETIC_FAULT, e.what());
     } catch (const kernel::AccuracyTestFailed& e) {
+        return Fail(GAUNT_ARITHMETIC_FAULT, e.what());
+    } catch (const translation::NotEnoughMemory& e) {
+        return Fail(GAUNT_OUT_OF_MEMORY, e.what());
+    } catch (const translation::Stopped& e) {
+        return Fail(GAUNT_INTERRUPTED, e.what());
+    } catch (const translation::OutsideDoubleRange& e) {
         return Fail(GAUNT_ARITHMETIC_FAULT, e.what());
     } catch (const tableset::OrderOutOfRange& e) {
         // An N above what the arithmetic makes is too large an order; any

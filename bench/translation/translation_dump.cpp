@@ -43,15 +43,21 @@ int main(int argc, char** argv) {
         sample.push_back({m, n, mu, nu});
     }
     try {
-        tr::Matrices mats;
-        if (matrix) mats = tr::TranslationMatrices(tr::IndexCoefficients(N), d, w);
         const auto size = static_cast<std::size_t>(tr::MatrixSize(N));
+        std::vector<tr::Complex> A, B;
+        if (matrix) {
+            A.resize(size * size);
+            B.resize(size * size);
+            tr::Options o;
+            o.wave = w;
+            tr::Matrices(tr::Plan(N), {&d, 1}, o, A, B);
+        }
         for (const Element& e : sample) {
             tr::Pair pair;
             if (matrix) {
                 const std::size_t at = static_cast<std::size_t>(tr::MatrixIndex(e.n, e.m)) * size +
                                        static_cast<std::size_t>(tr::MatrixIndex(e.nu, e.mu));
-                pair = {mats.A[at], mats.B[at]};
+                pair = {A[at], B[at]};
             } else {
                 pair = tr::Coefficients(e.m, e.n, e.mu, e.nu, d, w);
             }

@@ -65,7 +65,7 @@ TEST(CApiTranslation, MatricesOfOneAndOfManyTranslations) {
     std::size_t size = 0;
     ASSERT_EQ(gaunt_translation_size(N, &size), GAUNT_SUCCESS);
     ASSERT_EQ(size, 15u);
-    const tr::IndexCoefficients c(N);
+    const tr::Plan plan(N);
     const std::vector<tr::Displacement> ds = {{0.5L, 0.0L, 0.25L}, {3.0L, 1.25L, -2.0L}, {40.0L, 3.0L, 0.0L}};
     std::vector<long double> kd, theta, phi;
     for (const tr::Displacement& d : ds) {
@@ -79,7 +79,13 @@ TEST(CApiTranslation, MatricesOfOneAndOfManyTranslations) {
               GAUNT_SUCCESS)
         << gaunt_last_error();
     for (std::size_t t = 0; t < ds.size(); ++t) {
-        const tr::Matrices want = tr::TranslationMatrices(c, ds[t], tr::Wave::Regular, tr::Normalization::Xu);
+        struct {
+            std::vector<tr::Complex> A, B;
+        } want{std::vector<tr::Complex>(size * size), std::vector<tr::Complex>(size * size)};
+        tr::Options o;
+        o.wave = tr::Wave::Regular;
+        o.normalization = tr::Normalization::Xu;
+        tr::Matrices(plan, {&ds[t], 1}, o, want.A, want.B);
         std::vector<gaunt_complex> a = Garbage(size * size), b = Garbage(size * size);
         ASSERT_EQ(gaunt_translation_matrices(N, ds[t].kd, ds[t].theta, ds[t].phi, GAUNT_REGULAR, GAUNT_XU, a.data(),
                                              b.data(), a.size()),
@@ -133,7 +139,7 @@ TEST(CApiTranslation, StatusAndMessageOfEachRefusal) {
          gaunt_translation(0, 215, 0, 2, 1, 1, 1, 0, 0, &a, &b)},
         {GAUNT_INVALID_ARGUMENT, "wave = 2 is neither GAUNT_OUTGOING (0) nor GAUNT_REGULAR (1)",
          gaunt_translation(0, 1, 1, 2, 1, 1, 1, 2, 0, &a, &b)},
-        {GAUNT_INVALID_ARGUMENT, "normalization = -1 is neither GAUNT_PLAIN (0) nor GAUNT_XU (1)",
+        {GAUNT_INVALID_ARGUMENT, "normalization = -1 is none of GAUNT_PLAIN (0), GAUNT_XU (1) or GAUNT_ORTHONORMAL (2)",
          gaunt_translation(0, 1, 1, 2, 1, 1, 1, 0, -1, &a, &b)},
         {GAUNT_INVALID_ARGUMENT, "B is a null pointer", gaunt_translation(0, 1, 1, 2, 1, 1, 1, 0, 0, &a, nullptr)},
         {GAUNT_INVALID_ARGUMENT, "N = 0 is out of range: the matrix order needs 1 <= N <= 214",

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,12 @@ long double Size(const Vector& v) { return std::sqrt(std::norm(v[0]) + std::norm
 // Sums the series of the matrices' order for the wave (mu, nu) at the point
 // r_j about the new origin, the old origin lying at -d from it; returns the
 // worst relative residual of the M and the N form.
-long double Residual(int mu, int nu, const tr::Matrices& mats, const tr::Displacement& d, tr::Wave w, const Point& rj) {
+struct Matrices {
+    int N;
+    std::vector<tr::Complex> A, B;
+};
+
+long double Residual(int mu, int nu, const Matrices& mats, const tr::Displacement& d, tr::Wave w, const Point& rj) {
     const int N = mats.N;
     const auto size = static_cast<std::size_t>(tr::MatrixSize(N));
     const Point dv{d.kd * std::sin(d.theta) * std::cos(d.phi), d.kd * std::sin(d.theta) * std::sin(d.phi),
@@ -96,9 +102,16 @@ long double Residual(int mu, int nu, const tr::Matrices& mats, const tr::Displac
 
 constexpr int Order = 25;
 
-const tr::IndexCoefficients& Index() {
-    static const tr::IndexCoefficients index(Order);
-    return index;
+// The whole matrices of order 25 by either method.
+Matrices Translation(const tr::Displacement& d, tr::Wave w, tr::Method method = tr::Method::Direct) {
+    static const tr::Plan plan(Order);
+    Matrices out{Order, std::vector<tr::Complex>(plan.Rows() * plan.Columns()),
+                 std::vector<tr::Complex>(plan.Rows() * plan.Columns())};
+    tr::Options o;
+    o.wave = w;
+    o.method = method;
+    tr::Matrices(plan, {&d, 1}, o, out.A, out.B);
+    return out;
 }
 
 TEST(AdditionTheorem, HoldsAtFieldPoints) {
@@ -120,14 +133,17 @@ TEST(AdditionTheorem, HoldsAtFieldPoints) {
         int mu, nu;
     };
     for (const Case& c : cases)
-        for (tr::Wave w : {tr::Wave::Outgoing, tr::Wave::Regular}) {
-            const tr::Matrices mats = tr::TranslationMatrices(Index(), c.d, w);
-            for (const Wave& v : {Wave{1, 1}, Wave{-2, 3}, Wave{0, 2}, Wave{4, 5}}) {
-                const long double residual = Residual(v.mu, v.nu, mats, c.d, w, c.rj);
-                EXPECT_LT(residual, 1e-12L) << c.what << (w == tr::Wave::Outgoing ? " outgoing" : " regular")
-                                            << " (mu, nu) = (" << v.mu << ", " << v.nu << ")";
+        for (tr::Wave w : {tr::Wave::Outgoing, tr::Wave::Regular})
+            for (tr::Method method : {tr::Method::Direct, tr::Method::Fast}) {
+                const Matrices mats = Translation(c.d, w, method);
+                for (const Wave& v : {Wave{1, 1}, Wave{-2, 3}, Wave{0, 2}, Wave{4, 5}}) {
+                    const long double residual = Residual(v.mu, v.nu, mats, c.d, w, c.rj);
+                    EXPECT_LT(residual, 1e-12L)
+                        << c.what << (w == tr::Wave::Outgoing ? " outgoing" : " regular")
+                        << (method == tr::Method::Fast ? " fast" : " direct") << " (mu, nu) = (" << v.mu << ", "
+                        << v.nu << ")";
+                }
             }
-        }
 }
 
 // The theorem singles out one direction of d: the matrices of the opposite
@@ -139,8 +155,8 @@ TEST(AdditionTheorem, FailsForTheOppositeDirection) {
                                     0.7L + std::numbers::pi_v<long double>};
     const Point rj{0.35L, -0.4L, 0.55L};
     for (tr::Wave w : {tr::Wave::Outgoing, tr::Wave::Regular}) {
-        ASSERT_LT(Residual(1, 2, tr::TranslationMatrices(Index(), d, w), d, w, rj), 1e-12L);
-        EXPECT_GT(Residual(1, 2, tr::TranslationMatrices(Index(), opposite, w), d, w, rj), 1e-2L);
+        ASSERT_LT(Residual(1, 2, Translation(d, w), d, w, rj), 1e-12L);
+        EXPECT_GT(Residual(1, 2, Translation(opposite, w), d, w, rj), 1e-2L);
     }
 }
 

@@ -1,7 +1,6 @@
-// Translation coefficients: the worked values of the definitions, matrices
-// element by element against single pairs, many translations against one by
-// one, the symmetry under reversing d, the published form's relation, and
-// the refusals.
+// Translation coefficients: the worked values of the definitions, the
+// symmetry under reversing d, the published form's relation, and the
+// refusals of single pairs.
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -97,39 +96,6 @@ const tr::Displacement Spread[] = {
     {40.0L, 2.2L, -1.25L},
 };
 
-// Each element of the matrices (built through the symmetries between
-// elements) equals the pair computed alone from its definition.
-TEST(Translation, MatrixEntriesAreSinglePairs) {
-    constexpr int N = 5;
-    const tr::IndexCoefficients index(N);
-    ASSERT_TRUE(index.Cached());
-    for (const tr::Displacement& d : Spread)
-        for (tr::Wave w : {tr::Wave::Outgoing, tr::Wave::Regular})
-            for (tr::Normalization z : {tr::Normalization::Plain, tr::Normalization::Xu}) {
-                const tr::Matrices mats = tr::TranslationMatrices(index, d, w, z);
-                ASSERT_EQ(mats.N, N);
-                const auto size = static_cast<std::size_t>(tr::MatrixSize(N));
-                ASSERT_EQ(mats.A.size(), size * size);
-                for (int n = 1; n <= N; ++n)
-                    for (int m = -n; m <= n; ++m)
-                        for (int nu = 1; nu <= N; ++nu)
-                            for (int mu = -nu; mu <= nu; ++mu) {
-                                const tr::Pair single = tr::Coefficients(m, n, mu, nu, d, w, z);
-                                const std::size_t at = static_cast<std::size_t>(tr::MatrixIndex(n, m)) * size +
-                                                       static_cast<std::size_t>(tr::MatrixIndex(nu, mu));
-                                for (auto [value, expected] :
-                                     {std::pair{mats.A[at], single.A}, {mats.B[at], single.B}}) {
-                                    if (expected == Complex{}) {
-                                        ASSERT_EQ(value, Complex{}) << Name(m, n, mu, nu);
-                                    } else {
-                                        ASSERT_LT(Deviation(value, expected), 4e-17L)
-                                            << Name(m, n, mu, nu) << " kd " << d.kd << " theta " << d.theta;
-                                    }
-                                }
-                            }
-            }
-}
-
 // The matrix layout: (n, m) -> n(n+1)+m-1, N(N+2) waves.
 TEST(Translation, MatrixLayout) {
     EXPECT_EQ(tr::MatrixSize(1), 3);
@@ -140,34 +106,6 @@ TEST(Translation, MatrixLayout) {
     EXPECT_EQ(tr::MatrixIndex(40, 40), 1679);
 }
 
-// Many translations on several threads give exactly the matrices computed
-// one by one; so does an order whose index parts are not held.
-TEST(Translation, ManyTranslationsEqualOneByOne) {
-    const tr::IndexCoefficients index(4);
-    const std::vector<tr::Displacement> ds(std::begin(Spread), std::end(Spread));
-    const std::vector<tr::Matrices> many =
-        tr::TranslationMatrices(index, ds, tr::Wave::Outgoing, tr::Normalization::Plain, 3);
-    ASSERT_EQ(many.size(), ds.size());
-    for (std::size_t i = 0; i < ds.size(); ++i) {
-        const tr::Matrices one = tr::TranslationMatrices(index, ds[i], tr::Wave::Outgoing);
-        EXPECT_EQ(many[i].A, one.A) << i;
-        EXPECT_EQ(many[i].B, one.B) << i;
-    }
-}
-
-TEST(Translation, UncachedOrderGivesTheSameMatrices) {
-    EXPECT_FALSE(tr::IndexCoefficients(100).Cached());
-    const tr::IndexCoefficients held(6), computed(6, 0);
-    ASSERT_TRUE(held.Cached());
-    ASSERT_FALSE(computed.Cached());
-    for (const tr::Displacement& d : Spread) {
-        const tr::Matrices a = tr::TranslationMatrices(held, d, tr::Wave::Outgoing, tr::Normalization::Xu);
-        const tr::Matrices b = tr::TranslationMatrices(computed, d, tr::Wave::Outgoing, tr::Normalization::Xu);
-        EXPECT_EQ(a.A, b.A);
-        EXPECT_EQ(a.B, b.B);
-    }
-}
-
 // d -> -d, that is (theta, phi) -> (pi - theta, phi + pi): A -> (-1)^(n+nu) A,
 // B -> (-1)^(n+nu+1) B.
 TEST(Translation, ReversingTheTranslation) {
@@ -176,10 +114,16 @@ TEST(Translation, ReversingTheTranslation) {
                                         d.phi + std::numbers::pi_v<long double>};
         if (d.theta == std::numbers::pi_v<long double>) continue;  // pi - pi = 0 exactly, covered by theta = 0
         for (tr::Wave w : {tr::Wave::Outgoing, tr::Wave::Regular}) {
-            const tr::IndexCoefficients index(4);
-            const tr::Matrices forward = tr::TranslationMatrices(index, d, w);
-            const tr::Matrices backward = tr::TranslationMatrices(index, reversed, w);
-            const auto size = static_cast<std::size_t>(tr::MatrixSize(4));
+            const tr::Plan plan(4);
+            tr::Options o;
+            o.wave = w;
+            o.method = tr::Method::Direct;  // the definition's symmetry, to the last bits
+            const auto size = plan.Rows();
+            struct {
+                std::vector<Complex> A, B;
+            } forward{std::vector<Complex>(size * size), std::vector<Complex>(size * size)}, backward = forward;
+            tr::Matrices(plan, {&d, 1}, o, forward.A, forward.B);
+            tr::Matrices(plan, {&reversed, 1}, o, backward.A, backward.B);
             for (int n = 1; n <= 4; ++n)
                 for (int m = -n; m <= n; ++m)
                     for (int nu = 1; nu <= 4; ++nu)
@@ -256,16 +200,6 @@ TEST(Translation, Refusals) {
     ExpectRefusal<tr::IndexOutOfRange>(pair(2, 1, 0, 1, ok), {"m = 2", "n = 1"});
     ExpectRefusal<tr::IndexOutOfRange>(pair(0, 1, -4, 3, ok), {"mu = -4", "nu = 3"});
     ExpectRefusal<tr::IndexOutOfRange>(pair(0, 215, 0, 1, ok), {"n = 215", "214"});
-    ExpectRefusal<tr::IndexOutOfRange>([] { tr::IndexCoefficients c(0); }, {"N = 0"});
-    ExpectRefusal<tr::IndexOutOfRange>([] { tr::IndexCoefficients c(215); }, {"N = 215", "214"});
-    const tr::IndexCoefficients index(2);
-    ExpectRefusal<tr::InvalidDisplacement>(
-        [&] {
-            tr::TranslationMatrices(index, {1.0L, 1.0L, INFINITY}, tr::Wave::Regular);
-        },
-        {"phi = inf"});
-    const std::vector<tr::Displacement> ds{ok, {-1.0L, 0.0L, 0.0L}};
-    ExpectRefusal<tr::InvalidDisplacement>([&] { tr::TranslationMatrices(index, ds, tr::Wave::Regular); }, {"kd = -1"});
 }
 
 // Doubles only where they hold the value: an exact zero stays 0, anything

@@ -42,8 +42,10 @@
 #ifdef __cplusplus
 #include <complex>
 typedef std::complex<long double> gaunt_complex;
+typedef std::complex<double> gaunt_complex_double;
 #else
 typedef long double _Complex gaunt_complex;
+typedef double _Complex gaunt_complex_double;
 #endif
 
 #if defined(GAUNT_TABLES_BUILDING_LIBRARY) && defined(__GNUC__)
@@ -145,9 +147,26 @@ enum {
 
 /* The normalisation of the coefficients. */
 enum {
-    GAUNT_PLAIN = 0, /* those of the theorem above, for the plain waves */
-    GAUNT_XU = 1     /* Xu's published E-scaled form: E_(mu nu)/E_mn times the
-                        plain one, E_mn = i^n (2n+1) (n-m)!/(n+m)! */
+    GAUNT_PLAIN = 0,      /* those of the theorem above, for the plain waves */
+    GAUNT_XU = 1,         /* Xu's published E-scaled form: E_(mu nu)/E_mn times
+                             the plain one, E_mn = i^n (2n+1) (n-m)!/(n+m)! */
+    GAUNT_ORTHONORMAL = 2 /* for the waves of unit norm on the sphere:
+                             gamma_(mu nu)/gamma_mn times the plain one,
+                             gamma_mn = sqrt[(2n+1)(n-m)!/(4 pi n(n+1)(n+m)!)];
+                             moderate values, usable in double */
+};
+
+/* How the elements are computed. */
+enum {
+    GAUNT_METHOD_FAST = 0,  /* rotation of the frame, coaxial translation, and
+                               the rotation back */
+    GAUNT_METHOD_DIRECT = 1 /* the q-sums of the definition: the reference */
+};
+
+/* The accuracy asked for. */
+enum {
+    GAUNT_ACCURACY_FAST = 0,     /* extended arithmetic */
+    GAUNT_ACCURACY_CERTIFIED = 1 /* values with a proven error bound */
 };
 
 /* Largest n, nu of a translation coefficient, and largest matrix order N. */
@@ -166,20 +185,116 @@ GAUNT_API int gaunt_translation_size(int N, size_t* size);
 
 /* The matrices A and B of one translation at order N, row-major: element
  * [row * size + column] in caller memory of capacity elements each (at
- * least size * size). The parts that depend on the indices alone are
- * computed once per N and kept for the next call with the same N (about
- * 370 MB at N = 40; orders whose parts exceed the library's memory budget
- * recompute them inside each translation and keep nothing). */
+ * least size * size), written straight there. The same as
+ * gaunt_translation_plan_matrices with the default method on a square plan
+ * of N, which the library keeps for the next calls (the last few orders). */
 GAUNT_API int gaunt_translation_matrices(int N, long double kd, long double theta, long double phi, int wave,
                                          int normalization, gaunt_complex* A, gaunt_complex* B, size_t capacity);
 
 /* The matrices of count translations (kd[i], theta[i], phi[i]) at once,
  * one after the other in A and B (translation i from element i * size *
  * size on; capacity at least count * size * size), computed on threads
- * threads (0: one per core) that share the index-only parts. */
+ * threads (0: one per core) that share one plan. */
 GAUNT_API int gaunt_translation_matrices_many(int N, size_t count, const long double* kd, const long double* theta,
                                               const long double* phi, int wave, int normalization, unsigned threads,
                                               gaunt_complex* A, gaunt_complex* B, size_t capacity);
+
+/* ---- translation plans ------------------------------------------------ */
+
+/* A plan holds what depends on the orders alone: rows are the new origin's
+ * waves up to degree N_rows (N_rows(N_rows+2) rows), columns the translated
+ * waves up to degree N_cols. Made once, used by any number of calls and
+ * threads at once, freed once. A handle is valid from its create to its
+ * free; a call with a handle that is not (freed already, never made) is
+ * refused with GAUNT_INVALID_ARGUMENT, and no handle value is handed out
+ * twice. A plan freed while another thread uses it stays whole until that
+ * call returns.
+ *
+ * Every request below takes the wave (GAUNT_OUTGOING, GAUNT_REGULAR), the
+ * normalization (GAUNT_PLAIN, GAUNT_XU, GAUNT_ORTHONORMAL), the method
+ * (GAUNT_METHOD_*) and the accuracy (GAUNT_ACCURACY_*), and a stop callback
+ * (stop may be NULL) asked on the calling thread several times a second;
+ * a stopped call returns GAUNT_INTERRUPTED with its outputs holding part of
+ * a result. A request whose memory (gaunt_translation_plan_bytes) the
+ * machine cannot give is refused with GAUNT_OUT_OF_MEMORY, naming the
+ * bytes, before anything is allocated. The _double variants write doubles
+ * and refuse with GAUNT_ARITHMETIC_FAULT, naming the element, where a
+ * nonzero value leaves double's range: never an inf, NaN or 0 in its place
+ * (GAUNT_ORTHONORMAL keeps values moderate). Displacements come as arrays
+ * kd[i], theta[i], phi[i], i < count; threads threads (0: one per core)
+ * share them. */
+typedef struct gaunt_translation_plan gaunt_translation_plan;
+
+/* 1 <= N_rows, N_cols <= GAUNT_MAX_TRANSLATION_ORDER. */
+GAUNT_API int gaunt_translation_plan_create(int N_rows, int N_cols, gaunt_translation_plan** plan);
+/* NULL, and a handle freed already, are ignored. */
+GAUNT_API void gaunt_translation_plan_free(gaunt_translation_plan* plan);
+/* The numbers of rows and columns of the plan's matrices. */
+GAUNT_API int gaunt_translation_plan_shape(const gaunt_translation_plan* plan, size_t* rows, size_t* columns);
+
+/* What a request is, for gaunt_translation_plan_bytes. */
+enum {
+    GAUNT_SINK_MATRICES = 0, /* whole matrices; amount unused */
+    GAUNT_SINK_ROWS = 1,     /* amount rows of one translation */
+    GAUNT_SINK_APPLY = 2     /* amount vectors per displacement */
+};
+
+/* The memory of a request of count displacements: *output_bytes the
+ * caller's outputs in long double elements (half of it in double), and
+ * *working_bytes what the library takes beside them. Returns
+ * GAUNT_OUT_OF_MEMORY, naming the bytes, when their sum exceeds what the
+ * machine can give now (available memory, address-space limit); the two
+ * results are set in either case. */
+GAUNT_API int gaunt_translation_plan_bytes(const gaunt_translation_plan* plan, int sink, size_t count, size_t amount,
+                                           int method, int accuracy, unsigned threads, size_t* output_bytes,
+                                           size_t* working_bytes);
+
+/* Whole matrices A and B of count translations, row-major (element
+ * [row * columns + column]), translation i from element i * rows * columns
+ * on; capacity (elements of each of A and B) at least count * rows *
+ * columns. Written straight into A and B: no other copy is made. */
+GAUNT_API int gaunt_translation_plan_matrices(const gaunt_translation_plan* plan, size_t count, const long double* kd,
+                                              const long double* theta, const long double* phi, int wave,
+                                              int normalization, int method, int accuracy, unsigned threads,
+                                              gaunt_complex* A, gaunt_complex* B, size_t capacity,
+                                              gaunt_stop_callback stop, void* stop_data);
+GAUNT_API int gaunt_translation_plan_matrices_double(const gaunt_translation_plan* plan, size_t count,
+                                                     const long double* kd, const long double* theta,
+                                                     const long double* phi, int wave, int normalization, int method,
+                                                     int accuracy, unsigned threads, gaunt_complex_double* A,
+                                                     gaunt_complex_double* B, size_t capacity,
+                                                     gaunt_stop_callback stop, void* stop_data);
+
+/* Rows first_row <= row < end_row <= rows of one translation, row-major
+ * ((end_row - first_row) * columns elements, capacity at least that). */
+GAUNT_API int gaunt_translation_plan_rows(const gaunt_translation_plan* plan, long double kd, long double theta,
+                                          long double phi, int wave, int normalization, int method, int accuracy,
+                                          size_t first_row, size_t end_row, gaunt_complex* A, gaunt_complex* B,
+                                          size_t capacity, gaunt_stop_callback stop, void* stop_data);
+GAUNT_API int gaunt_translation_plan_rows_double(const gaunt_translation_plan* plan, long double kd,
+                                                 long double theta, long double phi, int wave, int normalization,
+                                                 int method, int accuracy, size_t first_row, size_t end_row,
+                                                 gaunt_complex_double* A, gaunt_complex_double* B, size_t capacity,
+                                                 gaunt_stop_callback stop, void* stop_data);
+
+/* A field about the old origin with coefficients (p, q) has about the new
+ * origin p' = A p + B q, q' = B p + A q; no matrix is formed. For
+ * displacement i and vector v < vectors, x holds p (columns values, in the
+ * column order) then q from element (i * vectors + v) * 2 * columns on, and
+ * y receives p' then q' (rows values each) from element (i * vectors + v) *
+ * 2 * rows on; x_length and y_capacity are the elements of x and y. */
+GAUNT_API int gaunt_translation_plan_apply(const gaunt_translation_plan* plan, size_t count, const long double* kd,
+                                           const long double* theta, const long double* phi, int wave,
+                                           int normalization, int method, int accuracy, unsigned threads,
+                                           size_t vectors, const gaunt_complex* x, size_t x_length, gaunt_complex* y,
+                                           size_t y_capacity, gaunt_stop_callback stop, void* stop_data);
+GAUNT_API int gaunt_translation_plan_apply_double(const gaunt_translation_plan* plan, size_t count,
+                                                  const long double* kd, const long double* theta,
+                                                  const long double* phi, int wave, int normalization, int method,
+                                                  int accuracy, unsigned threads, size_t vectors,
+                                                  const gaunt_complex_double* x, size_t x_length,
+                                                  gaunt_complex_double* y, size_t y_capacity,
+                                                  gaunt_stop_callback stop, void* stop_data);
 
 /* ---- coefficient tables in memory ------------------------------------- */
 

@@ -2,6 +2,7 @@
 // reference its pairs and matrices through the Fortran module (and so
 // through the C API) must equal bit for bit.
 #include <complex>
+#include <vector>
 
 #include <gaunt/translation/translation.h>
 
@@ -27,12 +28,15 @@ extern "C" void probe_translation(int m, int n, int mu, int nu, long double kd, 
 // Element (row, column) of the matrices of order N, as above.
 extern "C" void probe_translation_matrix(int N, long double kd, long double theta, long double phi, int regular, int xu,
                                          int row, int column, long double* a, long double* b) {
-    const tr::IndexCoefficients c(N);
-    const tr::Matrices m = tr::TranslationMatrices(c, {kd, theta, phi}, WaveOf(regular), NormalizationOf(xu));
-    const auto at =
-        static_cast<std::size_t>(row) * static_cast<std::size_t>(tr::MatrixSize(N)) + static_cast<std::size_t>(column);
-    a[0] = m.A[at].real();
-    a[1] = m.A[at].imag();
-    b[0] = m.B[at].real();
-    b[1] = m.B[at].imag();
+    const tr::Plan plan(N);
+    tr::Options o;
+    o.wave = WaveOf(regular);
+    o.normalization = NormalizationOf(xu);
+    std::vector<tr::Complex> A(plan.Columns()), B(plan.Columns());
+    tr::Rows(plan, {kd, theta, phi}, o, static_cast<std::size_t>(row), static_cast<std::size_t>(row) + 1, A, B);
+    const auto at = static_cast<std::size_t>(column);
+    a[0] = A[at].real();
+    a[1] = A[at].imag();
+    b[0] = B[at].real();
+    b[1] = B[at].imag();
 }

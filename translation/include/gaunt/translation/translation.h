@@ -8,19 +8,26 @@
 // Legendre functions carry no Condon-Shortley phase; time dependence e^{-i omega t}.
 // Every value is computed in the extended type, whose exponent range holds
 // all coefficients up to MaxOrder (double's does not beyond order ~40).
-// All functions are thread-safe.
+//
+// Whole matrices, blocks of rows and products with coefficient vectors all
+// go through a Plan: what depends on the orders (N_rows, N_cols) alone, made
+// once by the caller and shared by any number of requests and threads.
+// Results go straight into the caller's memory. All functions are
+// thread-safe.
 #include <complex>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
-#include <vector>
 
 #include <gaunt/format/translation_kinds.h>
 
 namespace gaunt::translation {
 
 using Complex = std::complex<long double>;
+using DoubleComplex = std::complex<double>;
 
 // The wave being re-expanded and the normalisation of the coefficients,
 // spelt once on the ground floor (outgoing h_n^(1) or regular j_n; plain,
@@ -54,63 +61,135 @@ public:
     using std::out_of_range::out_of_range;
 };
 
-// One pair A_mn^{mu nu}, B_mn^{mu nu}. Exact zeros (selection rules, the
-// vanishing Legendre functions at the poles) are exact.
-Pair Coefficients(int m, int n, int mu, int nu, const Displacement& d, Wave w, Normalization z = Normalization::Plain);
-
-// The matrix order N holds the waves 1 <= n <= N, |m| <= n: N(N+2) of them.
-int MatrixSize(int N);
-// Row (and column) of the wave (n, m): n(n+1)+m-1. Rows are the new origin's
-// waves (n, m), columns the translated waves (nu, mu).
-int MatrixIndex(int n, int m);
-
-// A and B for one translation, row-major, MatrixSize(N)^2 elements each.
-struct Matrices {
-    int N;
-    std::vector<Complex> A, B;
-};
-
-// The parts of the coefficients that depend on the indices alone (built from
-// the correctly rounded a and bhat), for every element of the matrix of order
-// N. Built once, shared by any number of translations and threads. Where they
-// fit a memory budget they are all held; for larger N they are recomputed by
-// family inside each translation.
-class IndexCoefficients {
-public:
-    // The memory the held parts may take by default: enough for N = 40
-    // (about 390 MB, N = 42 the largest); N = 100 would need about 34 GB.
-    static constexpr std::size_t DefaultMemoryBudget = std::size_t{512} << 20;
-    // IndexOutOfRange unless 1 <= N <= MaxOrder. Builds the held parts on
-    // every core when they fit `memoryBudget` bytes.
-    explicit IndexCoefficients(int N, std::size_t memoryBudget = DefaultMemoryBudget);
-    int N() const;
-    // Whether every index-only part is held (false: recomputed per translation).
-    bool Cached() const;
-
-    struct Store;
-
-private:
-    int n_;
-    std::shared_ptr<const Store> store_;
-    friend const Store* StoreOf(const IndexCoefficients&);
-};
-
-Matrices TranslationMatrices(const IndexCoefficients& c, const Displacement& d, Wave w,
-                             Normalization z = Normalization::Plain);
-// One pair of matrices per displacement, in order, computed on `threads`
-// threads (0: every core) that share `c`.
-std::vector<Matrices> TranslationMatrices(const IndexCoefficients& c, std::span<const Displacement> ds, Wave w,
-                                          Normalization z = Normalization::Plain, unsigned threads = 0);
-
-// A part of a value that leaves double's range: what() names the value.
+// A value that leaves double's range where double output was asked for:
+// what() names the element (or the value) and the reason.
 class OutsideDoubleRange : public std::range_error {
 public:
     using std::range_error::range_error;
 };
 
+// A request whose memory the machine cannot give, refused before anything
+// is allocated: what() names the bytes needed and the bytes available.
+class NotEnoughMemory : public std::runtime_error {
+public:
+    NotEnoughMemory(const std::string& what, std::uint64_t needed, std::uint64_t available)
+        : std::runtime_error(what), needed_(needed), available_(available) {}
+    std::uint64_t Needed() const noexcept { return needed_; }
+    std::uint64_t Available() const noexcept { return available_; }
+
+private:
+    std::uint64_t needed_, available_;
+};
+
+// The caller's stop request answered yes; the outputs may hold part of a result.
+class Stopped : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A request the plan cannot serve as asked (the certified accuracy where
+// it is not available); what() says why.
+class Unsupported : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// One pair A_mn^{mu nu}, B_mn^{mu nu} straight from its definition: the
+// reference. Exact zeros (selection rules, the vanishing Legendre functions
+// at the poles) are exact.
+Pair Coefficients(int m, int n, int mu, int nu, const Displacement& d, Wave w, Normalization z = Normalization::Plain);
+
+// The matrix order N holds the waves 1 <= n <= N, |m| <= n: N(N+2) of them.
+int MatrixSize(int N);
+// Row (or column) of the wave (n, m): n(n+1)+m-1. Rows are the new origin's
+// waves (n, m), columns the translated waves (nu, mu).
+int MatrixIndex(int n, int m);
+
+// How the elements are computed: Fast by rotation of the frame and a
+// coaxial translation; Direct by the q-sums of the definition (the
+// reference, slower by about a factor N).
+enum class Method { Fast, Direct };
+// Fast: extended arithmetic. Certified: intervals whose radius is bounded.
+enum class Accuracy { Fast, Certified };
+
+// What a request asks for beside the displacement(s).
+struct Options {
+    Wave wave = Wave::Outgoing;
+    Normalization normalization = Normalization::Plain;
+    Method method = Method::Fast;
+    Accuracy accuracy = Accuracy::Fast;
+    // Threads sharing the displacements of one request (0: one per core).
+    unsigned threads = 1;
+    // Asked on the calling thread every few milliseconds; true stops the
+    // request, which then throws Stopped.
+    std::function<bool()> stopRequested;
+};
+
+// What depends on the orders alone: rows up to degree N_rows, columns up to
+// degree N_cols. Copies share the same parts.
+class Plan {
+public:
+    // IndexOutOfRange unless 1 <= rowOrder, columnOrder <= MaxOrder.
+    Plan(int rowOrder, int columnOrder);
+    explicit Plan(int order) : Plan(order, order) {}
+
+    int RowOrder() const;
+    int ColumnOrder() const;
+    // MatrixSize(RowOrder()) and MatrixSize(ColumnOrder()).
+    std::size_t Rows() const;
+    std::size_t Columns() const;
+
+    struct Parts;  // the library's own
+    const Parts& parts() const { return *parts_; }
+
+private:
+    std::shared_ptr<Parts> parts_;
+};
+
+// The memory of a request: the caller's outputs (long double elements;
+// double ones take half) and what the library takes beside them.
+struct Bytes {
+    std::uint64_t output = 0, working = 0;
+};
+enum class Sink { Matrices, Rows, Apply };
+// `count` displacements; `amount` rows (Sink::Rows) or vectors per
+// displacement (Sink::Apply), ignored for Sink::Matrices.
+Bytes BytesNeeded(const Plan& plan, Sink sink, std::size_t count, std::size_t amount, const Options& o);
+// What the machine can give now: the smaller of the memory available
+// (MemAvailable) and the address space left under RLIMIT_AS.
+std::uint64_t BytesAvailable();
+
+// Whole matrices of each displacement, row-major (Rows() x Columns()),
+// translation i from element i Rows() Columns() on. A and B must hold
+// ds.size() Rows() Columns() elements. The double variant throws
+// OutsideDoubleRange naming the element where a nonzero value leaves
+// double's range (never an inf, NaN or 0 in its place).
+void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<Complex> A,
+              std::span<Complex> B);
+void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<DoubleComplex> A,
+              std::span<DoubleComplex> B);
+
+// Rows firstRow <= row < endRow <= Rows() of one translation, row-major
+// ((endRow - firstRow) x Columns()).
+void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
+          std::span<Complex> A, std::span<Complex> B);
+void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
+          std::span<DoubleComplex> A, std::span<DoubleComplex> B);
+
+// The field's coefficients about the new origin from those about the old:
+//   p' = A p + B q,  q' = B p + A q,
+// without forming a matrix. For displacement i and vector v < vectors,
+// x holds p (Columns() values, column order) then q from element
+// (i vectors + v) 2 Columns() on, and y receives p' then q' (Rows() each)
+// from element (i vectors + v) 2 Rows() on.
+void Apply(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::size_t vectors,
+           std::span<const Complex> x, std::span<Complex> y);
+void Apply(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::size_t vectors,
+           std::span<const DoubleComplex> x, std::span<DoubleComplex> y);
+
 // The nearest double of each part; throws OutsideDoubleRange where a nonzero
 // part would overflow or fall below double's normal range. Never a silent
 // inf, NaN or 0: an exact zero stays 0.
-std::complex<double> ToDouble(const Complex& v);
+DoubleComplex ToDouble(const Complex& v);
 
 }  // namespace gaunt::translation

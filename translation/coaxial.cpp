@@ -1,0 +1,114 @@
+#include "coaxial.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "spherical_bessel.h"
+
+namespace gaunt::translation::detail {
+
+namespace {
+
+long double Axial(int l, int m) {
+    if (l < m) return 0.0L;
+    const auto L = static_cast<long double>(l);
+    return std::sqrt(static_cast<long double>(l + 1 + m) * static_cast<long double>(l + 1 - m) /
+                     ((2.0L * L + 1.0L) * (2.0L * L + 3.0L)));
+}
+
+long double Raise(int l, int m) {
+    const auto L = static_cast<long double>(l);
+    return std::sqrt(static_cast<long double>(l + m + 1) * static_cast<long double>(l + m + 2) /
+                     ((2.0L * L + 1.0L) * (2.0L * L + 3.0L)));
+}
+
+long double Lower(int l, int m) {
+    const auto L = static_cast<long double>(l);
+    return std::sqrt(static_cast<long double>(l - m) * static_cast<long double>(l - m - 1) /
+                     ((2.0L * L - 1.0L) * (2.0L * L + 1.0L)));
+}
+
+}  // namespace
+
+CoaxialTranslation::CoaxialTranslation(int Nrows, int Ncols, long double kd, Wave w)
+    : nRows_(Nrows), nCols_(Ncols), top_(std::max(Nrows + 1, Ncols)), kd_(kd) {
+    height_ = static_cast<std::size_t>(2 * top_ + 1);
+    lower_.assign(height_ * static_cast<std::size_t>(top_ + 1), Complex{});
+    const std::vector<Complex> z = RadialFunctions(2 * top_, kd, w);
+    sectoral_.resize(height_);
+    for (int n = 0; n <= 2 * top_; ++n) {
+        const long double size = std::sqrt(static_cast<long double>(2 * n + 1));
+        sectoral_[static_cast<std::size_t>(n)] = (n % 2 == 0 ? size : -size) * z[static_cast<std::size_t>(n)];
+    }
+}
+
+int CoaxialTranslation::Advance() {
+    if (m_ >= 0) {
+        // C^(m+1)_{n,m+1} for n = m+1..2 top-m-1 from C^m_{n+-1,m}, in place
+        // (upward: each value read, n-1 and n+1, is still of order m).
+        const int m = m_;
+        const long double inverse = 1.0L / Raise(m, m);
+        Complex below = sectoral_[static_cast<std::size_t>(m)];
+        for (int n = m + 1; n <= 2 * top_ - m - 1; ++n) {
+            const Complex here = sectoral_[static_cast<std::size_t>(n)];
+            sectoral_[static_cast<std::size_t>(n)] =
+                (Raise(n - 1, m) * below + Lower(n + 1, m) * sectoral_[static_cast<std::size_t>(n) + 1]) * inverse;
+            below = here;
+        }
+        sectoral_[static_cast<std::size_t>(m)] = Complex{};
+    }
+    ++m_;
+    FillLower();
+    FillVector();
+    return m_;
+}
+
+// Columns nu = m..top, rows n = nu..2 top - nu.
+void CoaxialTranslation::FillLower() {
+    const int m = m_, top = top_;
+    for (int n = m; n <= 2 * top - m; ++n) L(n, m) = sectoral_[static_cast<std::size_t>(n)];
+    std::vector<long double> a(height_ + 1);
+    for (int l = 0; l <= 2 * top; ++l) a[static_cast<std::size_t>(l)] = Axial(l, m);
+    for (int nu = m; nu < top; ++nu) {
+        const long double inverse = 1.0L / a[static_cast<std::size_t>(nu)];
+        const long double back = nu > m ? a[static_cast<std::size_t>(nu) - 1] : 0.0L;
+        for (int n = nu + 1; n <= 2 * top - nu - 1; ++n) {
+            Complex value =
+                a[static_cast<std::size_t>(n) - 1] * L(n - 1, nu) - a[static_cast<std::size_t>(n)] * L(n + 1, nu);
+            if (nu > m) value += back * L(n, nu - 1);
+            L(n, nu + 1) = value * inverse;
+        }
+    }
+}
+
+Complex CoaxialTranslation::Scalar(int n, int nu) const {
+    if (n < m_ || nu < m_) return {};
+    const auto at = [&](int row, int column) {
+        return lower_[static_cast<std::size_t>(column) * height_ + static_cast<std::size_t>(row)];
+    };
+    if (n >= nu) return at(n, nu);
+    return (n + nu) % 2 == 0 ? at(nu, n) : -at(nu, n);
+}
+
+void CoaxialTranslation::FillVector() {
+    const int m = m_, first = First();
+    const std::size_t stride = Stride();
+    const std::size_t rows = static_cast<std::size_t>(nRows_ - first + 1);
+    a_.assign(rows * stride, Complex{});
+    b_.assign(rows * stride, Complex{});
+    for (int n = first; n <= nRows_; ++n) {
+        const auto N = static_cast<long double>(n);
+        const long double down = kd_ * Axial(n - 1, m) / N, up = kd_ * Axial(n, m) / (N + 1.0L);
+        for (int nu = first; nu <= nCols_; ++nu) {
+            const auto Nu = static_cast<long double>(nu);
+            const Complex c = Scalar(n, nu);
+            const Complex sum = c + down * Scalar(n - 1, nu) + up * Scalar(n + 1, nu);
+            const std::size_t at = Offset(n, nu);
+            a_[at] = std::sqrt(N * (N + 1.0L) / (Nu * (Nu + 1.0L))) * sum;
+            const long double factor = static_cast<long double>(m) * kd_ / std::sqrt(N * (N + 1.0L) * Nu * (Nu + 1.0L));
+            b_[at] = Complex(-factor * c.imag(), factor * c.real());
+        }
+    }
+}
+
+}  // namespace gaunt::translation::detail

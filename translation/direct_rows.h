@@ -1,0 +1,33 @@
+#pragma once
+// The direct method: each element from the q-sums of its definition, one
+// canonical element's two sums serving up to four elements (index_parts.h).
+#include <cstddef>
+#include <memory>
+
+#include <gaunt/translation/translation.h>
+
+#include "plan_parts.h"
+#include "stop_poll.h"
+#include "wave_table.h"
+
+namespace gaunt::translation::detail {
+
+// The degree n of the wave at `index` (index = n(n+1)+m-1).
+int DegreeOf(std::size_t index);
+
+class DirectRows {
+public:
+    DirectRows(const Plan::Parts& parts, const Displacement& d, Wave w, unsigned threads);
+    ~DirectRows();
+    // Rows [first, end) in the normalisation z into A and B, row r from
+    // element (r - first) Columns() on; every element of them is written.
+    void Form(Normalization z, std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll);
+
+private:
+    const Plan::Parts& parts_;
+    const HeldParts& held_;
+    WaveTable waves_;
+    std::unique_ptr<correctly_rounded::FamilyWriter> families_;  // for the blocks not held
+};
+
+}  // namespace gaunt::translation::detail

@@ -1,0 +1,211 @@
+// The three sinks of the walk: whole matrices straight into the caller's
+// memory, a block of rows, and the product with coefficient vectors; each
+// in the extended type and in double, refused up front where the machine
+// lacks the memory, stoppable, many displacements on several threads.
+#include <gaunt/translation/translation.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "checks.h"
+#include "direct_rows.h"
+#include "row_maker.h"
+#include "stop_poll.h"
+
+namespace gaunt::translation {
+
+namespace {
+
+std::string Text(long double v) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.21Lg", v);
+    return buffer;
+}
+
+std::string Where(std::size_t i, const Displacement& d) {
+    return "translation " + std::to_string(i) + " (kd, theta, phi) = (" + Text(d.kd) + ", " + Text(d.theta) + ", " +
+           Text(d.phi) + ")";
+}
+
+// The wave (n, m) at `index`, as text "n, m".
+std::string WaveText(std::size_t index) {
+    const int n = detail::DegreeOf(index);
+    return std::to_string(n) + ", " + std::to_string(static_cast<long long>(index) - n * (n + 1) + 1);
+}
+
+void CheckRequest(const Options& o) {
+    if (o.accuracy == Accuracy::Certified)
+        throw Unsupported(
+            "accuracy certified: this build computes translation coefficients in extended arithmetic only; "
+            "ask for accuracy fast");
+}
+
+void CheckDisplacements(std::span<const Displacement> ds) {
+    for (const Displacement& d : ds) detail::CheckDisplacement(d);
+}
+
+template <class T>
+void CheckLength(std::span<T> buffer, std::uint64_t needed, const char* name) {
+    if (buffer.size() < needed)
+        throw std::invalid_argument(std::string(name) + " holds " + std::to_string(buffer.size()) +
+                                    " elements, the request writes " + std::to_string(needed));
+}
+
+// Zeros (the padding bytes of each long double included) then rows
+// [first, end) formed in place.
+void FormInPlace(detail::RowMaker& maker, std::size_t first, std::size_t end, std::size_t columns, Complex* A,
+                 Complex* B, const detail::Poll& poll) {
+    const std::size_t elements = (end - first) * columns;
+    std::memset(static_cast<void*>(A), 0, elements * sizeof(Complex));
+    std::memset(static_cast<void*>(B), 0, elements * sizeof(Complex));
+    maker.Form(first, end, A, B, poll);
+}
+
+// Zeros the 6 padding bytes of each part's 16-byte slot, as the caller's
+// copies and comparisons of whole slots expect.
+void ClearPadding(Complex* values, std::size_t count) {
+    auto* bytes = reinterpret_cast<unsigned char*>(values);
+    for (std::size_t k = 0; k < 2 * count; ++k) std::memset(bytes + k * sizeof(long double) + 10, 0, 6);
+}
+
+// The double of each element, refused with the element named.
+void ToDoubles(const Complex* from, DoubleComplex* to, std::size_t count, const std::function<std::string(std::size_t)>& name) {
+    for (std::size_t k = 0; k < count; ++k) {
+        try {
+            to[k] = ToDouble(from[k]);
+        } catch (const OutsideDoubleRange& e) {
+            throw OutsideDoubleRange(name(k) + ": " + e.what());
+        }
+    }
+}
+
+// Rows [first, end) in double, block by block.
+void FormDoubles(const Plan::Parts& parts, detail::RowMaker& maker, std::size_t first, std::size_t end,
+                 DoubleComplex* A, DoubleComplex* B, const detail::Poll& poll, const std::string& where) {
+    const std::size_t C = parts.columns;
+    std::vector<Complex> a, b;
+    for (const auto& [blockFirst, blockEnd] : detail::RowBlocks(parts)) {
+        const std::size_t from = std::max(first, blockFirst), to = std::min(end, blockEnd);
+        if (from >= to) continue;
+        a.resize((to - from) * C);
+        b.resize((to - from) * C);
+        maker.Form(from, to, a.data(), b.data(), poll);
+        for (auto [values, out, letter] : {std::tuple{&a, A, "A"}, std::tuple{&b, B, "B"}}) {
+            ToDoubles(values->data(), out + (from - first) * C, values->size(), [&, letter](std::size_t k) {
+                return std::string(letter) + " at row (n, m) = (" + WaveText(from + k / C) + "), column (nu, mu) = (" +
+                       WaveText(k % C) + ") of " + where;
+            });
+        }
+    }
+}
+
+template <class Value>
+void MatricesOf(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<Value> A,
+                std::span<Value> B) {
+    CheckRequest(o);
+    CheckDisplacements(ds);
+    const Plan::Parts& parts = plan.parts();
+    const std::uint64_t each = static_cast<std::uint64_t>(parts.rows) * parts.columns;
+    CheckLength(A, each * ds.size(), "A");
+    CheckLength(B, each * ds.size(), "B");
+    detail::RequireMemory(plan, Sink::Matrices, ds.size(), 0, o);
+    detail::StopSignal signal(o.stopRequested);
+    detail::RunParallel(ds.size(), detail::ThreadsFor(o.threads, ds.size()), signal, [&](std::size_t i) {
+        const detail::Poll poll = signal.AsFunction();
+        detail::RowMaker maker(parts, ds[i], o);
+        if constexpr (std::is_same_v<Value, Complex>)
+            FormInPlace(maker, 0, parts.rows, parts.columns, A.data() + i * each, B.data() + i * each, poll);
+        else
+            FormDoubles(parts, maker, 0, parts.rows, A.data() + i * each, B.data() + i * each, poll, Where(i, ds[i]));
+    });
+}
+
+template <class Value>
+void RowsOf(const Plan& plan, const Displacement& d, const Options& o, std::size_t first, std::size_t end,
+            std::span<Value> A, std::span<Value> B) {
+    CheckRequest(o);
+    detail::CheckDisplacement(d);
+    const Plan::Parts& parts = plan.parts();
+    if (first > end || end > parts.rows)
+        throw IndexOutOfRange("rows " + std::to_string(first) + ".." + std::to_string(end) +
+                              " of a translation: the rows run from 0 to at most " + std::to_string(parts.rows));
+    CheckLength(A, (end - first) * parts.columns, "A");
+    CheckLength(B, (end - first) * parts.columns, "B");
+    detail::RequireMemory(plan, Sink::Rows, 1, end - first, o);
+    detail::StopSignal signal(o.stopRequested);
+    const detail::Poll poll = signal.AsFunction();
+    poll();
+    detail::RowMaker maker(parts, d, o);
+    if constexpr (std::is_same_v<Value, Complex>)
+        FormInPlace(maker, first, end, parts.columns, A.data(), B.data(), poll);
+    else
+        FormDoubles(parts, maker, first, end, A.data(), B.data(), poll, Where(0, d));
+}
+
+template <class Value>
+void ApplyOf(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::size_t vectors,
+             std::span<const Value> x, std::span<Value> y) {
+    CheckRequest(o);
+    CheckDisplacements(ds);
+    const Plan::Parts& parts = plan.parts();
+    const std::uint64_t in = 2 * static_cast<std::uint64_t>(parts.columns) * vectors,
+                        out = 2 * static_cast<std::uint64_t>(parts.rows) * vectors;
+    CheckLength(x, in * ds.size(), "x");
+    CheckLength(y, out * ds.size(), "y");
+    detail::RequireMemory(plan, Sink::Apply, ds.size(), vectors, o);
+    detail::StopSignal signal(o.stopRequested);
+    detail::RunParallel(ds.size(), detail::ThreadsFor(o.threads, ds.size()), signal, [&](std::size_t i) {
+        const detail::Poll poll = signal.AsFunction();
+        if constexpr (std::is_same_v<Value, Complex>) {
+            detail::ApplyOne(parts, ds[i], o, vectors, x.data() + i * in, y.data() + i * out, poll);
+            ClearPadding(y.data() + i * out, out);
+        } else {
+            const std::vector<Complex> wide(x.begin() + static_cast<std::ptrdiff_t>(i * in),
+                                            x.begin() + static_cast<std::ptrdiff_t>((i + 1) * in));
+            std::vector<Complex> result(out);
+            detail::ApplyOne(parts, ds[i], o, vectors, wide.data(), result.data(), poll);
+            const std::size_t R = parts.rows;
+            ToDoubles(result.data(), y.data() + i * out, result.size(), [&](std::size_t k) {
+                const std::size_t v = k / (2 * R), at = k % (2 * R);
+                return std::string(at < R ? "p'" : "q'") + " (n, m) = (" + WaveText(at % R) + ") of vector " +
+                       std::to_string(v) + " of " + Where(i, ds[i]);
+            });
+        }
+    });
+}
+
+}  // namespace
+
+void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<Complex> A,
+              std::span<Complex> B) {
+    MatricesOf(plan, ds, o, A, B);
+}
+void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<DoubleComplex> A,
+              std::span<DoubleComplex> B) {
+    MatricesOf(plan, ds, o, A, B);
+}
+
+void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
+          std::span<Complex> A, std::span<Complex> B) {
+    RowsOf(plan, d, o, firstRow, endRow, A, B);
+}
+void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
+          std::span<DoubleComplex> A, std::span<DoubleComplex> B) {
+    RowsOf(plan, d, o, firstRow, endRow, A, B);
+}
+
+void Apply(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::size_t vectors,
+           std::span<const Complex> x, std::span<Complex> y) {
+    ApplyOf(plan, ds, o, vectors, x, y);
+}
+void Apply(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::size_t vectors,
+           std::span<const DoubleComplex> x, std::span<DoubleComplex> y) {
+    ApplyOf(plan, ds, o, vectors, x, y);
+}
+
+}  // namespace gaunt::translation

@@ -1,0 +1,174 @@
+#include "row_maker.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "direct_rows.h"
+#include "rotated_translation.h"
+
+namespace gaunt::translation::detail {
+
+namespace {
+
+// The bytes a buffered block of A and B may take.
+constexpr std::size_t BlockBudget = std::size_t{64} << 20;
+
+}  // namespace
+
+namespace {
+
+// h_z of every wave up to `order` (normalization.h): the element of z is
+// h_z(column)/h_z(row) times the orthonormal one.
+std::vector<Complex> WaveFactors(const Plan::Parts& parts, Normalization z, int order) {
+    std::vector<Complex> h(static_cast<std::size_t>(MatrixSize(order)));
+    for (int n = 1; n <= order; ++n)
+        for (int m = -n; m <= n; ++m) {
+            const int at = MatrixIndex(n, m);
+            h[static_cast<std::size_t>(at)] = parts.normalization.OfWave(z, at, n);
+        }
+    return h;
+}
+
+Complex Times(const Complex& u, const Complex& v) {
+    return {u.real() * v.real() - u.imag() * v.imag(), u.real() * v.imag() + u.imag() * v.real()};
+}
+
+// The 10 value bytes of each part into a slot whose padding was cleared:
+// a copy of the whole complex would carry the source's padding along.
+void Put(Complex& slot, const Complex& value) {
+    const long double re = value.real(), im = value.imag();
+    auto* bytes = reinterpret_cast<unsigned char*>(&slot);
+    std::memcpy(bytes, &re, 10);
+    std::memcpy(bytes + sizeof(long double), &im, 10);
+}
+
+}  // namespace
+
+RowMaker::RowMaker(const Plan::Parts& parts, const Displacement& d, const Options& o) : parts_(parts), d_(d), o_(o) {
+    if (o.method == Method::Direct) direct_ = std::make_unique<DirectRows>(parts, d, o.wave, o.threads);
+}
+
+RowMaker::~RowMaker() = default;
+
+void RowMaker::Form(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll) {
+    if (direct_) {
+        direct_->Form(o_.normalization, first, end, A, B, poll);
+        return;
+    }
+    // The rotation gives orthonormal rows; other normalisations scale each
+    // element by h(column)/h(row).
+    const std::size_t C = parts_.columns;
+    const Normalization z = o_.normalization;
+    const std::vector<Complex> columns = z == Normalization::Orthonormal ? std::vector<Complex>{}
+                                                                         : WaveFactors(parts_, z, parts_.columnOrder);
+    const RowSink sink = [&](int row, const Complex* a, const Complex* b) {
+        Complex* outA = A + (static_cast<std::size_t>(row) - first) * C;
+        Complex* outB = B + (static_cast<std::size_t>(row) - first) * C;
+        if (z == Normalization::Orthonormal) {
+            for (std::size_t c = 0; c < C; ++c) {
+                Put(outA[c], a[c]);
+                Put(outB[c], b[c]);
+            }
+            return;
+        }
+        const int n = DegreeOf(static_cast<std::size_t>(row));
+        const Complex inverse = 1.0L / parts_.normalization.OfWave(z, row, n);
+        for (std::size_t c = 0; c < C; ++c) {
+            const Complex factor = Times(columns[c], inverse);
+            Put(outA[c], Times(a[c], factor));
+            Put(outB[c], Times(b[c], factor));
+        }
+    };
+    RowsByRotation(parts_.rowOrder, parts_.columnOrder, d_, o_.wave, static_cast<int>(first), static_cast<int>(end),
+                   sink, poll);
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> RowBlocks(const Plan::Parts& parts) {
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;
+    const std::size_t rowBytes = 2 * sizeof(Complex) * parts.columns;
+    std::size_t first = 0;
+    for (int n = 1; n <= parts.rowOrder; ++n) {
+        const auto end = static_cast<std::size_t>(MatrixSize(n));
+        const bool last = n == parts.rowOrder;
+        const auto next = last ? end : static_cast<std::size_t>(MatrixSize(n + 1));
+        if (last || next - first > std::max<std::size_t>(1, BlockBudget / rowBytes)) {
+            blocks.emplace_back(first, end);
+            first = end;
+        }
+    }
+    return blocks;
+}
+
+std::size_t LargestRowBlock(const Plan::Parts& parts) {
+    std::size_t largest = 0;
+    for (const auto& [first, end] : RowBlocks(parts)) largest = std::max(largest, end - first);
+    return largest;
+}
+
+namespace {
+
+// sum_c (a_c x_c + b_c w_c), in the extended type written out.
+Complex RowTimes(const Complex* a, const Complex* x, const Complex* b, const Complex* w, std::size_t count) {
+    long double re = 0.0L, im = 0.0L;
+    for (std::size_t c = 0; c < count; ++c) {
+        re += a[c].real() * x[c].real() - a[c].imag() * x[c].imag() + b[c].real() * w[c].real() -
+              b[c].imag() * w[c].imag();
+        im += a[c].real() * x[c].imag() + a[c].imag() * x[c].real() + b[c].real() * w[c].imag() +
+              b[c].imag() * w[c].real();
+    }
+    return {re, im};
+}
+
+}  // namespace
+
+namespace {
+
+// The rotation's product in the orthonormal normalisation: y = (1/h_row)
+// T_orthonormal (h_column x).
+void ApplyRotated(const Plan::Parts& parts, const Displacement& d, const Options& o, std::size_t vectors,
+                  const Complex* x, Complex* y, const Poll& poll) {
+    const Normalization z = o.normalization;
+    if (z == Normalization::Orthonormal) {
+        ApplyByRotation(parts.rowOrder, parts.columnOrder, d, o.wave, x, y, vectors, poll);
+        return;
+    }
+    const std::size_t C = parts.columns, R = parts.rows;
+    const std::vector<Complex> columns = WaveFactors(parts, z, parts.columnOrder);
+    std::vector<Complex> inverseRows = WaveFactors(parts, z, parts.rowOrder);
+    for (Complex& h : inverseRows) h = 1.0L / h;
+    std::vector<Complex> scaled(vectors * 2 * C);
+    for (std::size_t k = 0; k < scaled.size(); ++k) scaled[k] = Times(x[k], columns[k % C]);
+    ApplyByRotation(parts.rowOrder, parts.columnOrder, d, o.wave, scaled.data(), y, vectors, poll);
+    for (std::size_t k = 0; k < vectors * 2 * R; ++k) y[k] = Times(y[k], inverseRows[k % R]);
+}
+
+}  // namespace
+
+void ApplyOne(const Plan::Parts& parts, const Displacement& d, const Options& o, std::size_t vectors,
+              const Complex* x, Complex* y, const Poll& poll) {
+    if (o.method == Method::Fast) {
+        ApplyRotated(parts, d, o, vectors, x, y, poll);
+        return;
+    }
+    const std::size_t C = parts.columns, R = parts.rows;
+    RowMaker maker(parts, d, o);
+    std::vector<Complex> A, B;
+    for (const auto& [first, end] : RowBlocks(parts)) {
+        A.resize((end - first) * C);
+        B.resize((end - first) * C);
+        maker.Form(first, end, A.data(), B.data(), poll);
+        for (std::size_t v = 0; v < vectors; ++v) {
+            const Complex *p = x + v * 2 * C, *q = p + C;
+            Complex *pOut = y + v * 2 * R, *qOut = pOut + R;
+            for (std::size_t r = first; r < end; ++r) {
+                const Complex* a = A.data() + (r - first) * C;
+                const Complex* b = B.data() + (r - first) * C;
+                pOut[r] = RowTimes(a, p, b, q, C);
+                qOut[r] = RowTimes(b, p, a, q, C);
+            }
+            poll();
+        }
+    }
+}
+
+}  // namespace gaunt::translation::detail

@@ -1,0 +1,54 @@
+#pragma once
+// One translation's rows in the normalisation asked for, by the method asked
+// for: the one walk over the elements behind every sink.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <gaunt/translation/translation.h>
+
+#include "plan_parts.h"
+#include "stop_poll.h"
+
+namespace gaunt::translation::detail {
+
+class DirectRows;
+
+class RowMaker {
+public:
+    RowMaker(const Plan::Parts& parts, const Displacement& d, const Options& o);
+    ~RowMaker();
+    // Rows [first, end) into A and B, row r from element (r - first) Columns() on.
+    void Form(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll);
+
+private:
+    const Plan::Parts& parts_;
+    Displacement d_;
+    Options o_;
+    std::unique_ptr<DirectRows> direct_;
+};
+
+// The blocks of rows that buffered sinks form at a time: whole degrees, as
+// many as keep a block of A and B within a few tens of megabytes.
+std::vector<std::pair<std::size_t, std::size_t>> RowBlocks(const Plan::Parts& parts);
+std::size_t LargestRowBlock(const Plan::Parts& parts);
+
+// p' = A p + B q, q' = B p + A q for `vectors` vectors (x: p then q,
+// Columns() each; y: p' then q', Rows() each).
+void ApplyOne(const Plan::Parts& parts, const Displacement& d, const Options& o, std::size_t vectors,
+              const Complex* x, Complex* y, const Poll& poll);
+
+}  // namespace gaunt::translation::detail
+
+namespace gaunt::translation::detail {
+
+// Elements of A (or B) in the largest block of RowBlocks.
+std::uint64_t LargestBlockElements(const Plan::Parts& parts);
+
+// Throws NotEnoughMemory, naming the bytes, when the working memory of a
+// request exceeds what the machine can give now.
+void RequireMemory(const Plan& plan, Sink sink, std::size_t count, std::size_t amount, const Options& o);
+
+}  // namespace gaunt::translation::detail
