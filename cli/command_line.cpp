@@ -20,6 +20,7 @@ enum CommandBit : unsigned {
     AllBit = 8,
     VerifyBit = 16,
     TranslationBit = 32,
+    TranslationMatrixBit = 64,
 };
 
 struct CommandEntry {
@@ -28,18 +29,19 @@ struct CommandEntry {
     CommandBit bit;
 };
 
-constexpr std::array<CommandEntry, 6> Commands{{
+constexpr std::array<CommandEntry, 7> Commands{{
     {"coefficient", Command::Coefficient, CoefficientBit},
     {"coefficients", Command::Coefficients, CoefficientsBit},
     {"positions", Command::Positions, PositionsBit},
     {"all", Command::All, AllBit},
     {"verify", Command::Verify, VerifyBit},
     {"translation", Command::Translation, TranslationBit},
+    {"translation-matrix", Command::TranslationMatrix, TranslationMatrixBit},
 }};
 
 constexpr unsigned TableBits = CoefficientsBit | PositionsBit | AllBit | VerifyBit;
 constexpr unsigned ComputingBits = CoefficientBit | CoefficientsBit | AllBit | VerifyBit;
-constexpr unsigned EveryBit = TableBits | CoefficientBit | TranslationBit;
+constexpr unsigned EveryBit = TableBits | CoefficientBit | TranslationBit | TranslationMatrixBit;
 
 // Every option of the program: what its value is (for "--dir needs a
 // value: ..."; none for a flag) and the commands that take it. An option
@@ -50,7 +52,7 @@ struct OptionEntry {
     unsigned commands;
 };
 
-constexpr std::array<OptionEntry, 16> Options{{
+constexpr std::array<OptionEntry, 20> Options{{
     {"--dir", "the folder of the table set", TableBits},
     {"--format", "text, csv, json or json-array", CoefficientBit | TranslationBit},
     {"--threads", "the number of threads, 1 to 256", TableBits},
@@ -59,8 +61,12 @@ constexpr std::array<OptionEntry, 16> Options{{
     {"--batch", nullptr, CoefficientBit},
     {"--skip-existing", nullptr, CoefficientsBit | PositionsBit | AllBit},
     {"--kind", "a, b or b-hat", CoefficientBit},
-    {"--wave", "outgoing or regular", TranslationBit},
-    {"--normalization", "plain or xu", TranslationBit},
+    {"--wave", "outgoing or regular", TranslationBit | TranslationMatrixBit},
+    {"--normalization", "plain, xu or orthonormal", TranslationBit | TranslationMatrixBit},
+    {"--output", "the file, FILE.npz or FILE.npy", TranslationMatrixBit},
+    {"--method", "fast or direct", TranslationMatrixBit},
+    {"--dtype", "clongdouble or complex128", TranslationMatrixBit},
+    {"--columns", "the order of the columns", TranslationMatrixBit},
     {"--shard", "K/M, shard K of M of the set", AllBit | VerifyBit},
     {"--arithmetic", "correctly-rounded or recursion", ComputingBits},
     {"--fraction", nullptr, CoefficientBit},
@@ -143,7 +149,7 @@ void CheckOptionWords(const std::vector<std::string>& args) {
 CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     CheckOptionWords(args);
     CommandLine line;
-    std::string dir, format, threads, kind, wave, normalization, shard, arithmetic;
+    std::string dir, format, threads, kind, wave, normalization, shard, arithmetic, output, method, dtype, columns;
 
     // Every option belongs to the program, and the commands let what they do
     // not know fall through to it: so options read the same before and after
@@ -154,7 +160,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     app.add_flag("--version", line.version);
     // Each with its entry in Options, in that order: an option given to a
     // command that does not take it is refused in this order.
-    const std::array<std::pair<const OptionEntry*, CLI::Option*>, 13> given{{
+    const std::array<std::pair<const OptionEntry*, CLI::Option*>, 17> given{{
         {OptionNamed("--dir"), app.add_option("--dir", dir)},
         {OptionNamed("--format"), app.add_option("--format", format)},
         {OptionNamed("--threads"), app.add_option("--threads", threads)},
@@ -165,6 +171,10 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
         {OptionNamed("--kind"), app.add_option("--kind", kind)},
         {OptionNamed("--wave"), app.add_option("--wave", wave)},
         {OptionNamed("--normalization"), app.add_option("--normalization", normalization)},
+        {OptionNamed("--output"), app.add_option("--output", output)},
+        {OptionNamed("--method"), app.add_option("--method", method)},
+        {OptionNamed("--dtype"), app.add_option("--dtype", dtype)},
+        {OptionNamed("--columns"), app.add_option("--columns", columns)},
         {OptionNamed("--shard"), app.add_option("--shard", shard)},
         {OptionNamed("--arithmetic"), app.add_option("--arithmetic", arithmetic)},
         {OptionNamed("--fraction"), app.add_flag("--fraction", line.fraction)},
@@ -205,7 +215,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
                 }
             }
             throw UsageError("unknown command '" + word +
-                             "': the commands are coefficient, coefficients, positions, all, verify and translation");
+                             "': the commands are coefficient, coefficients, positions, all, verify, translation and "
+                             "translation-matrix");
         }
         throw UsageError(e.what(), command);
     }
@@ -227,6 +238,10 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     if (typed("--kind")) line.kind = kind;
     if (typed("--wave")) line.wave = wave;
     if (typed("--normalization")) line.normalization = normalization;
+    if (typed("--output")) line.output = output;
+    if (typed("--method")) line.method = method;
+    if (typed("--dtype")) line.dtype = dtype;
+    if (typed("--columns")) line.columns = columns;
     if (typed("--shard")) line.shard = shard;
     if (typed("--arithmetic")) line.arithmetic = arithmetic;
     return line;

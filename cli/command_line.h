@@ -25,7 +25,7 @@ private:
     std::string command_;
 };
 
-enum class Command { None, Coefficient, Coefficients, Positions, All, Verify, Translation };
+enum class Command { None, Coefficient, Coefficients, Positions, All, Verify, Translation, TranslationMatrix };
 
 struct CommandLine {
     Command command = Command::None;
@@ -39,6 +39,10 @@ struct CommandLine {
     std::optional<std::string> kind;           // coefficient: a, b or b-hat
     std::optional<std::string> wave;           // translation: outgoing or regular
     std::optional<std::string> normalization;  // translation: plain or xu
+    std::optional<std::string> output;         // translation-matrix: FILE.npz or FILE.npy
+    std::optional<std::string> method;         // translation-matrix: fast or direct
+    std::optional<std::string> dtype;          // translation-matrix: clongdouble or complex128
+    std::optional<std::string> columns;        // translation-matrix: N_cols
     std::optional<std::string> shard;
     std::optional<std::string> arithmetic;  // as typed; ArithmeticOf (command_support.h) reads it
     bool exact = false;      // tables: --arithmetic correctly-rounded; coefficient: --fraction (until 2.0)

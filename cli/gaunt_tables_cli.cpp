@@ -19,6 +19,7 @@ const char* HelpOf(Command command) {
         case Command::All: return AllHelp;
         case Command::Verify: return VerifyHelp;
         case Command::Translation: return TranslationHelp;
+        case Command::TranslationMatrix: return TranslationMatrixHelp;
         case Command::None: break;
     }
     return ProgramHelp;
@@ -45,9 +46,12 @@ int Run(const std::vector<std::string>& args, const CommandStreams& io) {
         case Command::All: return WriteCommand(line, io);
         case Command::Verify: return VerifyCommand(line, io);
         case Command::Translation: return TranslationCommand(line, io);
+        case Command::TranslationMatrix: return TranslationMatrixCommand(line, io);
         case Command::None: break;
     }
-    return ReportUsage(io, "", "a command is needed: coefficient, coefficients, positions, all, verify or translation");
+    return ReportUsage(io, "",
+                       "a command is needed: coefficient, coefficients, positions, all, verify, translation or "
+                       "translation-matrix");
 }
 
 }  // namespace

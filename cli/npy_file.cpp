@@ -37,7 +37,9 @@ private:
     std::vector<unsigned char> bytes_;
 };
 
-void Put(platform::ExclusiveFile& file, std::span<const unsigned char> bytes) { file.Write(bytes.data(), bytes.size()); }
+void Put(platform::ExclusiveFile& file, std::span<const unsigned char> bytes) {
+    file.Write(bytes.data(), bytes.size());
+}
 
 void Put(platform::ExclusiveFile& file, std::string_view text) {
     file.Write(reinterpret_cast<const unsigned char*>(text.data()), text.size());
@@ -46,7 +48,7 @@ void Put(platform::ExclusiveFile& file, std::string_view text) {
 // Every size and offset of the archive goes into the ZIP64 extra fields;
 // the classic fields hold the marker that sends readers there.
 constexpr std::uint32_t InZip64 = 0xFFFFFFFFu;
-constexpr std::uint16_t Zip64Version = 45;  // 4.5: ZIP64
+constexpr std::uint16_t Zip64Version = 45;           // 4.5: ZIP64
 constexpr std::uint16_t DosDate1980 = (1 << 5) | 1;  // 1980-01-01, the earliest: no clock in the file
 
 struct Written {

@@ -206,6 +206,7 @@ def solve(spheres):
     root = [np.sqrt(np.abs(s["t"])).ravel() for s in spheres]
     unit = [np.where(s["t"] != 0, s["t"] / np.where(s["t"] != 0, np.abs(s["t"]), 1), 1).ravel() for s in spheres]
     system = np.eye(offsets[-1], dtype=complex)
+    unbalanced = np.eye(offsets[-1], dtype=complex)  # s_j - t_j H_jl s_l: for comparison only
     rhs = np.zeros(offsets[-1], dtype=complex)
     for j, target in enumerate(spheres):
         rows = slice(offsets[j], offsets[j + 1])
@@ -216,13 +217,18 @@ def solve(spheres):
                 continue
             plan = gt.TranslationPlan(target["N"], source["N"])
             A, B = plan.matrices(*displacement(source["centre"], target["centre"]), wave="outgoing",
-                                 normalization="orthonormal", dtype=np.complex128)
-            H = np.block([[A, B], [B, A]])
+                                 normalization="orthonormal")
+            # Rounded to double here rather than with dtype=numpy.complex128,
+            # which refuses the elements below double's range (couplings that
+            # vanish, to rounding, for spheres on a common axis) where the
+            # conversion flushes them to 0, harmless beside rows of norm ~1.
+            H = np.block([[A, B], [B, A]]).astype(np.complex128)
             # u_j - phase_j sqrt|t_j| H_jl sqrt|t_l| u_l = phase_j sqrt|t_j| e_j
             system[rows, offsets[l] : offsets[l + 1]] = -(unit[j] * root[j])[:, None] * H * root[l][None, :]
+            unbalanced[rows, offsets[l] : offsets[l + 1]] = -target["t"].ravel()[:, None] * H
     u = np.linalg.solve(system, rhs)
     scattered = [(root[j] * u[offsets[j] : offsets[j + 1]]).reshape(2, -1) for j in range(len(spheres))]
-    return scattered, np.linalg.cond(system)
+    return scattered, np.linalg.cond(system), np.linalg.cond(unbalanced)
 
 
 def exciting_residual(spheres, scattered):
@@ -251,13 +257,13 @@ def cluster(radii_and_centres, index):
 
 
 def report(title, spheres):
-    scattered, condition = solve(spheres)
+    scattered, condition, unbalanced = solve(spheres)
     extinction, scattering = cross_sections(spheres, scattered)
     geometric = sum(np.pi * s["radius"] ** 2 for s in spheres)
     print(title)
     print("  spheres: " + ", ".join(f"x = {s['radius']:g} at {tuple(float(v) for v in s['centre'])} (N = {s['N']})"
                                     for s in spheres))
-    print(f"  condition number of the balanced system: {condition:.3g}")
+    print(f"  condition number of the balanced system: {condition:.3g} (unbalanced: {unbalanced:.3g})")
     print(f"  residual of the interaction equations (apply): {exciting_residual(spheres, scattered):.2e}")
     print(f"  C_ext = {extinction:.10g}   Q_ext = {extinction / geometric:.8g}")
     print(f"  C_sca = {scattering:.10g}   Q_sca = {scattering / geometric:.8g}")

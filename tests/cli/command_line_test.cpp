@@ -92,7 +92,8 @@ TEST(CommandLine, OptionErrorsInItsOwnWords) {
     };
     const std::string programOptions =
         "--dir, --format, --threads, --exact, --recursion, --batch, --skip-existing, --kind, --wave, "
-        "--normalization, --shard, --arithmetic, --fraction, --help and --version";
+        "--normalization, --output, --method, --dtype, --columns, --shard, --arithmetic, --fraction, --help and "
+        "--version";
     const Case cases[] = {
         {{"-V"},
          "gaunt-tables: unknown option '-V': the options are " + programOptions + "\n(see 'gaunt-tables --help')\n"},
@@ -136,7 +137,8 @@ TEST(CommandLine, OptionErrorsInItsOwnWords) {
 // The help is the manual page's source (help2man): a usage line first, the
 // options one per line, the exit statuses; nothing of the shell's $.
 TEST(CommandLine, EveryHelpIsAManualPageSource) {
-    for (const std::string command : {"", "coefficient", "coefficients", "positions", "all", "verify", "translation"}) {
+    for (const std::string command :
+         {"", "coefficient", "coefficients", "positions", "all", "verify", "translation", "translation-matrix"}) {
         const CliResult run = command.empty() ? RunCli({"--help"}) : RunCli({command, "--help"});
         SCOPED_TRACE(command);
         EXPECT_EQ(run.out.rfind("Usage: gaunt-tables " + command, 0), 0u) << run.out;
