@@ -33,7 +33,10 @@ struct Request {
     const char* fractionOption = "--fraction";
 
     bool Recursion() const { return arithmetic.arithmetic == format::Arithmetic::Recursion; }
-    std::string RecursionOption() const { return arithmetic.Spelling(format::Arithmetic::Recursion); }
+    // The option as the line gave it: the message is about what was typed.
+    std::string RecursionOption() const {
+        return arithmetic.named ? arithmetic.Spelling(format::Arithmetic::Recursion) : "--recursion";
+    }
 };
 
 Request RequestOf(const CommandLine& line) {

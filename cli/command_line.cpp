@@ -1,7 +1,6 @@
 #include "command_line.h"
 
-#include <CLI/CLI.hpp>
-
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -12,68 +11,50 @@ namespace gaunt::cli {
 
 namespace {
 
-// The commands, as bits of the set of commands an option applies to.
-enum CommandBit : unsigned {
-    CoefficientBit = 1,
-    CoefficientsBit = 2,
-    PositionsBit = 4,
-    AllBit = 8,
-    VerifyBit = 16,
-    TranslationBit = 32,
-    TranslationMatrixBit = 64,
-};
-
-struct CommandEntry {
-    const char* name;
-    Command command;
-    CommandBit bit;
-};
-
-constexpr std::array<CommandEntry, 7> Commands{{
-    {"coefficient", Command::Coefficient, CoefficientBit},
-    {"coefficients", Command::Coefficients, CoefficientsBit},
-    {"positions", Command::Positions, PositionsBit},
-    {"all", Command::All, AllBit},
-    {"verify", Command::Verify, VerifyBit},
-    {"translation", Command::Translation, TranslationBit},
-    {"translation-matrix", Command::TranslationMatrix, TranslationMatrixBit},
-}};
-
-constexpr unsigned TableBits = CoefficientsBit | PositionsBit | AllBit | VerifyBit;
-constexpr unsigned ComputingBits = CoefficientBit | CoefficientsBit | AllBit | VerifyBit;
-constexpr unsigned EveryBit = TableBits | CoefficientBit | TranslationBit | TranslationMatrixBit;
-
-// Every option of the program: what its value is (for "--dir needs a
-// value: ..."; none for a flag) and the commands that take it. An option
-// given to another command is refused in this order.
+// Every option of the programs: what its value is (for "--dir needs a
+// value: ..."; none for a flag) and where the line keeps it. Messages list
+// options in this order.
 struct OptionEntry {
     std::string_view name;
     const char* value;
-    unsigned commands;
+    std::optional<std::string> CommandLine::*text = nullptr;
+    bool CommandLine::*flag = nullptr;
 };
 
-constexpr std::array<OptionEntry, 20> Options{{
-    {"--dir", "the folder of the table set", TableBits},
-    {"--format", "text, csv, json or json-array", CoefficientBit | TranslationBit},
-    {"--threads", "the number of threads, 1 to 256", TableBits},
-    {"--exact", nullptr, ComputingBits},
-    {"--recursion", nullptr, CoefficientBit},
-    {"--batch", nullptr, CoefficientBit},
-    {"--skip-existing", nullptr, CoefficientsBit | PositionsBit | AllBit},
-    {"--kind", "a, b or b-hat", CoefficientBit},
-    {"--wave", "outgoing or regular", TranslationBit | TranslationMatrixBit},
-    {"--normalization", "plain, xu or orthonormal", TranslationBit | TranslationMatrixBit},
-    {"--output", "the file, FILE.npz or FILE.npy", TranslationMatrixBit},
-    {"--method", "fast or direct", TranslationMatrixBit},
-    {"--dtype", "clongdouble or complex128", TranslationMatrixBit},
-    {"--columns", "the order of the columns", TranslationMatrixBit},
-    {"--shard", "K/M, shard K of M of the set", AllBit | VerifyBit},
-    {"--arithmetic", "correctly-rounded or recursion", ComputingBits},
-    {"--fraction", nullptr, CoefficientBit},
-    {"--help", nullptr, EveryBit},
-    {"-h", nullptr, EveryBit},
-    {"--version", nullptr, EveryBit},
+const std::array<OptionEntry, 21> Options{{
+    {"--dir", "the folder of the table set", &CommandLine::dir},
+    {"--format", "text, csv, json or json-array", &CommandLine::format},
+    {"--threads", "the number of threads, 1 to 256", &CommandLine::threads},
+    {"--exact", nullptr, nullptr, &CommandLine::exact},
+    {"--recursion", nullptr, nullptr, &CommandLine::recursion},
+    {"--batch", nullptr, nullptr, &CommandLine::batch},
+    {"--skip-existing", nullptr, nullptr, &CommandLine::skipExisting},
+    {"--kind", "a, b or b-hat", &CommandLine::kind},
+    {"--wave", "outgoing or regular", &CommandLine::wave},
+    {"--normalization", "plain, xu or orthonormal", &CommandLine::normalization},
+    {"--output", "the file, FILE.npz or FILE.npy", &CommandLine::output},
+    {"--method", "fast or direct", &CommandLine::method},
+    {"--dtype", "clongdouble or complex128", &CommandLine::dtype},
+    {"--columns", "the order of the columns", &CommandLine::columns},
+    {"--shard", "K/M, shard K of M of the set", &CommandLine::shard},
+    {"--arithmetic", "correctly-rounded or recursion", &CommandLine::arithmetic},
+    {"--fraction", nullptr, nullptr, &CommandLine::fraction},
+    {"--quiet", nullptr, nullptr, &CommandLine::quiet},
+    {"--help", nullptr, nullptr, &CommandLine::help},
+    {"-h", nullptr, nullptr, &CommandLine::help},
+    {"--version", nullptr, nullptr, &CommandLine::version},
 }};
+
+bool EveryCommandTakes(std::string_view name) { return name == "--help" || name == "-h" || name == "--version"; }
+
+// Whether `command` takes `option`, or, without a command, any of `commands`.
+bool Takes(const CommandEntry* command, std::span<const CommandEntry> commands, std::string_view option) {
+    if (EveryCommandTakes(option)) return true;
+    if (command != nullptr) return command->Takes(option);
+    for (const CommandEntry& entry : commands)
+        if (entry.Takes(option)) return true;
+    return false;
+}
 
 const OptionEntry* OptionNamed(std::string_view name) {
     for (const OptionEntry& option : Options)
@@ -81,169 +62,120 @@ const OptionEntry* OptionNamed(std::string_view name) {
     return nullptr;
 }
 
-const CommandEntry* CommandNamed(std::string_view name) {
-    for (const CommandEntry& entry : Commands)
+const CommandEntry* CommandNamed(std::span<const CommandEntry> commands, std::string_view name) {
+    for (const CommandEntry& entry : commands)
         if (entry.name == name) return &entry;
     return nullptr;
 }
 
-// A word that CLI11 reads as an option: "--name", "--name=value" or "-x".
-// A negative number is an argument.
+// A word read as an option: "--name", "--name=value" or "-x". A number,
+// "-1", "-0.5" or "-.5", is an argument.
 bool IsOptionWord(std::string_view word) {
     if (word.size() < 2 || word[0] != '-') return false;
     if (word[1] == '-') return word.size() > 2;
-    return !(word[1] >= '0' && word[1] <= '9') && word[1] != '.';
+    long double number = 0;
+    return !ParseDecimalReal(word, number);
 }
 
-// "--dir, --format, ... and --help": the options `commands` take, or those
-// of the program when no command is given.
-std::string OptionList(const CommandEntry* command) {
-    std::vector<std::string_view> names;
-    for (const OptionEntry& option : Options)
-        if (option.name != "-h" && (command == nullptr || (option.commands & command->bit) != 0))
-            names.push_back(option.name);
+// "a, b and c", or "a, b or c".
+std::string Listed(const std::vector<std::string_view>& names, const char* last) {
     std::string list;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
+        if (i > 0) list += i + 1 == names.size() ? std::string(" ") + last + " " : ", ";
         list += names[i];
     }
     return list;
 }
 
-// Reads the words as CLI11 will, to refuse in our own words what it would
-// refuse in its own: an option no command has, and an option that needs a
-// value and has none (the last word, or "--" after it). Also finds the
-// command, for messages: the first word that is neither an option nor an
-// option's value, or nothing.
-void CheckOptionWords(const std::vector<std::string>& args) {
-    const CommandEntry* command = nullptr;
+// "--dir, --format, ... and --help": the options `command` takes, or those
+// of the program when no command is given.
+std::string OptionList(const CommandEntry* command, std::span<const CommandEntry> commands) {
+    std::vector<std::string_view> names;
+    for (const OptionEntry& option : Options)
+        if (option.name != "-h" && Takes(command, commands, option.name)) names.push_back(option.name);
+    return Listed(names, "and");
+}
+
+std::vector<std::string_view> CommandNames(std::span<const CommandEntry> commands) {
+    std::vector<std::string_view> names;
+    for (const CommandEntry& entry : commands) names.push_back(entry.name);
+    return names;
+}
+
+}  // namespace
+
+bool CommandEntry::Takes(std::string_view option) const {
+    for (std::size_t start = 0; start < options.size();) {
+        const std::size_t end = std::min(options.find(' ', start), options.size());
+        if (options.substr(start, end - start) == option) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+CommandLine ReadCommandLine(const std::vector<std::string>& args, std::span<const CommandEntry> commands) {
+    CommandLine line;
+    // The options as given, in the order of the words, for the checks
+    // against the command once it is known.
+    std::vector<const OptionEntry*> given;
+    bool optionsEnded = false;
     bool commandSeen = false;
-    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        if (!IsOptionWord(word)) {
-            if (commandSeen) continue;
+        if (!optionsEnded && word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || !IsOptionWord(word)) {
+            if (commandSeen) {
+                line.arguments.push_back(word);
+                continue;
+            }
             commandSeen = true;
-            command = CommandNamed(word);
-            // An unknown command is the first fault, and CLI11's refusal names it.
-            if (command == nullptr) return;
+            line.command = CommandNamed(commands, word);
+            if (line.command == nullptr)
+                throw UsageError("unknown command '" + word + "': the commands are " +
+                                 Listed(CommandNames(commands), "and"));
+            line.commandName = line.command->name;
             continue;
         }
         const std::size_t equals = word.find('=');
         const std::string_view name = std::string_view(word).substr(0, equals);
         const OptionEntry* option = OptionNamed(name);
-        const std::string commandName = command != nullptr ? command->name : "";
-        if (option == nullptr)
+        if (option == nullptr || (line.command == nullptr && !Takes(nullptr, commands, name)))
             throw UsageError("unknown option '" + std::string(name) + "': the options " +
-                                 (command != nullptr ? "of " + commandName + " " : std::string()) + "are " +
-                                 OptionList(command),
-                             commandName);
-        if (option->value == nullptr || equals != std::string::npos) continue;
-        if (i + 1 == args.size() || args[i + 1] == "--")
-            throw UsageError(std::string(name) + " needs a value: " + option->value, commandName);
-        ++i;  // its value
-    }
-}
-
-}  // namespace
-
-CommandLine ReadCommandLine(const std::vector<std::string>& args) {
-    CheckOptionWords(args);
-    CommandLine line;
-    std::string dir, format, threads, kind, wave, normalization, shard, arithmetic, output, method, dtype, columns;
-
-    // Every option belongs to the program, and the commands let what they do
-    // not know fall through to it: so options read the same before and after
-    // the command. Which command takes which option is checked below.
-    CLI::App app{"", "gaunt-tables"};
-    app.set_help_flag();
-    app.add_flag("-h,--help", line.help);
-    app.add_flag("--version", line.version);
-    // Each with its entry in Options, in that order: an option given to a
-    // command that does not take it is refused in this order.
-    const std::array<std::pair<const OptionEntry*, CLI::Option*>, 17> given{{
-        {OptionNamed("--dir"), app.add_option("--dir", dir)},
-        {OptionNamed("--format"), app.add_option("--format", format)},
-        {OptionNamed("--threads"), app.add_option("--threads", threads)},
-        {OptionNamed("--exact"), app.add_flag("--exact", line.exact)},
-        {OptionNamed("--recursion"), app.add_flag("--recursion", line.recursion)},
-        {OptionNamed("--batch"), app.add_flag("--batch", line.batch)},
-        {OptionNamed("--skip-existing"), app.add_flag("--skip-existing", line.skipExisting)},
-        {OptionNamed("--kind"), app.add_option("--kind", kind)},
-        {OptionNamed("--wave"), app.add_option("--wave", wave)},
-        {OptionNamed("--normalization"), app.add_option("--normalization", normalization)},
-        {OptionNamed("--output"), app.add_option("--output", output)},
-        {OptionNamed("--method"), app.add_option("--method", method)},
-        {OptionNamed("--dtype"), app.add_option("--dtype", dtype)},
-        {OptionNamed("--columns"), app.add_option("--columns", columns)},
-        {OptionNamed("--shard"), app.add_option("--shard", shard)},
-        {OptionNamed("--arithmetic"), app.add_option("--arithmetic", arithmetic)},
-        {OptionNamed("--fraction"), app.add_flag("--fraction", line.fraction)},
-    }};
-    const auto typed = [&](std::string_view name) {
-        for (const auto& [option, parsed] : given)
-            if (option->name == name) return parsed->count() > 0;
-        return false;
-    };
-
-    std::vector<CLI::App*> subcommands;
-    for (const CommandEntry& entry : Commands) {
-        CLI::App* sub = app.add_subcommand(entry.name);
-        sub->set_help_flag();
-        sub->fallthrough();
-        sub->add_option("arguments", line.arguments);
-        subcommands.push_back(sub);
-    }
-
-    // CLI11 takes its words last first.
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::ParseError& e) {
-        std::string command;
-        for (std::size_t i = 0; i < Commands.size(); ++i)
-            if (subcommands[i]->parsed()) command = Commands[i].name;
-        // Without a command, a stray word is most likely a misspelt one.
-        if (command.empty() && dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
-            std::string word;
-            for (std::size_t i = 0; i < args.size(); ++i) {
-                const OptionEntry* option = OptionNamed(args[i]);
-                if (option != nullptr && option->value != nullptr) {
-                    ++i;  // its value
-                } else if (!args[i].empty() && args[i][0] != '-') {
-                    word = args[i];
-                    break;
-                }
-            }
-            throw UsageError("unknown command '" + word +
-                             "': the commands are coefficient, coefficients, positions, all, verify, translation and "
-                             "translation-matrix");
+                                 (line.command != nullptr ? "of " + line.commandName + " " : std::string()) + "are " +
+                                 OptionList(line.command, commands),
+                             line.commandName);
+        given.push_back(option);
+        if (option->value == nullptr) {
+            if (equals != std::string::npos)
+                throw UsageError(std::string(name) + " takes no value, got '" + word.substr(equals + 1) + "'",
+                                 line.commandName);
+            line.*(option->flag) = true;
+            continue;
         }
-        throw UsageError(e.what(), command);
+        std::string value;
+        if (equals != std::string::npos) {
+            value = word.substr(equals + 1);
+        } else {
+            if (i + 1 == args.size() || args[i + 1] == "--")
+                throw UsageError(std::string(name) + " needs a value: " + option->value, line.commandName);
+            value = args[++i];
+        }
+        std::optional<std::string>& kept = line.*(option->text);
+        if (kept)
+            throw UsageError(
+                std::string(name) + " is given twice, as '" + *kept + "' and as '" + value + "': give it once",
+                line.commandName);
+        kept = value;
     }
-
-    for (std::size_t i = 0; i < Commands.size(); ++i) {
-        if (!subcommands[i]->parsed()) continue;
-        const CommandEntry& entry = Commands[i];
-        line.command = entry.command;
-        line.commandName = entry.name;
-        if (line.help || line.version) return line;
-        for (const auto& [option, parsed] : given)
-            if (parsed->count() > 0 && (option->commands & entry.bit) == 0)
-                throw UsageError(std::string(option->name) + " does not apply to the command " + entry.name,
-                                 entry.name);
-    }
-    if (typed("--dir")) line.dir = dir;
-    if (typed("--format")) line.format = format;
-    if (typed("--threads")) line.threads = threads;
-    if (typed("--kind")) line.kind = kind;
-    if (typed("--wave")) line.wave = wave;
-    if (typed("--normalization")) line.normalization = normalization;
-    if (typed("--output")) line.output = output;
-    if (typed("--method")) line.method = method;
-    if (typed("--dtype")) line.dtype = dtype;
-    if (typed("--columns")) line.columns = columns;
-    if (typed("--shard")) line.shard = shard;
-    if (typed("--arithmetic")) line.arithmetic = arithmetic;
+    if (line.help || line.version || line.command == nullptr) return line;
+    for (const OptionEntry& option : Options)
+        for (const OptionEntry* typed : given)
+            if (typed == &option && !line.command->Takes(option.name) && !EveryCommandTakes(option.name))
+                throw UsageError(std::string(option.name) + " does not apply to the command " + line.commandName,
+                                 line.commandName);
     return line;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The words of a gaunt-tables command line: the command, its arguments and
-// its options, read by CLI11. Options may stand before or after the
+// its options. Options may stand before or after the
 // command; "--" ends the options, so that "coefficient -- -1 2 0 1 1" reads
 // -1 as the first index; every option is checked against the command it is
 // given to.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,12 +26,26 @@ private:
     std::string command_;
 };
 
-enum class Command { None, Coefficient, Coefficients, Positions, All, Verify, Translation, TranslationMatrix };
+struct CommandLine;
+struct CommandStreams;
+
+// A command of a program: what its line may hold, and for gaunt-tables
+// (command_registry.h) what runs it and its help.
+struct CommandEntry {
+    std::string_view name;
+    // The options it takes besides --help and --version, by name and
+    // separated by blanks: "--dir --threads".
+    std::string_view options;
+    int (*run)(const CommandLine& line, const CommandStreams& io) = nullptr;
+    const char* help = nullptr;
+
+    bool Takes(std::string_view option) const;
+};
 
 struct CommandLine {
-    Command command = Command::None;
-    std::string commandName;             // as typed, for messages
-    std::vector<std::string> arguments;  // the positional words after the command
+    const CommandEntry* command = nullptr;  // none: the line named no command
+    std::string commandName;                // the command's name, for messages
+    std::vector<std::string> arguments;     // the positional words after the command
     bool help = false;
     bool version = false;
     std::optional<std::string> dir;
@@ -50,13 +65,15 @@ struct CommandLine {
     bool fraction = false;   // coefficient: the exact fraction too
     bool batch = false;
     bool skipExisting = false;
+    bool quiet = false;  // all, verify: neither progress nor the closing summary
 };
 
-// Throws UsageError. A command line asking for help or the version is
-// accepted whatever else it holds. An unknown option and an option without
-// its value are refused before anything else, naming the option and what
-// the command takes or the option expects.
-CommandLine ReadCommandLine(const std::vector<std::string>& args);
+// Reads a command line of one of `commands`. Throws UsageError. A command
+// line asking for help or the version is accepted whatever else it holds.
+// An unknown option and an option without its value are refused before
+// anything else, naming the option and what the command takes or the
+// option expects; an unknown command is refused naming `commands`.
+CommandLine ReadCommandLine(const std::vector<std::string>& args, std::span<const CommandEntry> commands);
 
 // A number from the command line, in plain decimal with an optional sign.
 // `value` is exact up to 15 digits and saturates beyond, which every range

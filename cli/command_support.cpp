@@ -64,9 +64,14 @@ std::string UlpLine(const tableset::TableCheck& check) {
     const tableset::UlpFigures& u = check.ulps;
     std::string line = Escaped(check.coefficientFile.filename().string()) + ": " + std::to_string(u.coefficients) +
                        " coefficients; worst deviation ";
-    if (u.worstUlps == std::numeric_limits<std::uint64_t>::max()) line += "at least ";
-    line += std::to_string(u.worstUlps) + (u.worstUlps == 1 ? " ulp" : " ulps");
+    if (u.worstNotFinite)
+        return line + "at " + tableset::IndicesText(u.worstAt) + ", a record that is no finite number";
+    std::string count;
+    for (unsigned __int128 rest = u.worstUlps; count.empty() || rest > 0; rest /= 10)
+        count.insert(count.begin(), static_cast<char>('0' + static_cast<int>(rest % 10)));
+    line += count + (u.worstUlps == 1 ? " ulp" : " ulps");
     if (u.worstUlps > 0) line += " at " + tableset::IndicesText(u.worstAt);
+    if (u.worstOppositeSign) line += ", a record of the opposite sign";
     return line;
 }
 
@@ -75,13 +80,12 @@ std::filesystem::path FolderOf(const CommandLine& line) {
 }
 
 std::string ArithmeticChoice::Spelling(format::Arithmetic other) const {
-    if (named) return "--arithmetic " + std::string(format::ArithmeticName(other));
-    return other == format::Arithmetic::CorrectlyRounded ? "--exact" : "--recursion";
+    return "--arithmetic " + std::string(format::ArithmeticName(other));
 }
 
 ArithmeticChoice ArithmeticOf(const CommandLine& line) {
     using format::Arithmetic;
-    const bool coefficient = line.command == Command::Coefficient;
+    const bool coefficient = line.commandName == "coefficient";
     // The older spelling this command knows, if given: --exact means the
     // arithmetic on the table commands only (on coefficient, the fraction).
     std::optional<Arithmetic> older;
@@ -163,11 +167,41 @@ std::string RangeMessage(const tableset::OrderOutOfRange& e, const WholeNumber& 
     return message;
 }
 
-TableRun::TableRun(const CommandStreams& io, unsigned threads, std::string what)
-    : progress_(io.err, io.errIsTerminal, std::move(what)) {
+TableRun::TableRun(const CommandStreams& io, unsigned threads, std::string what, const std::string& command, bool quiet)
+    : progress_(io.err, ProgressStyleOf(io.errIsTerminal, quiet), std::move(what), "gaunt-tables " + command) {
     control_.threads = threads;
     control_.stopRequested = [&io] { return StopSignalOf(io) != 0; };
     control_.progress = [this](const tableset::Progress& p) { progress_.Show(p); };
+}
+
+std::string SummaryLine(const std::string& speaker, std::size_t files, const std::string& done, std::uintmax_t bytes,
+                        double seconds, format::Arithmetic arithmetic, const std::string& more) {
+    // "21,036,720": the exact count, grouped for the eye.
+    std::string grouped = std::to_string(bytes);
+    for (std::ptrdiff_t at = std::ssize(grouped) - 3; at > 0; at -= 3)
+        grouped.insert(static_cast<std::size_t>(at), ",");
+    char size[32];
+    const double b = static_cast<double>(bytes);
+    if (b >= 1e9)
+        std::snprintf(size, sizeof size, "%.3g GB", b / 1e9);
+    else if (b >= 1e6)
+        std::snprintf(size, sizeof size, "%.3g MB", b / 1e6);
+    else
+        std::snprintf(size, sizeof size, "%.3g kB", b / 1e3);
+    char time[32];
+    std::snprintf(time, sizeof time, seconds < 10 ? "%.2f s" : "%.1f s", seconds);
+    return speaker + ": " + std::to_string(files) + (files == 1 ? " file " : " files ") + done + more + ", " + size +
+           " (" + grouped + " bytes) in " + time + ", arithmetic " + std::string(format::ArithmeticName(arithmetic));
+}
+
+std::uintmax_t BytesOf(const std::vector<std::filesystem::path>& files) {
+    std::uintmax_t total = 0;
+    for (const std::filesystem::path& file : files) {
+        std::error_code error;
+        const std::uintmax_t bytes = std::filesystem::file_size(file, error);
+        if (!error) total += bytes;
+    }
+    return total;
 }
 
 }  // namespace gaunt::cli

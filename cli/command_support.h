@@ -49,8 +49,8 @@ struct ArithmeticChoice {
     format::Arithmetic arithmetic = format::Arithmetic::Recursion;
     bool named = false;
 
-    // How the command line asks for `other`: "--arithmetic correctly-rounded",
-    // or the older spelling "--exact" for a line that uses the older ones.
+    // How the command line asks for `other`: "--arithmetic correctly-rounded"
+    // (hints name the current spelling, whichever the line used).
     std::string Spelling(format::Arithmetic other) const;
 };
 
@@ -88,11 +88,13 @@ std::string RangeMessage(const tableset::OrderOutOfRange& e, const WholeNumber& 
                          const std::string& exactDoes);
 
 // The control of a table command's run: its threads (0: one per core), a
-// stop signal ends it, and on a terminal a progress line counting `what`
-// ("files", "tables"), cleared when the run object goes.
+// stop signal ends it, and its progress counting `what` ("files",
+// "tables") on the error stream: a line cleared when the run object goes on
+// a terminal, plain lines in a log, nothing for `quiet`.
 class TableRun {
 public:
-    TableRun(const CommandStreams& io, unsigned threads, std::string what);
+    TableRun(const CommandStreams& io, unsigned threads, std::string what, const std::string& command,
+             bool quiet = false);
     TableRun(const TableRun&) = delete;
     TableRun& operator=(const TableRun&) = delete;
 
@@ -102,5 +104,15 @@ private:
     ProgressLine progress_;
     tableset::RunControl control_;
 };
+
+// The line a long run ends with on the error stream:
+// "gaunt-tables all: 40 files written, 21 MB (21,036,720 bytes) in 9.4 s, arithmetic recursion".
+// `done` is what happened to the files, "written" or "checked"; `more`
+// follows the count, e.g. ", 2 present already".
+std::string SummaryLine(const std::string& speaker, std::size_t files, const std::string& done, std::uintmax_t bytes,
+                        double seconds, format::Arithmetic arithmetic, const std::string& more = {});
+
+// The bytes of the files together; a file that cannot be measured counts 0.
+std::uintmax_t BytesOf(const std::vector<std::filesystem::path>& files);
 
 }  // namespace gaunt::cli

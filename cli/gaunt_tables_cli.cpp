@@ -3,7 +3,7 @@
 #include <csignal>
 
 #include "command_support.h"
-#include "commands.h"
+#include "command_registry.h"
 #include "gaunt_tables_version.h"
 #include "help_texts.h"
 
@@ -11,24 +11,10 @@ namespace gaunt::cli {
 
 namespace {
 
-const char* HelpOf(Command command) {
-    switch (command) {
-        case Command::Coefficient: return CoefficientHelp;
-        case Command::Coefficients: return CoefficientsHelp;
-        case Command::Positions: return PositionsHelp;
-        case Command::All: return AllHelp;
-        case Command::Verify: return VerifyHelp;
-        case Command::Translation: return TranslationHelp;
-        case Command::TranslationMatrix: return TranslationMatrixHelp;
-        case Command::None: break;
-    }
-    return ProgramHelp;
-}
-
 int Run(const std::vector<std::string>& args, const CommandStreams& io) {
     CommandLine line;
     try {
-        line = ReadCommandLine(args);
+        line = ReadCommandLine(args, GauntTablesCommands());
     } catch (const UsageError& e) { return ReportUsage(io, e.command(), e.what()); }
     if (line.version) {
         io.out << "gaunt-tables " << GAUNT_TABLES_VERSION << '\n';
@@ -36,22 +22,15 @@ int Run(const std::vector<std::string>& args, const CommandStreams& io) {
         return ExitOk;
     }
     if (line.help) {
-        io.out << HelpOf(line.command);
+        io.out << (line.command != nullptr ? line.command->help : ProgramHelp);
         return ExitOk;
     }
-    switch (line.command) {
-        case Command::Coefficient: return CoefficientCommand(line, io);
-        case Command::Coefficients:
-        case Command::Positions:
-        case Command::All: return WriteCommand(line, io);
-        case Command::Verify: return VerifyCommand(line, io);
-        case Command::Translation: return TranslationCommand(line, io);
-        case Command::TranslationMatrix: return TranslationMatrixCommand(line, io);
-        case Command::None: break;
-    }
-    return ReportUsage(io, "",
-                       "a command is needed: coefficient, coefficients, positions, all, verify, translation or "
-                       "translation-matrix");
+    if (line.command != nullptr) return line.command->run(line, io);
+    std::string names;
+    const auto commands = GauntTablesCommands();
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == commands.size() ? " or " : ", ") + std::string(commands[i].name);
+    return ReportUsage(io, "", "a command is needed: " + names);
 }
 
 }  // namespace

@@ -2,12 +2,25 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace gaunt::cli {
 
-namespace {
+ProgressStyle ProgressStyleOf(bool terminal, bool quiet) {
+    if (quiet) return ProgressStyle::Quiet;
+    return terminal ? ProgressStyle::Terminal : ProgressStyle::Log;
+}
 
-// "about 1 h 5 min", "about 3 min 20 s", "about 12 s", "less than a second".
+std::chrono::duration<double> LogInterval() {
+    if (const char* text = std::getenv("GAUNT_TABLES_PROGRESS_INTERVAL")) {
+        char* end = nullptr;
+        const double seconds = std::strtod(text, &end);
+        if (end != text && *end == '\0' && seconds >= 0.0 && seconds <= 86400.0)
+            return std::chrono::duration<double>(seconds);
+    }
+    return std::chrono::seconds(10);
+}
+
 std::string TimeLeftText(double seconds) {
     if (seconds < 1.0) return "less than a second";
     const long total = std::lround(seconds);
@@ -21,24 +34,35 @@ std::string TimeLeftText(double seconds) {
     return text;
 }
 
-}  // namespace
-
-ProgressLine::ProgressLine(std::ostream& out, bool enabled, std::string what)
-    : out_(out), enabled_(enabled), what_(std::move(what)) {}
+ProgressLine::ProgressLine(std::ostream& out, ProgressStyle style, std::string what, std::string speaker)
+    : out_(out), style_(style), what_(std::move(what)), speaker_(std::move(speaker)) {
+    nextLog_ = start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(LogInterval());
+}
 
 ProgressLine::~ProgressLine() {
     if (drawn_) out_ << "\r\033[K" << std::flush;
 }
 
 void ProgressLine::Show(const tableset::Progress& progress) {
-    if (!enabled_ || progress.groupsTotal <= 0) return;
+    if (style_ == ProgressStyle::Quiet || progress.groupsTotal <= 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (style_ == ProgressStyle::Log && now < nextLog_) return;
     const double share = static_cast<double>(progress.groupsDone) / static_cast<double>(progress.groupsTotal);
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
     std::string left;
     // An estimate needs a little history: a second, and a percent of the work.
     if (share >= 0.01 && elapsed >= 1.0 && share < 1.0)
         left = ", " + TimeLeftText(elapsed * (1.0 - share) / share) + " left";
-    char line[160];
+    char line[256];
+    if (style_ == ProgressStyle::Log) {
+        nextLog_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(LogInterval());
+        const double perMinute = elapsed > 0.0 ? 6000.0 * share / elapsed : 0.0;
+        std::snprintf(line, sizeof line, "%s: %d/%d %s done, %d%% of the work at %.3g%% a minute%s\n", speaker_.c_str(),
+                      progress.filesDone, progress.filesTotal, what_.c_str(), static_cast<int>(share * 100.0),
+                      perMinute, left.c_str());
+        out_ << line << std::flush;
+        return;
+    }
     std::snprintf(line, sizeof line, "\r\033[K[%3d%%] %d of %d %s done%s", static_cast<int>(share * 100.0),
                   progress.filesDone, progress.filesTotal, what_.c_str(), left.c_str());
     out_ << line << std::flush;

@@ -1,5 +1,7 @@
 // gaunt-tables coefficients N n | positions N | all N: the table-set
 // library's writer, with the command line's own messages.
+#include <chrono>
+
 #include "command_support.h"
 #include "commands.h"
 #include "stop_signals.h"
@@ -21,8 +23,7 @@ std::string ResumeHint(tableset::PresentFileUnfit::Holds holds, const Arithmetic
     if (holds == Holds::CorrectlyRoundedValues && !exact)
         return " (" + choice.Spelling(format::Arithmetic::CorrectlyRounded) + " writes correctly rounded ones)";
     if (holds == Holds::RecursionValues && exact)
-        return choice.named ? " (--arithmetic recursion writes the recursion's)"
-                            : " (without --exact the run writes the recursion's)";
+        return " (" + choice.Spelling(format::Arithmetic::Recursion) + " writes the recursion's)";
     return "";
 }
 
@@ -30,7 +31,7 @@ std::string ResumeHint(tableset::PresentFileUnfit::Holds holds, const Arithmetic
 
 int WriteCommand(const CommandLine& line, const CommandStreams& io) {
     const std::string& command = line.commandName;
-    const bool single = line.command == Command::Coefficients;
+    const bool single = line.commandName == "coefficients";
     tableset::WriteRequest request;
     WholeNumber N, n;
     unsigned threads = 0;
@@ -46,21 +47,22 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
         threads = ThreadsOf(line);
         shard = ShardOf(line);
         // Position files are the same in both arithmetics: positions takes none.
-        if (line.command != Command::Positions) arithmetic = ArithmeticOf(line);
+        if (line.commandName != "positions") arithmetic = ArithmeticOf(line);
     } catch (const UsageError& e) { return ReportUsage(io, command, e.what()); }
     request.N = ToOrder(N);
     if (single) request.n = ToOrder(n);
-    request.files = line.command == Command::Coefficients ? tableset::FileKinds::CoefficientFiles
-                    : line.command == Command::Positions  ? tableset::FileKinds::PositionFiles
-                                                          : tableset::FileKinds::Both;
+    request.files = line.commandName == "coefficients" ? tableset::FileKinds::CoefficientFiles
+                    : line.commandName == "positions"  ? tableset::FileKinds::PositionFiles
+                                                       : tableset::FileKinds::Both;
     request.arithmetic = arithmetic.arithmetic;
     request.folder = FolderOf(line);
     request.skipExisting = line.skipExisting;
     request.shard = shard;
 
     tableset::WriteReport report;
+    const auto start = std::chrono::steady_clock::now();
     {
-        const TableRun run(io, threads, "files");
+        const TableRun run(io, threads, "files", command, line.quiet);
         try {
             report = tableset::WriteTables(request, run.control());
         } catch (const tableset::OrderOutOfRange& e) {
@@ -86,6 +88,15 @@ int WriteCommand(const CommandLine& line, const CommandStreams& io) {
                << (report.written.size() == 1 ? " stays" : " stay") << " in " << Escaped(request.folder.string())
                << '\n';
         return ExitSignalBase + signal;
+    }
+    // all ends with what it did, for the logs of long runs.
+    if (command == "all" && !line.quiet) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::string present =
+            report.skipped.empty() ? std::string() : ", " + std::to_string(report.skipped.size()) + " present already";
+        io.err << SummaryLine("gaunt-tables all" + ShardText(shard), report.written.size(), "written",
+                              BytesOf(report.written), seconds, request.arithmetic, present)
+               << '\n';
     }
     return ExitOk;
 }

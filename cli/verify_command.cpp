@@ -1,5 +1,6 @@
 // gaunt-tables verify N: the table-set library's check, its accuracy
 // figures on standard output and its defects on standard error.
+#include <chrono>
 #include <vector>
 
 #include "command_support.h"
@@ -44,7 +45,7 @@ public:
                 << (filesInstead_ == 1 ? "the coefficient file holds"
                                        : "the " + std::to_string(filesInstead_) + " coefficient files hold")
                 << " correctly rounded values, not the window's recursion values: the set looks correctly "
-                   "rounded, and '--arithmetic correctly-rounded' (or --exact) checks it as such\n";
+                   "rounded, and '--arithmetic correctly-rounded' checks it as such\n";
         held_.clear();
         holding_ = false;
     }
@@ -91,8 +92,9 @@ int VerifyCommand(const CommandLine& line, const CommandStreams& io) {
 
     tableset::VerifyReport report;
     DefectLines defectLines(io, arithmetic.arithmetic == format::Arithmetic::Recursion);
+    const auto start = std::chrono::steady_clock::now();
     {
-        const TableRun run(io, threads, "tables");
+        const TableRun run(io, threads, "tables", command, line.quiet);
         const auto onTable = [&](const tableset::TableCheck& check) {
             defectLines.Table(check);
             if (check.accuracyMeasured) io.out << AccuracyLine(check) << '\n';
@@ -116,6 +118,16 @@ int VerifyCommand(const CommandLine& line, const CommandStreams& io) {
         return ExitSignalBase + signal;
     }
     defectLines.Finish();
+    if (!line.quiet) {
+        std::vector<std::filesystem::path> files;
+        for (const tableset::TableCheck& table : report.tables)
+            for (const std::filesystem::path& file : {table.coefficientFile, table.positionFile})
+                if (!file.empty()) files.push_back(file);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        io.err << SummaryLine("gaunt-tables verify" + ShardText(shard), report.FileCount(), "checked", BytesOf(files),
+                              seconds, request.arithmetic)
+               << '\n';
+    }
     const std::size_t defects = report.DefectCount();
     if (defects == 0) {
         io.out << where << ": " << report.FileCount() << " files, no defect\n";

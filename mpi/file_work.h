@@ -21,6 +21,7 @@ struct Job {
     std::filesystem::path folder = ".";
     bool skipExisting = false;
     unsigned threads = 0;  // per rank; 0: one per core
+    bool quiet = false;    // rank 0 prints neither progress nor the closing summary
 };
 
 // On rank 0 only: the files the job has to do, in the order of hand-out

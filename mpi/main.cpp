@@ -6,6 +6,7 @@
 #include <mpi.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -37,8 +38,10 @@ const char* const Help =
     "files of its own meanwhile. Each rank writes or checks a file on T threads\n"
     "(default: one per core of its node). The files are byte for byte those of\n"
     "'gaunt-tables all N'; verify prints what 'gaunt-tables verify N' prints.\n"
-    "Rank 0 alone prints: progress on standard error, the summary on standard\n"
-    "output. A failure on any rank, or SIGTERM, SIGINT or SIGHUP to any rank,\n"
+    "Rank 0 alone prints: progress on standard error (a line on a terminal, a\n"
+    "plain line at most every 10 s otherwise), the results on standard output,\n"
+    "and one closing line on standard error (files, bytes, time, arithmetic). A failure on any rank, or SIGTERM, "
+    "SIGINT or SIGHUP to any rank,\n"
     "ends the run on every rank: files in progress are removed, finished files\n"
     "stay complete, and a rerun with --skip-existing finishes the set. Every\n"
     "rank exits with the same status: 0 done (verify: no defect), 1 failed or a\n"
@@ -52,8 +55,15 @@ const char* const Help =
     "  --dir D          the folder of the set (default: the working folder)\n"
     "  --skip-existing  all: leave files present alone and write the missing ones\n"
     "  --threads T      threads of each rank (default: one per core)\n"
+    "  --quiet          neither progress nor the closing line\n"
     "  -h, --help       show this help\n"
     "  --version        show the version\n";
+
+// The driver's own commands; it runs them itself.
+constexpr std::array<CommandEntry, 2> Commands{{
+    {"all", "--dir --threads --exact --skip-existing --shard --arithmetic --quiet"},
+    {"verify", "--dir --threads --exact --shard --arithmetic --quiet"},
+}};
 
 struct Context {
     int rank = 0;
@@ -75,7 +85,7 @@ int Refuse(const Context& context, int status, const std::string& message) {
 std::variant<Job, int> ReadJob(const std::vector<std::string>& args, Context& context) {
     CommandLine line;
     try {
-        line = ReadCommandLine(args);
+        line = ReadCommandLine(args, Commands);
     } catch (const UsageError& e) { return Refuse(context, ExitUsage, e.what()); }
     context.command = line.commandName;
     if (line.version) {
@@ -86,17 +96,15 @@ std::variant<Job, int> ReadJob(const std::vector<std::string>& args, Context& co
         if (context.Leader()) std::cout << Help;
         return ExitOk;
     }
-    if (line.command != Command::All && line.command != Command::Verify)
-        return Refuse(
-            context, ExitUsage,
-            line.command == Command::None ? "a command is needed: all or verify" : "the commands are all and verify");
+    if (line.command == nullptr) return Refuse(context, ExitUsage, "a command is needed: all or verify");
     if (line.shard)
         return Refuse(context, ExitUsage,
                       "--shard does not apply: the ranks share the files among themselves (it is for gaunt-tables)");
     Job job;
-    job.verify = line.command == Command::Verify;
+    job.verify = line.commandName == "verify";
     job.folder = FolderOf(line);
     job.skipExisting = line.skipExisting;
+    job.quiet = line.quiet;
     try {
         const ArithmeticChoice arithmetic = ArithmeticOf(line);
         job.arithmetic = arithmetic.arithmetic;
@@ -117,30 +125,8 @@ std::variant<Job, int> ReadJob(const std::vector<std::string>& args, Context& co
     return job;
 }
 
-// Rank 0's progress: the usual line on a terminal; in a log (as under
-// mpirun, or in a batch job's output) a plain line at most every 30 s.
-class ProgressReport {
-public:
-    explicit ProgressReport(const std::string& command)
-        : command_(command), line_(std::cerr, isatty(STDERR_FILENO) != 0, "files") {}
-
-    void Show(const tableset::Progress& progress) {
-        line_.Show(progress);
-        if (isatty(STDERR_FILENO) != 0 || progress.groupsTotal <= 0) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now < next_) return;
-        next_ = now + std::chrono::seconds(30);
-        std::cerr << "gaunt-tables-mpi " << command_ << ": " << 100 * progress.groupsDone / progress.groupsTotal
-                  << "% of the bytes, " << progress.filesDone << " of " << progress.filesTotal << " files done\n";
-    }
-
-private:
-    std::string command_;
-    ProgressLine line_;
-    std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-};
-
 int Lead(const Job& job, const Context& context) {
+    const auto start = std::chrono::steady_clock::now();
     const std::vector<tableset::SetFile> order = tableset::HandOutOrder(job.N);
     FilesToDo todo;
     // The go-ahead for every rank: ExitOk, or the status of a refusal.
@@ -191,7 +177,10 @@ int Lead(const Job& job, const Context& context) {
 
     Ending ending;
     {
-        ProgressReport progress(context.command);
+        // Rank 0's progress: the usual line on a terminal; in a log (as under
+        // mpirun, or in a batch job's output) a plain line every 10 s.
+        ProgressLine progress(std::cerr, ProgressStyleOf(isatty(STDERR_FILENO) != 0, job.quiet), "files",
+                              "gaunt-tables-mpi " + context.command);
         tableset::RunControl control;
         control.threads = job.threads;
         control.progress = [&](const tableset::Progress& p) { progress.Show(p); };
@@ -214,6 +203,16 @@ int Lead(const Job& job, const Context& context) {
         std::cerr << prefix << " was stopped by " << SignalName(ending.signal)
                   << (ending.file.empty() ? std::string() : where) << (job.verify ? checked : kept) << '\n';
         return ExitSignalBase + ending.signal;
+    }
+    if (!job.quiet) {
+        std::uintmax_t bytes = 0;
+        for (const tableset::SetFile& file : todo.files) bytes += file.bytes;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::string present =
+            todo.skipped > 0 ? ", " + std::to_string(todo.skipped) + " present already" : std::string();
+        std::cerr << SummaryLine("gaunt-tables-mpi " + context.command, todo.files.size(),
+                                 job.verify ? "checked" : "written", bytes, seconds, job.arithmetic, present)
+                  << " by " << context.ranks << (context.ranks == 1 ? " rank\n" : " ranks\n");
     }
     if (job.verify) {
         const std::string what = "verify N = " + std::to_string(job.N) + " in " + folder + ": ";

@@ -273,10 +273,14 @@ bool CheckCorrectlyRoundedCoefficientFile(const SetFolder& folder, std::int32_t 
         ++check.ulps.coefficients;
         if (std::memcmp(found, expected, kernel::kExtendedRecordSize) != 0) {
             differences.Note(record, IndicesOf(walk), found, expected);
-            const std::uint64_t ulps = UlpDistance(kernel::DecodeExtended(found), value);
+            const long double record = kernel::DecodeExtended(found);
+            const unsigned __int128 ulps = UlpDistance(record, value);
             if (ulps > check.ulps.worstUlps) {
                 check.ulps.worstUlps = ulps;
                 check.ulps.worstAt = IndicesOf(walk);
+                check.ulps.worstNotFinite = !std::isfinite(record);
+                check.ulps.worstOppositeSign = !check.ulps.worstNotFinite && record != 0 && value != 0 &&
+                                               std::signbit(record) != std::signbit(value);
             }
         }
     }

@@ -33,12 +33,10 @@ Int128 OrderNumber(long double value) {
 
 }  // namespace
 
-std::uint64_t UlpDistance(long double a, long double b) {
-    constexpr std::uint64_t Most = std::numeric_limits<std::uint64_t>::max();
-    if (!std::isfinite(a) || !std::isfinite(b)) return Most;
+unsigned __int128 UlpDistance(long double a, long double b) {
+    if (!std::isfinite(a) || !std::isfinite(b)) return ~static_cast<unsigned __int128>(0);
     const Int128 difference = OrderNumber(a) - OrderNumber(b);
-    const Int128 distance = difference < 0 ? -difference : difference;
-    return distance > Int128(Most) ? Most : static_cast<std::uint64_t>(distance);
+    return static_cast<unsigned __int128>(difference < 0 ? -difference : difference);
 }
 
 }  // namespace gaunt::tableset::detail

@@ -9,8 +9,9 @@ namespace gaunt::tableset::detail {
 
 // The number of steps from one extended value to the next that lead from
 // `a` to `b`: 0 for equal values (+0 and -0 are equal), 1 for neighbours,
-// across zero and the subnormal range alike. Saturates at UINT64_MAX, which
-// a NaN or an infinity also gives.
-std::uint64_t UlpDistance(long double a, long double b);
+// across zero and the subnormal range alike. Every distance between finite
+// values (below 2^80) is counted in full; a NaN or an infinity gives the
+// largest count.
+unsigned __int128 UlpDistance(long double a, long double b);
 
 }  // namespace gaunt::tableset::detail

@@ -22,13 +22,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // The files the request names, in the order n = 1 .. N, coefficient file
-// first; of a shard, those of them in it.
-std::vector<SetFile> RequestedFiles(const WriteRequest& request) {
+// first; of a shard, those of them in it, or with `otherShards` those of the
+// request's set in the other shards.
+std::vector<SetFile> RequestedFiles(const WriteRequest& request, bool otherShards = false) {
     std::vector<SetFile> inShard;
     if (request.shard) inShard = ShardFiles(request.N, *request.shard);
     const auto wanted = [&](const SetFile& file) {
-        if (!request.shard) return true;
-        return std::any_of(inShard.begin(), inShard.end(), [&](const SetFile& s) { return s.name == file.name; });
+        if (!request.shard) return !otherShards;
+        return otherShards !=
+               std::any_of(inShard.begin(), inShard.end(), [&](const SetFile& s) { return s.name == file.name; });
     };
     std::vector<SetFile> planned;
     const std::int32_t first = request.n.value_or(1);
@@ -105,6 +107,10 @@ WritePlan PlanWriteIn(const detail::SetFolder& folder, const WriteRequest& reque
         throw TableFilesPresent(plan.skipped, false,
                                 FileListText(plan.skipped) + where + (plan.skipped.size() == 1 ? " exists" : " exist") +
                                     " already; nothing was written");
+    // The other shards' files already written make the set this shard
+    // completes: they must be of its arithmetic too.
+    for (SetFile& file : RequestedFiles(request, true))
+        if (folder.PresenceOf(file.name) == Presence::RegularFile) present.push_back(std::move(file));
     CheckPresentFiles(folder, present, request);
 
     std::vector<std::uint64_t> sizes;

@@ -111,7 +111,7 @@ TEST(ArithmeticOption, RefusalsNameTheOptionTheValueAndTheChoices) {
         {{"all", "25", "--arithmetic", "recursion"},
          "N = 25 is out of range: coefficient tables by the recursion need 1 <= N <= 20 (beyond, its accuracy test "
          "fails); --arithmetic correctly-rounded writes correctly rounded tables up to N = 214\n"},
-        {{"verify", "25"}, "; --exact checks correctly rounded sets up to N = 214\n"},
+        {{"verify", "25"}, "; --arithmetic correctly-rounded checks correctly rounded sets up to N = 214\n"},
         {{"coefficient", "0", "1", "1", "2", "1", "--kind", "b", "--arithmetic", "recursion"},
          "--arithmetic recursion gives the calculator window's value of a(m,n,mu,nu,p) and has none for --kind b; "
          "without --arithmetic recursion the value is correctly rounded\n"},
@@ -130,8 +130,8 @@ TEST(ArithmeticOption, RefusalsNameTheOptionTheValueAndTheChoices) {
 }
 
 // A file present of the other arithmetic: the resume hint names the option
-// as the line spells it.
-TEST(ArithmeticOption, TheResumeHintSpeaksTheLinesSpelling) {
+// in its current spelling, however the line spelt it.
+TEST(ArithmeticOption, TheResumeHintNamesTheArithmeticOption) {
     gaunt::cli::ScratchDir dir;
     ASSERT_EQ(RunCli({"coefficients", "3", "1", "--dir", dir.path().string()}).status, 0);
     const CliResult newer =
@@ -139,7 +139,7 @@ TEST(ArithmeticOption, TheResumeHintSpeaksTheLinesSpelling) {
     EXPECT_EQ(newer.status, 1);
     EXPECT_TRUE(Contains(newer.err, "(--arithmetic recursion writes the recursion's)\n")) << newer.err;
     const CliResult older = RunCli({"all", "3", "--skip-existing", "--exact", "--dir", dir.path().string()});
-    EXPECT_TRUE(Contains(older.err, "(without --exact the run writes the recursion's)\n")) << older.err;
+    EXPECT_TRUE(Contains(older.err, "(--arithmetic recursion writes the recursion's)\n")) << older.err;
 }
 
 }  // namespace

@@ -66,6 +66,21 @@ TEST(CommandLine, ConventionsAsATable) {
         {{"coefficients", "$14", "1"}, 2, "", "N = '$14' is not a whole number"},
         {{"coefficients", " 20", "1"}, 2, "", "N = ' 20' is not a whole number"},
         {{"coefficient", "+0", "+1", "+0", "+1", "+0"}, 0, "a(0,1,0,1,0) = 3.3333333333E-001", ""},
+        // An option with a value is given once; a flag takes no value.
+        {{"coefficient", "0", "1", "0", "1", "0", "--format", "json", "--format", "csv"},
+         2,
+         "",
+         "gaunt-tables coefficient: --format is given twice, as 'json' and as 'csv': give it once"},
+        {{"all", "3", "--exact=yes"}, 2, "", "gaunt-tables all: --exact takes no value, got 'yes'"},
+        {{"bogus"},
+         2,
+         "",
+         "unknown command 'bogus': the commands are coefficient, coefficients, positions, all, verify, "
+         "translation and translation-matrix\n"},
+        {{"--exact"},
+         2,
+         "",
+         "a command is needed: coefficient, coefficients, positions, all, verify, translation or translation-matrix\n"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -92,8 +107,8 @@ TEST(CommandLine, OptionErrorsInItsOwnWords) {
     };
     const std::string programOptions =
         "--dir, --format, --threads, --exact, --recursion, --batch, --skip-existing, --kind, --wave, "
-        "--normalization, --output, --method, --dtype, --columns, --shard, --arithmetic, --fraction, --help and "
-        "--version";
+        "--normalization, --output, --method, --dtype, --columns, --shard, --arithmetic, --fraction, --quiet, --help "
+        "and --version";
     const Case cases[] = {
         {{"-V"},
          "gaunt-tables: unknown option '-V': the options are " + programOptions + "\n(see 'gaunt-tables --help')\n"},
@@ -101,7 +116,7 @@ TEST(CommandLine, OptionErrorsInItsOwnWords) {
          "gaunt-tables: unknown option '--foo': the options are " + programOptions + "\n(see 'gaunt-tables --help')\n"},
         {{"all", "3", "--bogus=1"},
          "gaunt-tables all: unknown option '--bogus': the options of all are --dir, --threads, --exact, "
-         "--skip-existing, --shard, --arithmetic, --help and --version\n(see 'gaunt-tables all --help')\n"},
+         "--skip-existing, --shard, --arithmetic, --quiet, --help and --version\n(see 'gaunt-tables all --help')\n"},
         {{"--threads", "2", "positions", "-x", "3"},
          "gaunt-tables positions: unknown option '-x': the options of positions are --dir, --threads, "
          "--skip-existing, --help and --version\n(see 'gaunt-tables positions --help')\n"},
@@ -132,6 +147,11 @@ TEST(CommandLine, OptionErrorsInItsOwnWords) {
     // negative numbers are arguments, and "--" ends the options.
     EXPECT_EQ(RunCli({"coefficient", "-1", "1", "1", "1", "0", "--format=csv"}).status, 0);
     EXPECT_EQ(RunCli({"coefficient", "--", "0", "1", "0", "1", "0", "--bogus"}).status, 2);
+    // A number with a sign and no digit before the point is a number like
+    // any other: -.25 reads as -0.25 does.
+    const CliResult shortForm = RunCli({"translation", "0", "1", "1", "2", ".5", ".5", "-.25", "--format=csv"});
+    EXPECT_EQ(shortForm.status, 0) << shortForm.err;
+    EXPECT_EQ(shortForm.out, RunCli({"translation", "0", "1", "1", "2", "0.5", "0.5", "-0.25", "--format=csv"}).out);
 }
 
 // The help is the manual page's source (help2man): a usage line first, the

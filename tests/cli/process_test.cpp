@@ -3,6 +3,8 @@
 // a run, and what they leave on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -155,9 +157,9 @@ TEST(Process, AnInterruptedSetResumesOnlyInItsOwnArithmetic) {
     };
     for (const Case& c :
          {Case{"--exact", "holds correctly rounded values; this run writes the window's recursion values;",
-               "nothing was written (--exact writes correctly rounded ones)\n"},
+               "nothing was written (--arithmetic correctly-rounded writes correctly rounded ones)\n"},
           Case{"", "holds the window's recursion values; this run writes correctly rounded values;",
-               "nothing was written (without --exact the run writes the recursion's)\n"}}) {
+               "nothing was written (--arithmetic recursion writes the recursion's)\n"}}) {
         const std::string first = c.first;
         const std::string second = first.empty() ? "--exact" : "";
         SCOPED_TRACE(first.empty() ? "interrupted by the recursion" : "interrupted correctly rounded");
@@ -288,7 +290,8 @@ TEST(Process, SignalsIgnoredAtStartStayIgnored) {
     close(output[0]);
 }
 
-// A table run under nohup goes on to the end when the terminal hangs up.
+// A table run under nohup goes on to the end when the terminal hangs up,
+// and its log ends with the summary.
 TEST(Process, ARunUnderNohupOutlivesAHangup) {
     gaunt::cli::ScratchDir dir;
     const Child child({"all", "20", "--threads", "1", "--dir", dir.path()}, {.ignored = {SIGHUP, SIGINT}});
@@ -297,7 +300,10 @@ TEST(Process, ARunUnderNohupOutlivesAHangup) {
     child.Signal(SIGINT);
     const Finished run = child.Wait();
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    // Its log holds what the run did, in one line.
+    EXPECT_TRUE(run.err.starts_with("gaunt-tables all: 40 files written, ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with(" s, arithmetic recursion\n")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(RunToEnd({"verify", "20", "--dir", dir.path()}).status, 0);
 }
 

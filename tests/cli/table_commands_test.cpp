@@ -71,7 +71,8 @@ TEST_F(TableCommands, RefusalsNameTheArgumentTheValueAndTheRange) {
         {{"coefficients", "21", "1"},
          2,
          "gaunt-tables coefficients: N = 21 is out of range: coefficient tables by the recursion need 1 <= N <= 20 "
-         "(beyond, its accuracy test fails); --exact writes correctly rounded tables up to N = 214"},
+         "(beyond, its accuracy test fails);"
+         " --arithmetic correctly-rounded writes correctly rounded tables up to N = 214"},
         {{"all", "215", "--exact"},
          2,
          "N = 215 is out of range: correctly rounded coefficient tables need 1 <= N <= 214"},
@@ -105,7 +106,8 @@ TEST_F(TableCommands, RangeMessagesInFull) {
          "1 <= N <= 20 (beyond, its accuracy test fails)\n(see 'gaunt-tables verify --help')\n"},
         {{"verify", "100", "--dir", folder},
          "gaunt-tables verify: N = 100 is out of range: coefficient tables by the recursion need 1 <= N <= 20 "
-         "(beyond, its accuracy test fails); --exact checks correctly rounded sets up to N = 214\n"
+         "(beyond, its accuracy test fails); --arithmetic correctly-rounded checks correctly rounded sets up to N = "
+         "214\n"
          "(see 'gaunt-tables verify --help')\n"},
         {{"all", "--dir", folder, "--", "-3000000000"},
          "gaunt-tables all: N = -3000000000 is out of range: coefficient tables by the recursion need "
@@ -214,6 +216,25 @@ TEST_F(TableCommands, ShardsMakeTheSetAndVerifyShardByShard) {
     EXPECT_EQ(Listing(), one.Entries());
 }
 
+// Shards of one set share its arithmetic: a shard finds the files the
+// other shards left in the folder and refuses, before writing anything,
+// to add files of the other arithmetic to them.
+TEST_F(TableCommands, AShardRefusesToMixArithmeticsInTheFolder) {
+    ASSERT_EQ(RunCli(In({"all", "6", "--shard", "1/2"})).status, 0);
+    const std::vector<std::string> before = Listing();
+    const CliResult mixed = RunCli(In({"all", "6", "--arithmetic", "correctly-rounded", "--shard", "2/2"}));
+    EXPECT_EQ(mixed.status, 1);
+    EXPECT_TRUE(Contains(mixed.err, " holds the window's recursion values; this run writes correctly rounded values; "))
+        << mixed.err;
+    EXPECT_TRUE(Contains(mixed.err, "nothing was written (--arithmetic recursion writes the recursion's)\n"))
+        << mixed.err;
+    EXPECT_EQ(Listing(), before) << "nothing was written";
+    // The same arithmetic completes the set.
+    const CliResult second = RunCli(In({"all", "6", "--shard", "2/2"}));
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(RunCli(In({"verify", "6"})).status, 0);
+}
+
 // A resume keeps only files of the set it writes: a file of the other
 // arithmetic, of the wrong size or of zeros stops it before it writes
 // anything, and the message says what the file holds and, for the other
@@ -228,11 +249,11 @@ TEST_F(TableCommands, AResumeRefusesFilesOfAnotherSet) {
         {{"all", "3", "--skip-existing"},
          [](const fs::path& d) { WriteExactReferenceCoefficients(3, 2, d / CoefficientName(3, 2)); },
          " holds correctly rounded values; this run writes the window's recursion values; nothing was written "
-         "(--exact writes correctly rounded ones)\n"},
+         "(--arithmetic correctly-rounded writes correctly rounded ones)\n"},
         {{"coefficients", "3", "2", "--exact", "--skip-existing"},
          [](const fs::path& d) { WriteReferenceCoefficients(3, 2, d / CoefficientName(3, 2)); },
          " holds the window's recursion values; this run writes correctly rounded values; nothing was written "
-         "(without --exact the run writes the recursion's)\n"},
+         "(--arithmetic recursion writes the recursion's)\n"},
         {{"all", "3", "--skip-existing"},
          [](const fs::path& d) {
              WriteFile(d / CoefficientName(3, 2), {1, 2, 3});
@@ -257,12 +278,57 @@ TEST_F(TableCommands, AResumeRefusesFilesOfAnotherSet) {
     }
 }
 
-TEST_F(TableCommands, ProgressOnATerminalOnly) {
-    const CliResult run = RunCli(In({"all", "2"}), "", /*terminal=*/true);
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(Contains(run.err, "[100%] 4 of 4 files done")) << run.err;
-    ASSERT_GE(run.err.size(), 4u);
-    EXPECT_EQ(run.err.substr(run.err.size() - 4), "\r\033[K") << "the line is cleared at the end";
+// all ends with one line on standard error: the files, their bytes, the
+// time and the arithmetic. Its progress is a line rewritten in place on a
+// terminal, plain lines in a log (here at every report: the interval is the
+// test's); --quiet silences both.
+TEST_F(TableCommands, ProgressAndTheClosingSummary) {
+    const auto summary = [&](const std::string& err, const char* arithmetic) {
+        std::uintmax_t bytes = 0;
+        for (const std::string& name : Listing()) bytes += fs::file_size(dir.path() / name);
+        std::string grouped = std::to_string(bytes);
+        for (std::ptrdiff_t at = std::ssize(grouped) - 3; at > 0; at -= 3)
+            grouped.insert(static_cast<std::size_t>(at), ",");
+        const std::size_t start = err.rfind("gaunt-tables all: 4 files written, ");
+        EXPECT_NE(start, std::string::npos) << err;
+        if (start == std::string::npos) return;
+        const std::string line = err.substr(start);
+        EXPECT_TRUE(Contains(line, " (" + grouped + " bytes) in ")) << line;
+        EXPECT_EQ(line.substr(line.find(" s, arithmetic ")), std::string(" s, arithmetic ") + arithmetic + "\n")
+            << line;
+    };
+    const auto clear = [&] {
+        for (const std::string& name : Listing()) fs::remove(dir.path() / name);
+    };
+
+    const CliResult terminal = RunCli(In({"all", "2"}), "", /*terminal=*/true);
+    ASSERT_EQ(terminal.status, 0) << terminal.err;
+    EXPECT_TRUE(Contains(terminal.err, "[100%] 4 of 4 files done")) << terminal.err;
+    EXPECT_TRUE(Contains(terminal.err, "\r\033[Kgaunt-tables all: 4 files written")) << "the line is cleared first";
+    summary(terminal.err, "recursion");
+
+    clear();
+    setenv("GAUNT_TABLES_PROGRESS_INTERVAL", "0", 1);
+    const CliResult log = RunCli(In({"all", "2", "--arithmetic", "correctly-rounded"}));
+    unsetenv("GAUNT_TABLES_PROGRESS_INTERVAL");
+    ASSERT_EQ(log.status, 0) << log.err;
+    EXPECT_EQ(log.err.find('\r'), std::string::npos) << "no terminal control in a log";
+    EXPECT_TRUE(Contains(log.err, "gaunt-tables all: 4/4 files done, 100% of the work at ")) << log.err;
+    EXPECT_TRUE(Contains(log.err, "% a minute\n")) << log.err;
+    summary(log.err, "correctly-rounded");
+
+    clear();
+    const CliResult logWithoutProgress = RunCli(In({"all", "2"}));
+    EXPECT_EQ(logWithoutProgress.err.find("files done"), std::string::npos) << "at most one line every 10 s";
+
+    for (const bool onTerminal : {true, false}) {
+        clear();
+        setenv("GAUNT_TABLES_PROGRESS_INTERVAL", "0", 1);
+        const CliResult quiet = RunCli(In({"all", "2", "--quiet"}), "", onTerminal);
+        unsetenv("GAUNT_TABLES_PROGRESS_INTERVAL");
+        EXPECT_EQ(quiet.status, 0);
+        EXPECT_EQ(quiet.out + quiet.err, "");
+    }
 }
 
 // Correctly rounded files: the evaluator's values record for record, in the

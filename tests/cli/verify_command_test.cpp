@@ -18,12 +18,38 @@ protected:
     void SetUp() override {
         for (int n = 1; n <= N; ++n) WriteReferenceTable(N, n, dir.path());
     }
-    CliResult Run(std::vector<std::string> extra = {}) const {
+    // Without the closing summary unless `extra` asks for it: the tests
+    // compare the error stream's every line.
+    CliResult Run(std::vector<std::string> extra = {}, bool quiet = true) const {
         std::vector<std::string> args{"verify", std::to_string(N), "--dir", dir.path().string()};
+        if (quiet) args.push_back("--quiet");
         args.insert(args.end(), extra.begin(), extra.end());
         return RunCli(args);
     }
 };
+
+// verify ends with one line on standard error, after its results and
+// defects: the files checked, their bytes, the time and the arithmetic.
+TEST_F(Verify, EndsWithASummaryUnlessQuiet) {
+    const CliResult sound = Run({}, false);
+    EXPECT_EQ(sound.status, 0);
+    EXPECT_TRUE(sound.err.starts_with("gaunt-tables verify: 6 files checked, ")) << sound.err;
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) bytes += entry.file_size();
+    std::string grouped = std::to_string(bytes);
+    for (std::ptrdiff_t at = std::ssize(grouped) - 3; at > 0; at -= 3)
+        grouped.insert(static_cast<std::size_t>(at), ",");
+    EXPECT_TRUE(Contains(sound.err, "(" + grouped + " bytes) in ")) << sound.err;
+    EXPECT_TRUE(sound.err.ends_with(" s, arithmetic recursion\n")) << sound.err;
+    EXPECT_EQ(std::count(sound.err.begin(), sound.err.end(), '\n'), 1);
+
+    fs::remove(dir.path() / gaunt::positions::PositionFileName(N, 2));
+    const CliResult defect = Run({"--arithmetic", "recursion"}, false);
+    EXPECT_EQ(defect.status, 1);
+    EXPECT_TRUE(Contains(defect.err, "missing in " + dir.path().string() + "\ngaunt-tables verify: 6 files checked, "))
+        << defect.err;
+    EXPECT_EQ(Run({}, true).err, "DEFECT Tessaly_3_2.dat: missing in " + dir.path().string() + "\n");
+}
 
 TEST_F(Verify, ASoundSetPrintsItsFiguresAndExitsZero) {
     const CliResult run = Run();
@@ -112,10 +138,31 @@ TEST_F(CorrectlyRoundedVerify, EachFileGetsItsWorstDeviationInUlps) {
     EXPECT_TRUE(Contains(nudged.err, "DEFECT Vorlane_3_2.dat: 1 record not the correctly rounded value")) << nudged.err;
 }
 
+// A record whose sign is flipped lies far from its value: the line says
+// so and counts the distance in full, through zero.
+TEST_F(CorrectlyRoundedVerify, ARecordOfTheOppositeSignIsNamedSo) {
+    const fs::path file = dir.path() / CoefficientName(N, 2);
+    std::vector<unsigned char> bytes = ReadFile(file);
+    bytes[9] ^= 0x80;  // the sign bit of record 0
+    WriteFile(file, bytes);
+    const CliResult flipped = Run({"--arithmetic", "correctly-rounded"});
+    EXPECT_EQ(flipped.status, 1);
+    const std::string head = "Vorlane_3_2.dat: 168 coefficients; worst deviation ";
+    const std::size_t at = flipped.out.find(head);
+    ASSERT_NE(at, std::string::npos) << flipped.out;
+    const std::string line = flipped.out.substr(at + head.size(), flipped.out.find('\n', at) - at - head.size());
+    EXPECT_EQ(line.substr(line.find(' ')), " ulps at a(-2,2,-1,1,3), a record of the opposite sign") << line;
+    // a(-2,2,-1,1,3) lies between 2^-8 and 1: 2 x (16374 .. 16383) x 2^63 values apart.
+    const std::string count = line.substr(0, line.find(' '));
+    EXPECT_EQ(count.find_first_not_of("0123456789"), std::string::npos) << line;
+    EXPECT_EQ(count.size(), 24u) << line;
+    EXPECT_EQ(line.find("at least"), std::string::npos) << line;
+}
+
 TEST_F(CorrectlyRoundedVerify, CheckedAsTheRecursionsItGetsOneHint) {
     const std::string hint =
         "gaunt-tables verify: the 3 coefficient files hold correctly rounded values, not the window's recursion "
-        "values: the set looks correctly rounded, and '--arithmetic correctly-rounded' (or --exact) checks it as "
+        "values: the set looks correctly rounded, and '--arithmetic correctly-rounded' checks it as "
         "such\n";
     const CliResult plain = Run();
     EXPECT_EQ(plain.status, 1);

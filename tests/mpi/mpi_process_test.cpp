@@ -151,10 +151,18 @@ TEST(MpiRuns, TheSetAndItsCheckAreThoseOfOneProcess) {
         const Finished written = RunJob(in(all, ranks));
         ASSERT_EQ(written.status, 0) << written.err;
         EXPECT_TRUE(Contains(written.out, "files written by 3 ranks")) << written.out;
+        // Rank 0 ends the log with the run's summary, once.
+        const std::string summary = "gaunt-tables-mpi all: " + std::to_string(2 * std::stoi(c.N)) + " files written, ";
+        EXPECT_TRUE(Contains(written.err, summary)) << written.err;
+        EXPECT_EQ(written.err.find(summary), written.err.rfind(summary)) << written.err;
+        EXPECT_TRUE(Contains(written.err, std::string(" s, arithmetic ") +
+                                              (c.exact.empty() ? "recursion" : "correctly-rounded") + " by 3 ranks\n"))
+            << written.err;
         ASSERT_EQ(RunJob(in(all, one), {.mpi = false}).status, 0);
         ExpectSameFiles(ranks, one);
 
-        std::vector<std::string> verify{"verify", c.N};
+        // Quiet: the lines of the check alone, without the closing summaries.
+        std::vector<std::string> verify{"verify", c.N, "--quiet"};
         verify.insert(verify.end(), c.exact.begin(), c.exact.end());
         const Finished mpiCheck = RunJob(in(verify, ranks));
         const Finished check = RunJob(in(verify, ranks), {.mpi = false});
@@ -185,11 +193,15 @@ TEST(MpiRuns, AWrongCommandLineIsRefusedOnceWithStatusTwo) {
         std::string message;
     };
     const Case cases[] = {
-        {{"positions", "3"}, "gaunt-tables-mpi positions: the commands are all and verify"},
+        // The driver's own commands only, not those of gaunt-tables.
+        {{"positions", "3"}, "gaunt-tables-mpi: unknown command 'positions': the commands are all and verify\n"},
+        {{"bogus"}, "gaunt-tables-mpi: unknown command 'bogus': the commands are all and verify\n"},
+        {{}, "gaunt-tables-mpi: a command is needed: all or verify\n"},
         {{"all", "3", "--shard", "1/2"}, "gaunt-tables-mpi all: --shard does not apply"},
         {{"all", "21"},
          "gaunt-tables-mpi all: N = 21 is out of range: coefficient tables by the recursion need "
-         "1 <= N <= 20 (beyond, its accuracy test fails); --exact writes correctly rounded tables"},
+         "1 <= N <= 20 (beyond, its accuracy test fails);"
+         " --arithmetic correctly-rounded writes correctly rounded tables"},
         {{"verify", "x"}, "gaunt-tables-mpi verify: N = 'x' is not a whole number"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // Distances between extended values in ulps: neighbours are 1 apart across
-// zero, the subnormal range and a change of exponent; NaN and infinities are
-// as far as can be.
+// zero, the subnormal range and a change of exponent; values of opposite
+// sign or far apart are counted in full; NaN and infinities are as far as
+// can be.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -17,10 +18,12 @@ using gaunt::tableset::detail::UlpDistance;
 TEST(UlpDistance, CountsTheExtendedValuesBetween) {
     const long double tiny = std::numeric_limits<long double>::denorm_min();
     const long double inf = std::numeric_limits<long double>::infinity();
-    constexpr std::uint64_t Most = std::numeric_limits<std::uint64_t>::max();
+    using Count = unsigned __int128;
+    constexpr Count Most = ~Count(0);
+    constexpr Count Binade = Count(1) << 63;  // the extended values of one exponent
     struct Case {
         long double a, b;
-        std::uint64_t distance;
+        Count distance;
     };
     const Case cases[] = {
         {1.0L / 3.0L, 1.0L / 3.0L, 0},
@@ -31,15 +34,18 @@ TEST(UlpDistance, CountsTheExtendedValuesBetween) {
         {tiny, -tiny, 2},  // across zero
         {0.0L, 5 * tiny, 5},
         {LDBL_MIN, std::nextafter(LDBL_MIN, 0.0L), 1},  // the largest subnormal
-        {LDBL_MIN, 0.0L, std::uint64_t(1) << 63},
-        {2.0L, 1.0L, std::uint64_t(1) << 63},
-        {-LDBL_MAX, LDBL_MAX, Most},
+        {LDBL_MIN, 0.0L, Binade},
+        {2.0L, 1.0L, Binade},
+        // Opposite signs: each value's count from zero, added.
+        {-1.0L, 1.0L, 2 * 16383 * Binade},
+        {-LDBL_MAX, LDBL_MAX, 2 * (32767 * Binade - 1)},
+        {std::ldexp(1.0L, -16000), std::ldexp(1.0L, 16000), 32000 * Binade},
         {1.0L, inf, Most},
         {std::numeric_limits<long double>::quiet_NaN(), 1.0L, Most},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(UlpDistance(c.a, c.b), c.distance) << c.a << " " << c.b;
-        EXPECT_EQ(UlpDistance(c.b, c.a), c.distance) << c.b << " " << c.a;
+        EXPECT_TRUE(UlpDistance(c.a, c.b) == c.distance) << c.a << " " << c.b;
+        EXPECT_TRUE(UlpDistance(c.b, c.a) == c.distance) << c.b << " " << c.a;
     }
 }
 

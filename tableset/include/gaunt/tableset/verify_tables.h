@@ -58,12 +58,14 @@ struct AccuracyFigures {
 
 // How far the records of a correctly rounded file lie from the correctly
 // rounded values, in units in the last place: the number of extended
-// values from one to the other (saturating at UINT64_MAX, which a record
-// that is no finite number also gives).
+// values from one to the other, through zero for a record of the opposite
+// sign (below 2^80 for any finite record).
 struct UlpFigures {
-    std::int64_t coefficients = 0;  // records measured
-    std::uint64_t worstUlps = 0;    // 0 for a sound file
-    CoefficientIndices worstAt;     // where, when worstUlps > 0
+    std::int64_t coefficients = 0;    // records measured
+    unsigned __int128 worstUlps = 0;  // 0 for a sound file
+    CoefficientIndices worstAt;       // where, when worstUlps > 0
+    bool worstNotFinite = false;      // the worst record is an infinity or a NaN
+    bool worstOppositeSign = false;   // the worst record has the sign opposite to its value's
 };
 
 struct TableCheck {
