@@ -46,8 +46,8 @@ tr::Normalization NormalizationOf(int code) {
 tr::Method MethodOf(int code) {
     if (code == GAUNT_METHOD_FAST) return tr::Method::Fast;
     if (code == GAUNT_METHOD_DIRECT) return tr::Method::Direct;
-    throw Refusal(GAUNT_INVALID_ARGUMENT, "method = " + std::to_string(code) +
-                                              " is neither GAUNT_METHOD_FAST (0) nor GAUNT_METHOD_DIRECT (1)");
+    throw Refusal(GAUNT_INVALID_ARGUMENT,
+                  "method = " + std::to_string(code) + " is neither GAUNT_METHOD_FAST (0) nor GAUNT_METHOD_DIRECT (1)");
 }
 
 tr::Accuracy AccuracyOf(int code) {
@@ -57,8 +57,8 @@ tr::Accuracy AccuracyOf(int code) {
                                               " is neither GAUNT_ACCURACY_FAST (0) nor GAUNT_ACCURACY_CERTIFIED (1)");
 }
 
-tr::Options OptionsOf(int wave, int normalization, int method, int accuracy, unsigned threads,
-                      gaunt_stop_callback stop, void* stopData) {
+tr::Options OptionsOf(int wave, int normalization, int method, int accuracy, unsigned threads, gaunt_stop_callback stop,
+                      void* stopData) {
     tr::Options o;
     o.wave = WaveOf(wave);
     o.normalization = NormalizationOf(normalization);
@@ -119,9 +119,9 @@ std::span<T> BufferOf(T* pointer, const char* name, std::size_t capacity, std::s
                       const char* what) {
     RequirePointer(pointer, name);
     if (count > 0 && each > capacity / count)
-        throw Refusal(GAUNT_INVALID_ARGUMENT, std::string("the buffer ") + name + " holds " +
-                                                  std::to_string(capacity) + " elements, " + std::to_string(count) +
-                                                  " " + what + " have " + std::to_string(each) + " each");
+        throw Refusal(GAUNT_INVALID_ARGUMENT, std::string("the buffer ") + name + " holds " + std::to_string(capacity) +
+                                                  " elements, " + std::to_string(count) + " " + what + " have " +
+                                                  std::to_string(each) + " each");
     return {pointer, count * each};
 }
 
@@ -197,8 +197,8 @@ int PlanRows(const gaunt_translation_plan* handle, long double kd, long double t
         const std::shared_ptr<const tr::Plan> plan = PlanHandles::Instance().Find(handle);
         const tr::Options o = OptionsOf(wave, normalization, method, accuracy, 1, stop, stopData);
         if (firstRow > endRow || endRow > plan->Rows())
-            throw Refusal(GAUNT_INVALID_ARGUMENT, "rows " + std::to_string(firstRow) + " to " +
-                                                      std::to_string(endRow) + ": the plan's rows run from 0 to " +
+            throw Refusal(GAUNT_INVALID_ARGUMENT, "rows " + std::to_string(firstRow) + " to " + std::to_string(endRow) +
+                                                      ": the plan's rows run from 0 to " +
                                                       std::to_string(plan->Rows()) + ", first_row <= end_row");
         const auto a = BufferOf(A, "A", capacity, endRow - firstRow, plan->Columns(), "rows");
         const auto b = BufferOf(B, "B", capacity, endRow - firstRow, plan->Columns(), "rows");
@@ -209,10 +209,10 @@ int PlanRows(const gaunt_translation_plan* handle, long double kd, long double t
 }
 
 template <class Value, class CValue>
-int PlanApply(const gaunt_translation_plan* handle, std::size_t count, const long double* kd,
-              const long double* theta, const long double* phi, int wave, int normalization, int method, int accuracy,
-              unsigned threads, std::size_t vectors, const CValue* x, std::size_t xLength, CValue* y,
-              std::size_t yCapacity, gaunt_stop_callback stop, void* stopData) {
+int PlanApply(const gaunt_translation_plan* handle, std::size_t count, const long double* kd, const long double* theta,
+              const long double* phi, int wave, int normalization, int method, int accuracy, unsigned threads,
+              std::size_t vectors, const CValue* x, std::size_t xLength, CValue* y, std::size_t yCapacity,
+              gaunt_stop_callback stop, void* stopData) {
     return Guarded([&] {
         const std::shared_ptr<const tr::Plan> plan = PlanHandles::Instance().Find(handle);
         const tr::Options o = OptionsOf(wave, normalization, method, accuracy, threads, stop, stopData);
@@ -341,7 +341,8 @@ int gaunt_translation_plan_bytes(const gaunt_translation_plan* plan, int sink, s
         const auto clamp = [](std::uint64_t b) { return static_cast<size_t>(std::min<std::uint64_t>(b, SIZE_MAX)); };
         *output_bytes = clamp(bytes.output);
         *working_bytes = clamp(bytes.working);
-        const std::uint64_t total = bytes.output > UINT64_MAX - bytes.working ? UINT64_MAX : bytes.output + bytes.working;
+        const std::uint64_t total =
+            bytes.output > UINT64_MAX - bytes.working ? UINT64_MAX : bytes.output + bytes.working;
         const std::uint64_t available = tr::BytesAvailable();
         if (total > available)
             throw Refusal(GAUNT_OUT_OF_MEMORY, "the translation request needs " + std::to_string(total) + " bytes (" +
@@ -369,9 +370,9 @@ int gaunt_translation_plan_matrices_double(const gaunt_translation_plan* plan, s
 }
 
 int gaunt_translation_plan_rows(const gaunt_translation_plan* plan, long double kd, long double theta, long double phi,
-                                int wave, int normalization, int method, int accuracy, size_t first_row,
-                                size_t end_row, gaunt_complex* A, gaunt_complex* B, size_t capacity,
-                                gaunt_stop_callback stop, void* stop_data) {
+                                int wave, int normalization, int method, int accuracy, size_t first_row, size_t end_row,
+                                gaunt_complex* A, gaunt_complex* B, size_t capacity, gaunt_stop_callback stop,
+                                void* stop_data) {
     return PlanRows<tr::Complex>(plan, kd, theta, phi, wave, normalization, method, accuracy, first_row, end_row, A, B,
                                  capacity, stop, stop_data);
 }

@@ -94,20 +94,37 @@ void CoaxialTranslation::FillVector() {
     const int m = m_, first = First();
     const std::size_t stride = Stride();
     const std::size_t rows = static_cast<std::size_t>(nRows_ - first + 1);
-    a_.assign(rows * stride, Complex{});
-    b_.assign(rows * stride, Complex{});
+    a_.resize(rows * stride);  // every element is written below
+    b_.resize(rows * stride);
+    if (root_.empty()) {
+        for (int l = 0; l <= std::max(nRows_, nCols_); ++l)
+            root_.push_back(std::sqrt(static_cast<long double>(l) * static_cast<long double>(l + 1)));
+    }
+    // The scalar row n +- 1 and n over the columns, gathered once per row.
+    std::vector<Complex> below(stride), here(stride), above(stride);
+    const auto gather = [&](int n, std::vector<Complex>& into) {
+        for (int nu = first; nu <= nCols_; ++nu) into[static_cast<std::size_t>(nu - first)] = Scalar(n, nu);
+    };
+    gather(first - 1, below);
+    gather(first, here);
     for (int n = first; n <= nRows_; ++n) {
+        gather(n + 1, above);
         const auto N = static_cast<long double>(n);
         const long double down = kd_ * Axial(n - 1, m) / N, up = kd_ * Axial(n, m) / (N + 1.0L);
-        for (int nu = first; nu <= nCols_; ++nu) {
-            const auto Nu = static_cast<long double>(nu);
-            const Complex c = Scalar(n, nu);
-            const Complex sum = c + down * Scalar(n - 1, nu) + up * Scalar(n + 1, nu);
-            const std::size_t at = Offset(n, nu);
-            a_[at] = std::sqrt(N * (N + 1.0L) / (Nu * (Nu + 1.0L))) * sum;
-            const long double factor = static_cast<long double>(m) * kd_ / std::sqrt(N * (N + 1.0L) * Nu * (Nu + 1.0L));
-            b_[at] = Complex(-factor * c.imag(), factor * c.real());
+        const long double rn = root_[static_cast<std::size_t>(n)], bn = static_cast<long double>(m) * kd_ / rn;
+        Complex* a = a_.data() + Offset(n, first);
+        Complex* b = b_.data() + Offset(n, first);
+        for (std::size_t i = 0; i < stride; ++i) {
+            const long double rnu = root_[static_cast<std::size_t>(first) + i];
+            const Complex c = here[i];
+            const long double sumRe = c.real() + down * below[i].real() + up * above[i].real();
+            const long double sumIm = c.imag() + down * below[i].imag() + up * above[i].imag();
+            const long double ratio = rn / rnu, factor = bn / rnu;
+            a[i] = {ratio * sumRe, ratio * sumIm};
+            b[i] = {-factor * c.imag(), factor * c.real()};
         }
+        std::swap(below, here);
+        std::swap(here, above);
     }
 }
 

@@ -53,6 +53,7 @@ private:
     std::vector<Complex> sectoral_;  // C^m_{n m}, n = m..2 top - m
     std::vector<Complex> lower_;     // C^m_{n nu}, n >= nu, column by column
     std::vector<Complex> a_, b_;
+    std::vector<long double> root_;  // sqrt(l(l+1))
 };
 
 }  // namespace gaunt::translation::detail

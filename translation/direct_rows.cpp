@@ -99,10 +99,9 @@ void DirectRows::Form(Normalization z, std::size_t first, std::size_t end, Compl
                     const auto countB = static_cast<std::size_t>(LastQB(n, nu, s));
                     const long double *alphaAt = at, *betaAt = at + countA;
                     if (at != nullptr) at += countA + countB;
-                    const bool swapped = n < nu, mirrored = s > 0;
+                    const bool swapped = n<nu, mirrored = s> 0;
                     if (!block.Wanted(m, n, nu) && !(mirrored && block.Wanted(-m, n, nu)) &&
-                        !(swapped && block.Wanted(-mu, nu, n)) &&
-                        !(swapped && mirrored && block.Wanted(mu, nu, n)))
+                        !(swapped && block.Wanted(-mu, nu, n)) && !(swapped && mirrored && block.Wanted(mu, nu, n)))
                         continue;
                     if (++sincePoll == 16) {
                         sincePoll = 0;

@@ -49,7 +49,8 @@ std::uint64_t PerThread(const Plan::Parts& parts, Sink sink, std::size_t amount,
         // coaxial A and B (at most (N+1)^2 each), or for a product one
         // order's coaxial table and the vectors in the frame of d.
         for (std::uint64_t n = 0; n <= order; ++n)
-            bytes += (2 * n + 1) * (2 * n + 1) * sizeof(long double) + 2 * (order + 1 - n) * (order + 1) * sizeof(Complex);
+            bytes +=
+                (2 * n + 1) * (2 * n + 1) * sizeof(long double) + 2 * (order + 1 - n) * (order + 1) * sizeof(Complex);
         bytes += 8 * (2 * order + 2) * (order + 2) * sizeof(Complex);
     }
     bytes = Sum(bytes, Product(detail::LargestBlockElements(parts), 2 * sizeof(Complex)));
@@ -91,7 +92,8 @@ Bytes BytesNeeded(const Plan& plan, Sink sink, std::size_t count, std::size_t am
     if (sink == Sink::Rows) count = 1;
     const unsigned threads = detail::ThreadsFor(o.threads, count);
     bytes.working = Product(threads, PerThread(parts, sink, amount, o.method));
-    if (o.method == Method::Direct && !parts.HeldMade()) bytes.working = Sum(bytes.working, detail::HeldPartsBytes(parts.order));
+    if (o.method == Method::Direct && !parts.HeldMade())
+        bytes.working = Sum(bytes.working, detail::HeldPartsBytes(parts.order));
     return bytes;
 }
 

@@ -48,9 +48,10 @@ Complex NormalizationFactors::FromPlain(Normalization z, int m, int n, int mu, i
 
 Complex NormalizationFactors::FromOrthonormal(Normalization z, int m, int n, int mu, int nu) const {
     if (z == Normalization::Orthonormal) return {1.0L, 0.0L};
-    const auto row = static_cast<std::size_t>(MatrixIndex(n, m)), column = static_cast<std::size_t>(MatrixIndex(nu, mu));
-    const long double size = Size(z, static_cast<int>(column)) * gamma_[row] /
-                             (gamma_[column] * Size(z, static_cast<int>(row)));
+    const auto row = static_cast<std::size_t>(MatrixIndex(n, m)),
+               column = static_cast<std::size_t>(MatrixIndex(nu, mu));
+    const long double size =
+        Size(z, static_cast<int>(column)) * gamma_[row] / (gamma_[column] * Size(z, static_cast<int>(row)));
     return z == Normalization::Xu ? TimesIPower(nu - n, size) : Complex{size, 0.0L};
 }
 

@@ -74,13 +74,12 @@ void ClearPadding(Complex* values, std::size_t count) {
 }
 
 // The double of each element, refused with the element named.
-void ToDoubles(const Complex* from, DoubleComplex* to, std::size_t count, const std::function<std::string(std::size_t)>& name) {
+void ToDoubles(const Complex* from, DoubleComplex* to, std::size_t count,
+               const std::function<std::string(std::size_t)>& name) {
     for (std::size_t k = 0; k < count; ++k) {
         try {
             to[k] = ToDouble(from[k]);
-        } catch (const OutsideDoubleRange& e) {
-            throw OutsideDoubleRange(name(k) + ": " + e.what());
-        }
+        } catch (const OutsideDoubleRange& e) { throw OutsideDoubleRange(name(k) + ": " + e.what()); }
     }
 }
 

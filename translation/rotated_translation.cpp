@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "checks.h"
@@ -35,77 +36,108 @@ private:
     std::vector<Complex> values_;
 };
 
-// The waves of degree n of one coefficient vector, turned into the frame
-// whose z axis is d: out_k = (-1)^k sum_mu d^n_{mu k} (-1)^mu e^{i mu phi} in_mu.
-void RotateIn(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out,
-              std::vector<long double>& re, std::vector<long double>& im) {
+// The waves of degree n of every part (p or q of each vector, `parts` of
+// them `stride` apart) turned into the frame whose z axis is d:
+//   out_k = (-1)^k sum_mu d^n_{mu k} (-1)^mu e^{i mu phi} in_mu,
+// one pass over the block for all parts.
+void RotateIn(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
+              std::size_t stride, std::vector<long double>& work) {
     const int n = rotation.Degree();
     const auto side = static_cast<std::size_t>(2 * n + 1);
-    re.assign(side, 0.0L);
-    im.assign(side, 0.0L);
+    work.assign(2 * parts * side, 0.0L);
     const long double* block = rotation.Block();
     for (int mu = -n; mu <= n; ++mu) {
-        const Complex value = Sign(mu) * Times(phases(mu), in[mu + n]);
-        const long double vr = value.real(), vi = value.imag();
-        if (vr == 0.0L && vi == 0.0L) continue;
         const long double* row = block + static_cast<std::size_t>(mu + n) * side;
-        for (std::size_t k = 0; k < side; ++k) {
-            re[k] += row[k] * vr;
-            im[k] += row[k] * vi;
+        const Complex phase = Sign(mu) * phases(mu);
+        for (std::size_t part = 0; part < parts; ++part) {
+            const Complex value = Times(phase, in[part * stride + static_cast<std::size_t>(mu + n)]);
+            const long double vr = value.real(), vi = value.imag();
+            if (vr == 0.0L && vi == 0.0L) continue;
+            long double* re = work.data() + 2 * part * side;
+            long double* im = re + side;
+            for (std::size_t k = 0; k < side; ++k) {
+                re[k] += row[k] * vr;
+                im[k] += row[k] * vi;
+            }
         }
     }
-    for (int k = -n; k <= n; ++k) {
-        const long double s = Sign(k);
-        out[k + n] = {s * re[static_cast<std::size_t>(k + n)], s * im[static_cast<std::size_t>(k + n)]};
+    for (std::size_t part = 0; part < parts; ++part) {
+        const long double* re = work.data() + 2 * part * side;
+        const long double* im = re + side;
+        for (int k = -n; k <= n; ++k) {
+            const long double s = Sign(k);
+            const auto i = static_cast<std::size_t>(k + n);
+            out[part * stride + i] = {s * re[i], s * im[i]};
+        }
     }
 }
 
 // And back: out_m = (-1)^m e^{-im phi} sum_k d^n_{mk} (-1)^k in_k.
-void RotateOut(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out,
-               std::vector<long double>& re, std::vector<long double>& im) {
+void RotateOut(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
+               std::size_t stride, std::vector<long double>& work) {
     const int n = rotation.Degree();
     const auto side = static_cast<std::size_t>(2 * n + 1);
-    re.resize(side);
-    im.resize(side);
-    for (int k = -n; k <= n; ++k) {
-        re[static_cast<std::size_t>(k + n)] = Sign(k) * in[k + n].real();
-        im[static_cast<std::size_t>(k + n)] = Sign(k) * in[k + n].imag();
+    work.resize(2 * parts * side);
+    for (std::size_t part = 0; part < parts; ++part) {
+        long double* re = work.data() + 2 * part * side;
+        long double* im = re + side;
+        for (int k = -n; k <= n; ++k) {
+            const auto i = static_cast<std::size_t>(k + n);
+            re[i] = Sign(k) * in[part * stride + i].real();
+            im[i] = Sign(k) * in[part * stride + i].imag();
+        }
     }
     const long double* block = rotation.Block();
     for (int m = -n; m <= n; ++m) {
         const long double* row = block + static_cast<std::size_t>(m + n) * side;
-        long double sr = 0.0L, si = 0.0L;
-        for (std::size_t k = 0; k < side; ++k) {
-            sr += row[k] * re[k];
-            si += row[k] * im[k];
+        const Complex phase = Sign(m) * phases(-m);
+        for (std::size_t part = 0; part < parts; ++part) {
+            const long double* re = work.data() + 2 * part * side;
+            const long double* im = re + side;
+            long double sr = 0.0L, si = 0.0L;
+            for (std::size_t k = 0; k < side; ++k) {
+                sr += row[k] * re[k];
+                si += row[k] * im[k];
+            }
+            out[part * stride + static_cast<std::size_t>(m + n)] = Times(phase, Complex(sr, si));
         }
-        out[m + n] = Sign(m) * Times(phases(-m), Complex(sr, si));
     }
 }
 
-// v += [[A, sB], [sB, A]] u on the waves of order sm, s = +-1, of one vector pair.
-void Coaxial(const CoaxialTranslation& coaxial, int Nrows, int Ncols, int order, const Complex* u, Complex* v) {
-    const int first = coaxial.First(), m = coaxial.Order();
-    const std::size_t C = Index(Ncols, Ncols) + 1, R = Index(Nrows, Nrows) + 1, stride = coaxial.Stride();
+// v += [[A, sB], [sB, A]] u on the waves of order `order` (s its sign) of
+// one vector pair: as (A + sB)(p + q) and (A - sB)(p - q), half the
+// products of the four blocks, the order's columns gathered first.
+void Coaxial(const CoaxialTranslation& coaxial, int Nrows, int Ncols, int order, const Complex* u, Complex* v,
+             std::vector<Complex>& gathered) {
+    const int first = coaxial.First();
+    const std::size_t C = static_cast<std::size_t>(MatrixSize(Ncols)), R = static_cast<std::size_t>(MatrixSize(Nrows));
+    const std::size_t stride = coaxial.Stride();
+    gathered.resize(2 * stride);
+    for (int nu = first; nu <= Ncols; ++nu) {
+        const auto at = static_cast<std::size_t>(nu * (nu + 1) + order - 1);
+        gathered[static_cast<std::size_t>(nu - first)] = u[at] + u[C + at];
+        gathered[stride + static_cast<std::size_t>(nu - first)] = u[at] - u[C + at];
+    }
+    const Complex* sum = gathered.data();
+    const Complex* difference = sum + stride;
     const long double s = order < 0 ? -1.0L : 1.0L;
     for (int n = first; n <= Nrows; ++n) {
         const Complex* a = coaxial.A() + static_cast<std::size_t>(n - first) * stride;
         const Complex* b = coaxial.B() + static_cast<std::size_t>(n - first) * stride;
-        long double pr = 0.0L, pi = 0.0L, qr = 0.0L, qi = 0.0L;
-        for (int nu = first; nu <= Ncols; ++nu) {
-            const std::size_t at = Index(nu, order);
-            const Complex p = u[at], q = u[C + at], A = a[nu - first];
-            const Complex B = s * b[nu - first];
-            pr += A.real() * p.real() - A.imag() * p.imag() + B.real() * q.real() - B.imag() * q.imag();
-            pi += A.real() * p.imag() + A.imag() * p.real() + B.real() * q.imag() + B.imag() * q.real();
-            qr += B.real() * p.real() - B.imag() * p.imag() + A.real() * q.real() - A.imag() * q.imag();
-            qi += B.real() * p.imag() + B.imag() * p.real() + A.real() * q.imag() + A.imag() * q.real();
+        long double pr = 0.0L, pi = 0.0L, mr = 0.0L, mi = 0.0L;
+        for (std::size_t i = 0; i < stride; ++i) {
+            const long double br = s * b[i].real(), bi = s * b[i].imag();
+            const long double plusR = a[i].real() + br, plusI = a[i].imag() + bi;
+            const long double minusR = a[i].real() - br, minusI = a[i].imag() - bi;
+            pr += plusR * sum[i].real() - plusI * sum[i].imag();
+            pi += plusR * sum[i].imag() + plusI * sum[i].real();
+            mr += minusR * difference[i].real() - minusI * difference[i].imag();
+            mi += minusR * difference[i].imag() + minusI * difference[i].real();
         }
-        const std::size_t at = Index(n, order);
-        v[at] += Complex(pr, pi);
-        v[R + at] += Complex(qr, qi);
+        const auto at = static_cast<std::size_t>(n * (n + 1) + order - 1);
+        v[at] += Complex((pr + mr) / 2.0L, (pi + mi) / 2.0L);
+        v[R + at] += Complex((pr - mr) / 2.0L, (pi - mi) / 2.0L);
     }
-    (void)m;
 }
 
 }  // namespace
@@ -117,17 +149,17 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
     CheckDisplacement(d);
     const std::size_t C = static_cast<std::size_t>(MatrixSize(Ncols)), R = static_cast<std::size_t>(MatrixSize(Nrows));
     const Phases phases(std::max(Nrows, Ncols), d.phi);
-    std::vector<long double> re, im;
+    std::vector<long double> work;
+    std::vector<Complex> gathered;
 
     // Into the frame of d.
     std::vector<Complex> u(count * 2 * C);
     {
-        WignerD rotation(d.theta);
+        WignerD rotation(d.theta, Ncols);
         rotation.Advance();
         for (int nu = 1; nu <= Ncols; ++nu) {
             rotation.Advance();
-            for (std::size_t part = 0; part < 2 * count; ++part)
-                RotateIn(rotation, phases, x + part * C + Index(nu, -nu), u.data() + part * C + Index(nu, -nu), re, im);
+            RotateIn(rotation, phases, x + Index(nu, -nu), u.data() + Index(nu, -nu), 2 * count, C, work);
             if (poll) poll();
         }
     }
@@ -137,18 +169,18 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
     for (int m = 0; m <= std::min(Nrows, Ncols); ++m) {
         coaxial.Advance();
         for (std::size_t vector = 0; vector < count; ++vector) {
-            Coaxial(coaxial, Nrows, Ncols, m, u.data() + vector * 2 * C, v.data() + vector * 2 * R);
-            if (m > 0) Coaxial(coaxial, Nrows, Ncols, -m, u.data() + vector * 2 * C, v.data() + vector * 2 * R);
+            Coaxial(coaxial, Nrows, Ncols, m, u.data() + vector * 2 * C, v.data() + vector * 2 * R, gathered);
+            if (m > 0)
+                Coaxial(coaxial, Nrows, Ncols, -m, u.data() + vector * 2 * C, v.data() + vector * 2 * R, gathered);
         }
         if (poll) poll();
     }
     // And back.
-    WignerD rotation(d.theta);
+    WignerD rotation(d.theta, Nrows);
     rotation.Advance();
     for (int n = 1; n <= Nrows; ++n) {
         rotation.Advance();
-        for (std::size_t part = 0; part < 2 * count; ++part)
-            RotateOut(rotation, phases, v.data() + part * R + Index(n, -n), y + part * R + Index(n, -n), re, im);
+        RotateOut(rotation, phases, v.data() + Index(n, -n), y + Index(n, -n), 2 * count, R, work);
         if (poll) poll();
     }
 }
@@ -184,7 +216,7 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
     }
     std::vector<std::vector<long double>> blocks;
     {
-        WignerD rotation(d.theta);
+        WignerD rotation(d.theta, std::max(Nrows, Ncols));
         for (int n = 0; n <= std::max(Nrows, Ncols); ++n) {
             rotation.Advance();
             const auto side = static_cast<std::size_t>(2 * n + 1);
@@ -192,54 +224,120 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
         }
     }
 
-    std::vector<Complex> a(C), b(C);
-    std::vector<long double> ar, ai, br, bi;
+    // Each block folded over k -> -k: d_{mu k} +- (-1)^k d_{mu,-k}, k = 0..nu
+    // (the minus one 0 at k = 0), rows (n, m) and (n, -m) coming as the sum
+    // and difference of two sums over k >= 0 (the order -k has the same A
+    // and the opposite B).
+    std::vector<std::vector<long double>> plus, minus;
+    for (int nu = 0; nu <= Ncols; ++nu) {
+        const auto side = static_cast<std::size_t>(2 * nu + 1), half = static_cast<std::size_t>(nu + 1);
+        const long double* block = blocks[static_cast<std::size_t>(nu)].data();
+        std::vector<long double> p(side * half), q(side * half);
+        for (std::size_t row = 0; row < side; ++row)
+            for (int k = 0; k <= nu; ++k) {
+                const long double here = block[row * side + static_cast<std::size_t>(nu + k)];
+                const long double there = Sign(k) * block[row * side + static_cast<std::size_t>(nu - k)];
+                p[row * half + static_cast<std::size_t>(k)] = k == 0 ? here : here + there;
+                q[row * half + static_cast<std::size_t>(k)] = k == 0 ? 0.0L : here - there;
+            }
+        plus.push_back(std::move(p));
+        minus.push_back(std::move(q));
+    }
+    const auto coaxialAt = [&](int k, int n, int nu) {
+        const int first = k == 0 ? 1 : k;
+        const std::size_t at = static_cast<std::size_t>(n - first) * strides[static_cast<std::size_t>(k)] +
+                               static_cast<std::size_t>(nu - first);
+        return std::pair{coaxialA[static_cast<std::size_t>(k)][at], coaxialB[static_cast<std::size_t>(k)][at]};
+    };
+
+    // Rows (n, m) and (n, -m), m >= 0, into a, b and (for m > 0) a2, b2.
+    std::vector<long double> work;
+    const auto pairOfRows = [&](int n, int m, Complex* a, Complex* b, Complex* a2, Complex* b2) {
+        const long double* rowN = blocks[static_cast<std::size_t>(n)].data() +
+                                  static_cast<std::size_t>(m + n) * static_cast<std::size_t>(2 * n + 1) +
+                                  static_cast<std::size_t>(n);  // rowN[k] = d^n_{mk}
+        for (int nu = 1; nu <= Ncols; ++nu) {
+            const int top = std::min(n, nu);
+            const auto count = static_cast<std::size_t>(top + 1);
+            // c+-_k = e_k +- (-1)^k e_-k for e_k = d^n_{mk} A^|k|, and g+-_k likewise
+            // for f_k = sign(k) d^n_{mk} B^|k|: re and im of each, 8 arrays.
+            work.assign(8 * count, 0.0L);
+            long double *cpr = work.data(), *cpi = cpr + count, *cmr = cpi + count, *cmi = cmr + count;
+            long double *gpr = cmi + count, *gpi = gpr + count, *gmr = gpi + count, *gmi = gmr + count;
+            for (int k = 0; k <= top; ++k) {
+                const auto [A, B] = coaxialAt(k, n, nu);
+                const long double up = rowN[k], down = Sign(k) * rowN[-k];
+                const auto i = static_cast<std::size_t>(k);
+                const long double sum = k == 0 ? 2.0L * up : up + down, difference = k == 0 ? 0.0L : up - down;
+                cpr[i] = sum * A.real();
+                cpi[i] = sum * A.imag();
+                cmr[i] = difference * A.real();
+                cmi[i] = difference * A.imag();
+                // f_-k = -d^n_{m,-k} B^k: the roles of sum and difference swap.
+                gpr[i] = difference * B.real();
+                gpi[i] = difference * B.imag();
+                gmr[i] = sum * B.real();
+                gmi[i] = sum * B.imag();
+            }
+            const auto side = static_cast<std::size_t>(nu + 1);
+            for (int mu = -nu; mu <= nu; ++mu) {
+                const long double* P =
+                    plus[static_cast<std::size_t>(nu)].data() + static_cast<std::size_t>(mu + nu) * side;
+                const long double* M =
+                    minus[static_cast<std::size_t>(nu)].data() + static_cast<std::size_t>(mu + nu) * side;
+                long double xpr = 0.0L, xpi = 0.0L, xmr = 0.0L, xmi = 0.0L, ypr = 0.0L, ypi = 0.0L, ymr = 0.0L,
+                            ymi = 0.0L;
+                for (std::size_t i = 0; i < count; ++i) {
+                    xpr += cpr[i] * P[i];
+                    xpi += cpi[i] * P[i];
+                    xmr += cmr[i] * M[i];
+                    xmi += cmi[i] * M[i];
+                    ypr += gpr[i] * P[i];
+                    ypi += gpi[i] * P[i];
+                    ymr += gmr[i] * M[i];
+                    ymi += gmi[i] * M[i];
+                }
+                const std::size_t at = Index(nu, mu);
+                const Complex phase = Sign(m + mu) * phases(mu - m);
+                a[at] = Times(phase, Complex((xpr + xmr) / 2.0L, (xpi + xmi) / 2.0L));
+                b[at] = Times(phase, Complex((ypr + ymr) / 2.0L, (ypi + ymi) / 2.0L));
+                if (a2 == nullptr) continue;
+                // (-1)^m S(-m) = (X+ - X-)/2 and -(Y+ - Y-)/2, times (-1)^(-m+mu) e^{i(mu+m) phi}.
+                const Complex phase2 = Sign(mu) * phases(mu + m);
+                a2[at] = Times(phase2, Complex((xpr - xmr) / 2.0L, (xpi - xmi) / 2.0L));
+                b2[at] = Times(phase2, Complex((ymr - ypr) / 2.0L, (ymi - ypi) / 2.0L));
+            }
+            if (poll && nu % 32 == 0) poll();
+        }
+    };
+
+    // Rows (n, -m) and (n, m) computed together when both are asked for, the
+    // later one held until its turn (within a memory budget).
+    constexpr std::size_t HeldBudget = std::size_t{256} << 20;
+    std::vector<Complex> a(C), b(C), spareA(C), spareB(C);
+    std::map<int, std::vector<Complex>> held;  // row: its a then b
     for (int row = firstRow; row < endRow; ++row) {
+        if (const auto found = held.find(row); found != held.end()) {
+            sink(row, found->second.data(), found->second.data() + C);
+            held.erase(found);
+            if (poll) poll();
+            continue;
+        }
         int n = static_cast<int>(std::sqrt(static_cast<double>(row) + 1.0));
         while (n * n - 1 > row) --n;
         while ((n + 1) * (n + 1) - 1 <= row) ++n;
         const int m = row - n * (n + 1) + 1;
-        const long double* rowN = blocks[static_cast<std::size_t>(n)].data() +
-                                  static_cast<std::size_t>(m + n) * static_cast<std::size_t>(2 * n + 1);
-        for (int nu = 1; nu <= Ncols; ++nu) {
-            const int top = std::min(n, nu);
-            const auto span = static_cast<std::size_t>(2 * top + 1);
-            // e_k = d^n_{mk} C^k_{n nu}, |k| <= min(n, nu).
-            ar.resize(span);
-            ai.resize(span);
-            br.resize(span);
-            bi.resize(span);
-            for (int k = -top; k <= top; ++k) {
-                const auto order = static_cast<std::size_t>(k < 0 ? -k : k);
-                const int first = k == 0 ? 1 : (k < 0 ? -k : k);
-                const std::size_t at =
-                    static_cast<std::size_t>(n - first) * strides[order] + static_cast<std::size_t>(nu - first);
-                const long double dn = rowN[k + n];
-                const Complex A = coaxialA[order][at], B = coaxialB[order][at];
-                const long double sb = k < 0 ? -dn : dn;
-                const auto i = static_cast<std::size_t>(k + top);
-                ar[i] = dn * A.real();
-                ai[i] = dn * A.imag();
-                br[i] = sb * B.real();
-                bi[i] = sb * B.imag();
-            }
-            const long double* blockNu = blocks[static_cast<std::size_t>(nu)].data();
-            const auto side = static_cast<std::size_t>(2 * nu + 1);
-            for (int mu = -nu; mu <= nu; ++mu) {
-                const long double* dnu =
-                    blockNu + static_cast<std::size_t>(mu + nu) * side + static_cast<std::size_t>(nu - top);
-                long double sar = 0.0L, sai = 0.0L, sbr = 0.0L, sbi = 0.0L;
-                for (std::size_t i = 0; i < span; ++i) {
-                    sar += ar[i] * dnu[i];
-                    sai += ai[i] * dnu[i];
-                    sbr += br[i] * dnu[i];
-                    sbi += bi[i] * dnu[i];
-                }
-                const Complex phase = Sign(m + mu) * phases(mu - m);
-                const std::size_t at = Index(nu, mu);
-                a[at] = Times(phase, Complex(sar, sai));
-                b[at] = Times(phase, Complex(sbr, sbi));
-            }
+        const int partner = MatrixIndex(n, -m);
+        const bool together = m < 0 && partner < endRow && (held.size() + 1) * 2 * C * sizeof(Complex) <= HeldBudget;
+        if (m >= 0) {
+            pairOfRows(n, m, a.data(), b.data(), nullptr, nullptr);
+        } else if (together) {
+            pairOfRows(n, -m, spareA.data(), spareB.data(), a.data(), b.data());
+            std::vector<Complex> values(spareA);
+            values.insert(values.end(), spareB.begin(), spareB.end());
+            held.emplace(partner, std::move(values));
+        } else {
+            pairOfRows(n, -m, spareA.data(), spareB.data(), a.data(), b.data());
         }
         sink(row, a.data(), b.data());
         if (poll) poll();

@@ -15,29 +15,43 @@ std::size_t At(int n, int x, int y) {
 
 }  // namespace
 
-WignerD::WignerD(long double theta) : cPowers_(1, 1.0L), sPowers_(1, 1.0L) {
+WignerD::WignerD(long double theta, int maxDegree) : cPowers_(1, 1.0L), sPowers_(1, 1.0L) {
+    const std::size_t most = static_cast<std::size_t>(2 * maxDegree + 1) * static_cast<std::size_t>(2 * maxDegree + 1);
+    for (auto* block : {&current_, &previous_, &before_, &out_}) block->reserve(most);
     const Angle angle = AngleOf(theta);
     kind_ = angle.sin != 0.0L ? Kind::General : angle.cos > 0.0L ? Kind::North : Kind::South;
-    cos_ = angle.cos;
     // The half angle straight from theta/2 (exact in binary), not from cos
     // theta, so that neither pole loses digits to 1 +- cos theta.
+    reflected_ = kind_ == Kind::General && angle.cos < 0.0L;
+    cos_ = reflected_ ? -angle.cos : angle.cos;
     c_ = std::cos(theta / 2.0L);
     s_ = std::sin(theta / 2.0L);
+    if (reflected_) std::swap(c_, s_);
 }
 
 int WignerD::Advance() {
     ++n_;
     std::swap(before_, previous_);
     std::swap(previous_, current_);
+    std::swap(diagonalBefore_, diagonalPrevious_);
+    std::swap(diagonalPrevious_, diagonal_);
+    diagonal_.assign(static_cast<std::size_t>(n_) + 1, 0.0L);
     const std::size_t side = static_cast<std::size_t>(2 * n_ + 1);
-    current_.assign(side * side, 0.0L);
     if (kind_ != Kind::General) {
+        current_.assign(side * side, 0.0L);
         Pole();
         return n_;
     }
+    current_.resize(side * side);  // every element is written below
     Recur();
     Edge();
     Mirror();
+    if (reflected_) {
+        out_.resize(side * side);
+        for (int x = -n_; x <= n_; ++x)
+            for (int y = -n_; y <= n_; ++y)
+                out_[At(n_, x, y)] = (n_ + x) % 2 == 0 ? current_[At(n_, x, -y)] : -current_[At(n_, x, -y)];
+    }
     return n_;
 }
 
@@ -67,6 +81,8 @@ void WignerD::Edge() {
             std::sqrt(binomial) * cPowers_[static_cast<std::size_t>(n + y)] * sPowers_[static_cast<std::size_t>(k)];
         current_[At(n, n, y)] = k % 2 == 0 ? value : -value;
     }
+    // c^(2n) - 1 without the cancellation.
+    diagonal_[static_cast<std::size_t>(n)] = std::expm1(static_cast<long double>(n) * std::log1p(-s_ * s_));
 }
 
 // Rows 0 <= x < n, |y| <= x from the two previous degrees:
@@ -79,6 +95,7 @@ void WignerD::Recur() {
         return;
     }
     if (n == 1) {
+        diagonal_[0] = -2.0L * s_ * s_;  // cos theta - 1
         current_[At(1, 0, 0)] = cos_;
         return;
     }
@@ -90,34 +107,63 @@ void WignerD::Recur() {
     const auto N = static_cast<long double>(n);
     const long double scale = N * (2.0L * N - 1.0L), w = 1.0L / (N * (N - 1.0L)),
                       v = 1.0L / ((N - 1.0L) * (2.0L * N - 1.0L));
-    const auto index = [](int x) { return static_cast<std::size_t>(x < 0 ? -x : x); };
-    for (int x = 0; x < n; ++x)
-        for (int y = -x; y <= x; ++y) {
-            const long double one = previous_[At(n - 1, x, y)];
-            const long double two = x < n - 1 && (y < 0 ? -y : y) < n - 1 ? before_[At(n - 2, x, y)] : 0.0L;
-            const long double first = (cos_ - static_cast<long double>(x * y) * w) * one;
-            const long double second = lower[index(x)] * lower[index(y)] * v * two;
-            current_[At(n, x, y)] = scale * inverse[index(x)] * inverse[index(y)] * (first - second);
+    // Per row x: the off-diagonal entries (|y| < x) in one plain loop, then
+    // the diagonal.
+    const long double s2 = 2.0L * s_ * s_;
+    const auto previousSide = static_cast<std::ptrdiff_t>(2 * n - 1),
+               beforeSide = static_cast<std::ptrdiff_t>(2 * n - 3), side = static_cast<std::ptrdiff_t>(2 * n + 1);
+    for (int x = 0; x < n; ++x) {
+        const auto i = static_cast<std::size_t>(x);
+        long double* row = current_.data() + (x + n) * side + n;                           // row[y] = d^n_{xy}
+        const long double* one = previous_.data() + (x + n - 1) * previousSide + (n - 1);  // d^(n-1)
+        const long double* two = x < n - 1 ? before_.data() + (x + n - 2) * beforeSide + (n - 2) : nullptr;
+        const long double inverseX = scale * inverse[i], lowerX = v * lower[i], xw = static_cast<long double>(x) * w;
+        for (int y = -x + 1; y < x; ++y) {
+            const auto j = static_cast<std::size_t>(y < 0 ? -y : y);
+            // |y| < x <= n-2 wherever the d^(n-2) term is present (x < n-1).
+            const long double second = two != nullptr ? lowerX * lower[j] * two[y] : 0.0L;
+            row[y] = inverseX * inverse[j] * ((cos_ - static_cast<long double>(y) * xw) * one[y] - second);
         }
+        if (x > 0) {  // y = -x: d^(n-2) present when x < n-1
+            const long double second = two != nullptr ? lowerX * lower[i] * two[-x] : 0.0L;
+            row[-x] = inverseX * inverse[i] * ((cos_ + static_cast<long double>(x) * xw) * one[-x] - second);
+        }
+        // y = x: near 1 the departure e = d - 1 by the same recurrence plus
+        // A - B - 1 = -2 s^2 n(2n-1)/(n^2-x^2); where d is far from 1 (and
+        // e would cancel) d itself.
+        const long double e1 = diagonalPrevious_[i], e2 = x < n - 1 ? diagonalBefore_[i] : 0.0L;
+        const long double f = inverseX * inverse[i];
+        if (std::fabs(e1) <= 4.0L * std::fabs(1.0L + e1) && std::fabs(e2) <= 4.0L * std::fabs(1.0L + e2)) {
+            diagonal_[i] = f * ((cos_ - static_cast<long double>(x) * xw) * e1 - lowerX * lower[i] * e2 - s2);
+            row[x] = 1.0L + diagonal_[i];
+        } else {
+            const long double second = two != nullptr ? lowerX * lower[i] * two[x] : 0.0L;
+            row[x] = f * ((cos_ - static_cast<long double>(x) * xw) * one[x] - second);
+            diagonal_[i] = row[x] - 1.0L;
+        }
+    }
 }
 
-// The rest from d_{xy} = (-1)^(x-y) d_{yx} = d_{-y,-x} = (-1)^(x-y) d_{-x,-y}.
+// The rest from d_{xy} = (-1)^(x-y) d_{yx} = d_{-y,-x} = (-1)^(x-y) d_{-x,-y}:
+// first the rows x >= 0 (|y| > x from the rows |y|), then the rows x < 0 as
+// the rows -x reversed.
 void WignerD::Mirror() {
     const int n = n_;
-    for (int x = -n; x <= n; ++x)
-        for (int y = -n; y <= n; ++y) {
-            const int ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
-            if (x >= ay) continue;
-            const long double sign = (x - y) % 2 == 0 ? 1.0L : -1.0L;
-            long double value;
-            if (ax >= ay)
-                value = sign * current_[At(n, -x, -y)];
-            else if (y > 0)
-                value = sign * current_[At(n, y, x)];
-            else
-                value = current_[At(n, -y, -x)];
-            current_[At(n, x, y)] = value;
+    const auto side = static_cast<std::ptrdiff_t>(2 * n + 1);
+    long double* centre = current_.data() + n * side + n;  // centre[x * side + y] = d_{xy}
+    for (int x = 0; x <= n; ++x) {
+        long double* row = centre + x * side;
+        for (int y = x + 1; y <= n; ++y) {
+            const long double value = centre[y * side + x];
+            row[y] = (x - y) % 2 == 0 ? value : -value;
+            row[-y] = centre[y * side - x];
         }
+    }
+    for (int x = 1; x <= n; ++x) {
+        const long double* source = centre + x * side;
+        long double* row = centre - x * side;
+        for (int y = -n; y <= n; ++y) row[y] = (x - y) % 2 == 0 ? source[-y] : -source[-y];
+    }
 }
 
 }  // namespace gaunt::translation::detail

@@ -24,6 +24,8 @@ public:
     void Form(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll);
 
 private:
+    void FormRotated(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll);
+
     const Plan::Parts& parts_;
     Displacement d_;
     Options o_;
@@ -37,8 +39,8 @@ std::size_t LargestRowBlock(const Plan::Parts& parts);
 
 // p' = A p + B q, q' = B p + A q for `vectors` vectors (x: p then q,
 // Columns() each; y: p' then q', Rows() each).
-void ApplyOne(const Plan::Parts& parts, const Displacement& d, const Options& o, std::size_t vectors,
-              const Complex* x, Complex* y, const Poll& poll);
+void ApplyOne(const Plan::Parts& parts, const Displacement& d, const Options& o, std::size_t vectors, const Complex* x,
+              Complex* y, const Poll& poll);
 
 }  // namespace gaunt::translation::detail
 

@@ -28,9 +28,7 @@ void RunParallel(std::size_t count, unsigned threads, StopSignal& signal, const 
         for (std::size_t i; (i = next.fetch_add(1)) < count;) {
             try {
                 job(i);
-            } catch (...) {
-                fail();
-            }
+            } catch (...) { fail(); }
         }
     };
     std::vector<std::thread> pool;
@@ -46,9 +44,7 @@ void RunParallel(std::size_t count, unsigned threads, StopSignal& signal, const 
         hold.unlock();
         try {
             signal.Poll();
-        } catch (...) {
-            fail();
-        }
+        } catch (...) { fail(); }
         hold.lock();
         finished.wait_for(hold, std::chrono::milliseconds(4));
     }

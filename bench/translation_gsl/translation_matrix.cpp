@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
                 else
                     ++nonfinite;
             }
-        std::printf("N %d coefficients %ld nonfinite %ld checksum %.17Lg\n", plan.RowOrder(), coefficients, nonfinite, checksum);
+        std::printf("N %d coefficients %ld nonfinite %ld checksum %.17Lg\n", plan.RowOrder(), coefficients, nonfinite,
+                    checksum);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_translation_matrix: %s\n", e.what());
         return 1;

@@ -36,7 +36,9 @@ bool Says(const std::string& part) { return std::string(gaunt_last_error()).find
 
 class CApiPlan : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(gaunt_translation_plan_create(4, 3, &plan), GAUNT_SUCCESS) << gaunt_last_error(); }
+    void SetUp() override {
+        ASSERT_EQ(gaunt_translation_plan_create(4, 3, &plan), GAUNT_SUCCESS) << gaunt_last_error();
+    }
     void TearDown() override { gaunt_translation_plan_free(plan); }
     gaunt_translation_plan* plan = nullptr;
     const long double kd[2] = {2.5L, 0.75L}, theta[2] = {1.1L, 0.0L}, phi[2] = {0.4L, -2.0L};
@@ -52,10 +54,10 @@ TEST_F(CApiPlan, ShapeAndMatricesAreTheLibrarys) {
     for (int normalization : {GAUNT_PLAIN, GAUNT_XU, GAUNT_ORTHONORMAL})
         for (int method : {GAUNT_METHOD_FAST, GAUNT_METHOD_DIRECT}) {
             std::vector<gaunt_complex> A = Garbage<gaunt_complex>(2 * R * C), B = Garbage<gaunt_complex>(2 * R * C);
-            ASSERT_EQ(gaunt_translation_plan_matrices(plan, 2, kd, theta, phi, GAUNT_OUTGOING, normalization, method,
-                                                      GAUNT_ACCURACY_FAST, 2, A.data(), B.data(), A.size(), nullptr,
-                                                      nullptr),
-                      GAUNT_SUCCESS)
+            ASSERT_EQ(
+                gaunt_translation_plan_matrices(plan, 2, kd, theta, phi, GAUNT_OUTGOING, normalization, method,
+                                                GAUNT_ACCURACY_FAST, 2, A.data(), B.data(), A.size(), nullptr, nullptr),
+                GAUNT_SUCCESS)
                 << gaunt_last_error();
             tr::Options o;
             o.normalization = static_cast<tr::Normalization>(normalization);
@@ -93,8 +95,8 @@ TEST_F(CApiPlan, ApplyInBothPrecisions) {
         x[k] = {xd[k].real(), xd[k].imag()};
     }
     ASSERT_EQ(gaunt_translation_plan_apply(plan, 2, kd, theta, phi, GAUNT_REGULAR, GAUNT_ORTHONORMAL,
-                                           GAUNT_METHOD_DIRECT, GAUNT_ACCURACY_FAST, 1, 1, x.data(), x.size(),
-                                           y.data(), y.size(), nullptr, nullptr),
+                                           GAUNT_METHOD_DIRECT, GAUNT_ACCURACY_FAST, 1, 1, x.data(), x.size(), y.data(),
+                                           y.size(), nullptr, nullptr),
               GAUNT_SUCCESS)
         << gaunt_last_error();
     ASSERT_EQ(gaunt_translation_plan_apply_double(plan, 2, kd, theta, phi, GAUNT_REGULAR, GAUNT_ORTHONORMAL,
@@ -137,10 +139,10 @@ TEST_F(CApiPlan, StopCallbackInterrupts) {
     ASSERT_EQ(gaunt_translation_plan_create(20, 20, &large), GAUNT_SUCCESS);
     std::vector<gaunt_complex> A(440 * 440), B(440 * 440);
     int asked = 0;
-    EXPECT_EQ(gaunt_translation_plan_matrices(large, 1, kd, theta, phi, GAUNT_OUTGOING, GAUNT_PLAIN,
-                                              GAUNT_METHOD_DIRECT, GAUNT_ACCURACY_FAST, 1, A.data(), B.data(),
-                                              A.size(), StopAtOnce, &asked),
-              GAUNT_INTERRUPTED);
+    EXPECT_EQ(
+        gaunt_translation_plan_matrices(large, 1, kd, theta, phi, GAUNT_OUTGOING, GAUNT_PLAIN, GAUNT_METHOD_DIRECT,
+                                        GAUNT_ACCURACY_FAST, 1, A.data(), B.data(), A.size(), StopAtOnce, &asked),
+        GAUNT_INTERRUPTED);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(Says("stopped")) << gaunt_last_error();
     gaunt_translation_plan_free(large);
@@ -148,8 +150,8 @@ TEST_F(CApiPlan, StopCallbackInterrupts) {
 
 TEST_F(CApiPlan, BytesOfARequestAndTheRefusalOfOneTooLarge) {
     std::size_t output = 0, working = 0;
-    ASSERT_EQ(gaunt_translation_plan_bytes(plan, GAUNT_SINK_MATRICES, 3, 0, GAUNT_METHOD_DIRECT, GAUNT_ACCURACY_FAST,
-                                           1, &output, &working),
+    ASSERT_EQ(gaunt_translation_plan_bytes(plan, GAUNT_SINK_MATRICES, 3, 0, GAUNT_METHOD_DIRECT, GAUNT_ACCURACY_FAST, 1,
+                                           &output, &working),
               GAUNT_SUCCESS)
         << gaunt_last_error();
     EXPECT_EQ(output, 3 * R * C * 2 * sizeof(gaunt_complex));
@@ -171,8 +173,8 @@ TEST_F(CApiPlan, MisuseOfHandlesAndCodes) {
     std::vector<gaunt_complex> A(R * C), B(R * C);
     std::size_t rows, columns;
     const auto matrices = [&](const gaunt_translation_plan* p, int wave, int normalization, int method, int accuracy) {
-        return gaunt_translation_plan_matrices(p, 1, kd, theta, phi, wave, normalization, method, accuracy, 1,
-                                               A.data(), B.data(), A.size(), nullptr, nullptr);
+        return gaunt_translation_plan_matrices(p, 1, kd, theta, phi, wave, normalization, method, accuracy, 1, A.data(),
+                                               B.data(), A.size(), nullptr, nullptr);
     };
     struct Case {
         int result, status;
@@ -228,9 +230,9 @@ TEST_F(CApiPlan, MisuseOfHandlesAndCodes) {
     EXPECT_TRUE(Says("accuracy certified")) << gaunt_last_error();
     EXPECT_EQ(gaunt_translation_plan_shape(freed, &rows, &columns), GAUNT_INVALID_ARGUMENT);
     EXPECT_TRUE(Says("freed already, or never made")) << gaunt_last_error();
-    EXPECT_EQ(gaunt_translation_plan_rows(plan, 1, 1, 1, 0, 0, 0, 0, 5, 25, A.data(), B.data(), A.size(), nullptr,
-                                          nullptr),
-              GAUNT_INVALID_ARGUMENT);
+    EXPECT_EQ(
+        gaunt_translation_plan_rows(plan, 1, 1, 1, 0, 0, 0, 0, 5, 25, A.data(), B.data(), A.size(), nullptr, nullptr),
+        GAUNT_INVALID_ARGUMENT);
     EXPECT_TRUE(Says("rows 5 to 25: the plan's rows run from 0 to 24")) << gaunt_last_error();
     EXPECT_EQ(gaunt_translation_plan_apply(plan, 1, kd, theta, phi, 0, 0, 0, 0, 1, 2, A.data(), 2 * C, B.data(),
                                            B.size(), nullptr, nullptr),

@@ -138,10 +138,9 @@ TEST(AdditionTheorem, HoldsAtFieldPoints) {
                 const Matrices mats = Translation(c.d, w, method);
                 for (const Wave& v : {Wave{1, 1}, Wave{-2, 3}, Wave{0, 2}, Wave{4, 5}}) {
                     const long double residual = Residual(v.mu, v.nu, mats, c.d, w, c.rj);
-                    EXPECT_LT(residual, 1e-12L)
-                        << c.what << (w == tr::Wave::Outgoing ? " outgoing" : " regular")
-                        << (method == tr::Method::Fast ? " fast" : " direct") << " (mu, nu) = (" << v.mu << ", "
-                        << v.nu << ")";
+                    EXPECT_LT(residual, 1e-12L) << c.what << (w == tr::Wave::Outgoing ? " outgoing" : " regular")
+                                                << (method == tr::Method::Fast ? " fast" : " direct") << " (mu, nu) = ("
+                                                << v.mu << ", " << v.nu << ")";
                 }
             }
 }

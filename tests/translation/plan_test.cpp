@@ -120,8 +120,8 @@ TEST(Plan, ElementsAreSinglePairsInEveryNormalization) {
                             for (int mu = -nu; mu <= nu; ++mu) {
                                 plain.push_back(tr::Coefficients(m, n, mu, nu, d, w));
                                 const Complex scale = Scale(Normalization::Orthonormal, m, n, mu, nu);
-                                largest = std::max({largest, std::abs(scale * plain.back().A),
-                                                    std::abs(scale * plain.back().B)});
+                                largest = std::max(
+                                    {largest, std::abs(scale * plain.back().A), std::abs(scale * plain.back().B)});
                             }
                 for (tr::Method method : {tr::Method::Direct, tr::Method::Fast})
                     for (Normalization z : {Normalization::Plain, Normalization::Xu, Normalization::Orthonormal}) {
@@ -177,8 +177,8 @@ TEST(Plan, RowsAreTheWholeMatricesRows) {
         }
     }
     std::vector<Complex> A(2 * plan.Columns()), B = A;
-    cli_test::ExpectRefusal<tr::IndexOutOfRange>(
-        [&] { tr::Rows(plan, d, tr::Options{}, 47, 49, A, B); }, {"47..49", "48"});
+    cli_test::ExpectRefusal<tr::IndexOutOfRange>([&] { tr::Rows(plan, d, tr::Options{}, 47, 49, A, B); },
+                                                 {"47..49", "48"});
 }
 
 // p' = A p + B q and q' = B p + A q without the matrices, for a batch of
@@ -248,14 +248,19 @@ TEST(Plan, DoubleOutputRefusesNamingTheElement) {
     for (Normalization z : {Normalization::Plain, Normalization::Orthonormal}) {
         const tr::Options o = OptionsOf(tr::Wave::Outgoing, z);
         std::vector<tr::DoubleComplex> A(plan.Rows() * plan.Columns()), B(A.size());
-        ExpectRefusal<tr::OutsideDoubleRange>([&] { tr::Matrices(plan, {&tiny, 1}, o, A, B); },
-                                              {"row (n, m) = (", "column (nu, mu) = (", "translation 0",
-                                               "above double's largest"});
+        ExpectRefusal<tr::OutsideDoubleRange>(
+            [&] {
+                tr::Matrices(plan, {&tiny, 1}, o, A, B);
+            },
+            {"row (n, m) = (", "column (nu, mu) = (", "translation 0", "above double's largest"});
         ExpectRefusal<tr::OutsideDoubleRange>([&] { tr::Rows(plan, tiny, o, 30, 35, A, B); },
                                               {"row (n, m) = (5, ", "above double's largest"});
         std::vector<tr::DoubleComplex> x(2 * plan.Columns(), {1.0, 0.0}), y(2 * plan.Rows());
-        ExpectRefusal<tr::OutsideDoubleRange>([&] { tr::Apply(plan, {&tiny, 1}, o, 1, x, y); },
-                                              {"(n, m) = (", "of vector 0 of translation 0"});
+        ExpectRefusal<tr::OutsideDoubleRange>(
+            [&] {
+                tr::Apply(plan, {&tiny, 1}, o, 1, x, y);
+            },
+            {"(n, m) = (", "of vector 0 of translation 0"});
     }
 }
 
@@ -271,8 +276,7 @@ TEST(Plan, ThreadsGiveIdenticalBytes) {
         tr::Matrices(plan, ds, OptionsOf(tr::Wave::Outgoing, Normalization::Plain, method, 2), two.A, two.B);
         EXPECT_EQ(std::memcmp(one.A.data(), two.A.data(), one.A.size() * sizeof(Complex)), 0);
         EXPECT_EQ(std::memcmp(one.B.data(), two.B.data(), one.B.size() * sizeof(Complex)), 0);
-        std::vector<Complex> x(ds.size() * 2 * plan.Columns(), {0.5L, 0.25L}), y1(ds.size() * 2 * plan.Rows()),
-            y2 = y1;
+        std::vector<Complex> x(ds.size() * 2 * plan.Columns(), {0.5L, 0.25L}), y1(ds.size() * 2 * plan.Rows()), y2 = y1;
         tr::Apply(plan, ds, OptionsOf(tr::Wave::Regular, Normalization::Xu, method, 1), 1, x, y1);
         tr::Apply(plan, ds, OptionsOf(tr::Wave::Regular, Normalization::Xu, method, 2), 1, x, y2);
         EXPECT_EQ(std::memcmp(y1.data(), y2.data(), y1.size() * sizeof(Complex)), 0);
@@ -280,23 +284,27 @@ TEST(Plan, ThreadsGiveIdenticalBytes) {
 }
 
 // A stop asked at the first question ends the request after a sliver of
-// the work: nearly every element is still the zero it was cleared to.
+// the work: nearly every element is still the zero it was cleared to. On
+// two threads the other thread's displacement stops too, at its next poll.
 TEST(Plan, StopRequestEndsTheWorkEarly) {
     const tr::Plan plan(20);
     const std::size_t each = plan.Rows() * plan.Columns();
     for (unsigned threads : {1u, 2u}) {
-        const std::vector<tr::Displacement> ds(threads, Spread[0]);
+        const std::vector<tr::Displacement> ds(4, Spread[0]);
         int asked = 0;
         tr::Options o = OptionsOf(tr::Wave::Outgoing, Normalization::Plain, tr::Method::Direct, threads);
         o.stopRequested = [&] { return ++asked >= 1; };
         Pair out{std::vector<Complex>(ds.size() * each), std::vector<Complex>(ds.size() * each)};
         EXPECT_THROW(tr::Matrices(plan, ds, o, out.A, out.B), tr::Stopped);
         EXPECT_EQ(asked, 1);
+        // Untouched displacements stay as they were; on one thread even the
+        // first is barely begun.
         const auto written = std::count_if(out.A.begin(), out.A.end(), [](const Complex& z) { return z != Complex{}; });
-        EXPECT_LT(static_cast<std::size_t>(written), out.A.size() / 10) << threads << " threads";
+        EXPECT_LT(static_cast<std::size_t>(written), threads == 1 ? each / 100 : 2 * each) << threads << " threads";
         std::vector<Complex> x(2 * plan.Columns(), 1.0L), y(2 * plan.Rows());
         asked = 0;
         EXPECT_THROW(tr::Apply(plan, {&Spread[0], 1}, o, 1, x, y), tr::Stopped);
+        EXPECT_EQ(asked, 1);
     }
 }
 
@@ -334,9 +342,7 @@ TEST(Plan, RequestsTooLargeAreRefusedUpFront) {
             const bool named = what.find(std::to_string(e.Needed()) + " bytes") != std::string::npos &&
                                what.find("can give") != std::string::npos && e.Needed() > e.Available();
             _exit(named ? 0 : 1);
-        } catch (...) {
-            _exit(2);
-        }
+        } catch (...) { _exit(2); }
         _exit(4);
     }
     int status = 0;
@@ -350,16 +356,22 @@ TEST(Plan, CertifiedAccuracyIsRefusedUntilAvailable) {
     tr::Options o;
     o.accuracy = tr::Accuracy::Certified;
     std::vector<Complex> A(64), B(64);
-    cli_test::ExpectRefusal<tr::Unsupported>([&] { tr::Matrices(plan, {&Spread[0], 1}, o, A, B); },
-                                             {"accuracy certified"});
+    cli_test::ExpectRefusal<tr::Unsupported>(
+        [&] {
+            tr::Matrices(plan, {&Spread[0], 1}, o, A, B);
+        },
+        {"accuracy certified"});
 }
 
 TEST(Plan, BuffersTooSmallAndBadDisplacementsAreRefused) {
     const tr::Plan plan(2);
     std::vector<Complex> A(63), B(64);
     using cli_test::ExpectRefusal;
-    ExpectRefusal<std::invalid_argument>([&] { tr::Matrices(plan, {&Spread[0], 1}, tr::Options{}, A, B); },
-                                         {"A holds 63 elements", "64"});
+    ExpectRefusal<std::invalid_argument>(
+        [&] {
+            tr::Matrices(plan, {&Spread[0], 1}, tr::Options{}, A, B);
+        },
+        {"A holds 63 elements", "64"});
     const std::vector<tr::Displacement> ds{Spread[0], {-1.0L, 0.0L, 0.0L}};
     std::vector<Complex> A2(128), B2(128);
     ExpectRefusal<tr::InvalidDisplacement>([&] { tr::Matrices(plan, ds, tr::Options{}, A2, B2); }, {"kd = -1"});

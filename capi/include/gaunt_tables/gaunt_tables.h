@@ -262,8 +262,8 @@ GAUNT_API int gaunt_translation_plan_matrices_double(const gaunt_translation_pla
                                                      const long double* kd, const long double* theta,
                                                      const long double* phi, int wave, int normalization, int method,
                                                      int accuracy, unsigned threads, gaunt_complex_double* A,
-                                                     gaunt_complex_double* B, size_t capacity,
-                                                     gaunt_stop_callback stop, void* stop_data);
+                                                     gaunt_complex_double* B, size_t capacity, gaunt_stop_callback stop,
+                                                     void* stop_data);
 
 /* Rows first_row <= row < end_row <= rows of one translation, row-major
  * ((end_row - first_row) * columns elements, capacity at least that). */
@@ -271,11 +271,11 @@ GAUNT_API int gaunt_translation_plan_rows(const gaunt_translation_plan* plan, lo
                                           long double phi, int wave, int normalization, int method, int accuracy,
                                           size_t first_row, size_t end_row, gaunt_complex* A, gaunt_complex* B,
                                           size_t capacity, gaunt_stop_callback stop, void* stop_data);
-GAUNT_API int gaunt_translation_plan_rows_double(const gaunt_translation_plan* plan, long double kd,
-                                                 long double theta, long double phi, int wave, int normalization,
-                                                 int method, int accuracy, size_t first_row, size_t end_row,
-                                                 gaunt_complex_double* A, gaunt_complex_double* B, size_t capacity,
-                                                 gaunt_stop_callback stop, void* stop_data);
+GAUNT_API int gaunt_translation_plan_rows_double(const gaunt_translation_plan* plan, long double kd, long double theta,
+                                                 long double phi, int wave, int normalization, int method, int accuracy,
+                                                 size_t first_row, size_t end_row, gaunt_complex_double* A,
+                                                 gaunt_complex_double* B, size_t capacity, gaunt_stop_callback stop,
+                                                 void* stop_data);
 
 /* A field about the old origin with coefficients (p, q) has about the new
  * origin p' = A p + B q, q' = B p + A q; no matrix is formed. For
@@ -293,8 +293,8 @@ GAUNT_API int gaunt_translation_plan_apply_double(const gaunt_translation_plan* 
                                                   const long double* phi, int wave, int normalization, int method,
                                                   int accuracy, unsigned threads, size_t vectors,
                                                   const gaunt_complex_double* x, size_t x_length,
-                                                  gaunt_complex_double* y, size_t y_capacity,
-                                                  gaunt_stop_callback stop, void* stop_data);
+                                                  gaunt_complex_double* y, size_t y_capacity, gaunt_stop_callback stop,
+                                                  void* stop_data);
 
 /* ---- coefficient tables in memory ------------------------------------- */
 
