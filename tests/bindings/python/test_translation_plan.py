@@ -234,3 +234,12 @@ def test_ctrl_c_stops_a_long_request(request_call):
     # Far sooner than the request would end (some ten seconds and more),
     # allowing for a machine busy with other work.
     assert time.monotonic() - started < 5
+
+
+@pytest.mark.xfail(strict=True, reason="the single pair of the C API does not scale to the orthonormal waves yet "
+                                       "(it returns the plain value)")
+def test_a_single_orthonormal_pair_is_the_matrix_element():
+    A, B = gt.TranslationPlan(2, 1).matrices(KD, THETA, PHI, normalization="orthonormal", method="direct")
+    a, b = gt.translation(0, 2, 1, 1, KD, THETA, PHI, normalization="orthonormal")
+    assert abs(a - A[gt.translation_index(2, 0), gt.translation_index(1, 1)]) <= 1e-18
+    assert abs(b - B[gt.translation_index(2, 0), gt.translation_index(1, 1)]) <= 1e-18
