@@ -18,6 +18,8 @@
 !   call tables%close()
 !   complex(gaunt_ext) :: A, B
 !   call gaunt_translation(0, 1, 1, 2, 1.75_gaunt_ext, 0.875_gaunt_ext, 0.5_gaunt_ext, A, B)
+!   type(gaunt_translation_plan_t) :: plan      ! whole matrices and apply, rows
+!   call plan%create(20, 10, iostat=ios)        ! up to degree 20, columns to 10
 !
 ! Values are real(gaunt_ext), the x87 extended kind of the table files
 ! (real(kind=10) with gfortran, held in 16 bytes of memory while a record of
