@@ -76,5 +76,6 @@ template py::array_t<std::complex<long double>, py::array::c_style> NewArray(con
                                                                              const std::vector<py::ssize_t>&);
 template py::array_t<std::complex<double>, py::array::c_style> NewArray(const std::string&,
                                                                         const std::vector<py::ssize_t>&);
+template py::array_t<long double, py::array::c_style> NewArray(const std::string&, const std::vector<py::ssize_t>&);
 
 }  // namespace gaunt_python

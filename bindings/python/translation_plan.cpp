@@ -4,6 +4,7 @@
 // run without the interpreter lock and stop on Ctrl-C.
 #include <pybind11/complex.h>
 
+#include <array>
 #include <complex>
 #include <cstddef>
 #include <string>
@@ -44,7 +45,8 @@ struct Displacements {
     std::vector<py::ssize_t> shape;
     std::size_t split = 0;
     std::size_t count = 1, vectors = 1;
-    LongDoubleArray kd, theta, phi;
+    std::array<LongDoubleArray, 3> given;  // kd, theta, phi as the caller gave them
+    LongDoubleArray kd, theta, phi;        // laid out (LayOut)
 };
 
 Displacements Spread(const py::object& kd, const py::object& theta, const py::object& phi,
@@ -69,21 +71,26 @@ Displacements Spread(const py::object& kd, const py::object& theta, const py::ob
             if (a.shape(axis) > 1)
                 d.split =
                     std::max<std::size_t>(d.split, d.shape.size() - static_cast<std::size_t>(a.ndim() - axis) + 1);
-    std::vector<py::ssize_t> outer(d.shape.begin(), d.shape.begin() + static_cast<std::ptrdiff_t>(d.split));
-    std::vector<py::ssize_t> padded = outer;
-    padded.resize(d.shape.size(), 1);
     for (std::size_t axis = 0; axis < d.shape.size(); ++axis)
         (axis < d.split ? d.count : d.vectors) *= static_cast<std::size_t>(d.shape[axis]);
+    d.given = reals;
+    return d;
+}
+
+// The displacements laid out one after the other, as the C API takes them;
+// made once the request is known to fit the machine's memory.
+void LayOut(Displacements& d) {
+    const py::module_ np = py::module_::import("numpy");
+    const std::vector<py::ssize_t> outer(d.shape.begin(), d.shape.begin() + static_cast<std::ptrdiff_t>(d.split));
     std::array<LongDoubleArray*, 3> out{&d.kd, &d.theta, &d.phi};
     for (std::size_t i = 0; i < 3; ++i) {
-        std::vector<py::ssize_t> own(d.shape.size() - static_cast<std::size_t>(reals[i].ndim()), 1);
-        own.insert(own.end(), reals[i].shape(), reals[i].shape() + reals[i].ndim());
+        const LongDoubleArray& a = d.given[i];
+        std::vector<py::ssize_t> own(d.shape.size() - static_cast<std::size_t>(a.ndim()), 1);
+        own.insert(own.end(), a.shape(), a.shape() + a.ndim());
         own.resize(d.split);  // the vectors' axes, where every extent is 1
-        const py::object spread = np.attr("broadcast_to")(reals[i].attr("reshape")(Tuple(own)), Tuple(outer));
-        *out[i] = LongDoubleArray::ensure(np.attr("ascontiguousarray")(spread).attr("ravel")());
-        if (!*out[i]) throw py::error_already_set();
+        *out[i] = NewArray<long double>("the displacements", outer);
+        np.attr("copyto")(*out[i], np.attr("broadcast_to")(a.attr("reshape")(Tuple(own)), Tuple(outer)));
     }
-    return d;
 }
 
 // What a request asks for beside the displacements.
@@ -123,8 +130,9 @@ public:
                        const std::string& accuracy, long long threads) const {
         const Request r = ReadRequest(wave, normalization, method, accuracy, threads);
         const bool inDouble = DoubleDtype(dtype);
-        const Displacements d = Spread(kd, theta, phi, {});
+        Displacements d = Spread(kd, theta, phi, {});
         Refuse(GAUNT_SINK_MATRICES, d.count, 0, r);
+        LayOut(d);
         std::vector<py::ssize_t> shape = d.shape;
         shape.push_back(static_cast<py::ssize_t>(rows_));
         shape.push_back(static_cast<py::ssize_t>(columns_));
@@ -144,8 +152,9 @@ public:
         if (kind != 'c' && kind != 'f' && kind != 'i' && kind != 'u')
             RaisePython(PyExc_TypeError,
                         "x is an array of " + given.dtype().attr("name").cast<std::string>() + ", not of numbers");
-        const Displacements d = Spread(kd, theta, phi, {shape.begin(), shape.end() - 2});
+        Displacements d = Spread(kd, theta, phi, {shape.begin(), shape.end() - 2});
         Refuse(GAUNT_SINK_APPLY, d.count, d.vectors, r);
+        LayOut(d);
         const bool extended = given.dtype().itemsize() > (kind == 'c' ? 16 : 8);
         return extended ? ApplyIn<Extended>(given, d, r) : ApplyIn<Double>(given, d, r);
     }
