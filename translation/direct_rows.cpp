@@ -70,8 +70,8 @@ public:
 
 }  // namespace
 
-DirectRows::DirectRows(const Plan::Parts& parts, const Displacement& d, Wave w, unsigned threads)
-    : parts_(parts), held_(parts.Held(threads)), waves_(2 * parts.order + 1, 2 * parts.order, d, w) {}
+DirectRows::DirectRows(const Plan::Parts& parts, const Displacement& d, Wave w, unsigned threads, const Poll& poll)
+    : parts_(parts), held_(parts.Held(threads, poll)), waves_(2 * parts.order + 1, 2 * parts.order, d, w) {}
 
 DirectRows::~DirectRows() = default;
 

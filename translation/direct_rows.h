@@ -17,7 +17,8 @@ int DegreeOf(std::size_t index);
 
 class DirectRows {
 public:
-    DirectRows(const Plan::Parts& parts, const Displacement& d, Wave w, unsigned threads);
+    // Makes the plan's index parts first if no request has yet (polling).
+    DirectRows(const Plan::Parts& parts, const Displacement& d, Wave w, unsigned threads, const Poll& poll);
     ~DirectRows();
     // Rows [first, end) in the normalisation z into A and B, row r from
     // element (r - first) Columns() on; every element of them is written.

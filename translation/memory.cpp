@@ -93,7 +93,7 @@ Bytes BytesNeeded(const Plan& plan, Sink sink, std::size_t count, std::size_t am
     const unsigned threads = detail::ThreadsFor(o.threads, count);
     bytes.working = Product(threads, PerThread(parts, sink, amount, o.method));
     if (o.method == Method::Direct && !parts.HeldMade())
-        bytes.working = Sum(bytes.working, detail::HeldPartsBytes(parts.order));
+        bytes.working = Sum(bytes.working, detail::HeldPartsBytes(parts.order, parts.partsBudget));
     return bytes;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "checks.h"
 #include "plan_parts.h"
@@ -27,15 +28,12 @@ std::size_t BlockPartCount(int n, int nu) {
 
 namespace {
 
-// The memory the held parts may take: all of them up to N = 42 (about
-// 390 MB at N = 40); beyond, the blocks of the smaller n.
-constexpr std::size_t PartsBudget = std::size_t{512} << 20;
-
 // The held blocks of `order` in canonical order and the values they take.
-std::vector<std::pair<int, int>> HeldBlocks(int order, std::vector<std::size_t>* starts, std::size_t* total) {
+std::vector<std::pair<int, int>> HeldBlocks(int order, std::size_t budget, std::vector<std::size_t>* starts,
+                                            std::size_t* total) {
     std::vector<std::pair<int, int>> blocks;
     std::size_t values = 0;
-    const std::size_t limit = PartsBudget / sizeof(long double);
+    const std::size_t limit = budget / sizeof(long double);
     for (int n = 1; n <= order; ++n)
         for (int nu = n; nu <= order; ++nu) {
             const std::size_t count = BlockPartCount(n, nu);
@@ -55,22 +53,27 @@ std::vector<std::pair<int, int>> HeldBlocks(int order, std::vector<std::size_t>*
 
 }  // namespace
 
-std::size_t HeldPartsBytes(int order) {
+std::size_t HeldPartsBytes(int order, std::size_t budget) {
     std::size_t total = 0;
-    HeldBlocks(order, nullptr, &total);
+    HeldBlocks(order, budget, nullptr, &total);
     return total * sizeof(long double);
 }
 
-HeldParts MakeHeldParts(int order, unsigned threads) {
+HeldParts MakeHeldParts(int order, std::size_t budget, unsigned threads, const std::function<void()>& poll) {
     HeldParts held;
     held.order = order;
     held.blockStart.assign(static_cast<std::size_t>(order + 1) * static_cast<std::size_t>(order + 1),
                            HeldParts::NotHeld);
     std::size_t total = 0;
-    const std::vector<std::pair<int, int>> blocks = HeldBlocks(order, &held.blockStart, &total);
+    const std::vector<std::pair<int, int>> blocks = HeldBlocks(order, budget, &held.blockStart, &total);
     held.values.resize(total);
-    StopSignal none({});
-    RunParallel(blocks.size(), ThreadsFor(threads, blocks.size()), none, [&](std::size_t b) {
+    StopSignal halt({});  // only the flag that ends the other threads' work
+    const std::thread::id builder = std::this_thread::get_id();
+    RunParallel(blocks.size(), ThreadsFor(threads, blocks.size()), halt, [&](std::size_t b) {
+        if (std::this_thread::get_id() == builder && poll)
+            poll();
+        else
+            halt.Poll();
         thread_local std::vector<long double> alpha, beta;
         const auto [n, nu] = blocks[b];
         correctly_rounded::FamilyWriter families(order);
@@ -96,9 +99,10 @@ Plan::Parts::Parts(int rowOrder_, int columnOrder_)
       factorials(order),
       normalization(factorials, order) {}
 
-const detail::HeldParts& Plan::Parts::Held(unsigned threads) const {
+const detail::HeldParts& Plan::Parts::Held(unsigned threads, const std::function<void()>& poll) const {
+    // A stop while they are made leaves them to the next request.
     std::call_once(heldOnce_, [&] {
-        held_ = detail::MakeHeldParts(order, threads);
+        held_ = detail::MakeHeldParts(order, partsBudget, threads, poll);
         heldMade_.store(true);
     });
     return held_;

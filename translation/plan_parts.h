@@ -3,6 +3,7 @@
 // every wave, and the index-only parts of the direct method, made on its
 // first use and then shared by every request on the plan.
 #include <cstddef>
+#include <functional>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -30,8 +31,10 @@ struct HeldParts {
 };
 
 // The bytes the held parts of `order` take under the budget.
-std::size_t HeldPartsBytes(int order);
-HeldParts MakeHeldParts(int order, unsigned threads);
+std::size_t HeldPartsBytes(int order, std::size_t budget);
+// Made on `threads` threads; `poll` is asked on the calling thread between
+// blocks (the other threads stop when it throws).
+HeldParts MakeHeldParts(int order, std::size_t budget, unsigned threads, const std::function<void()>& poll);
 
 // Number of alpha and beta of the canonical elements of block (n, nu).
 std::size_t BlockPartCount(int n, int nu);
@@ -48,9 +51,13 @@ struct Plan::Parts {
     std::size_t rows, columns;
     detail::Factorials factorials;
     detail::NormalizationFactors normalization;
+    // The memory the held parts may take: all of them up to N = 42 (about
+    // 390 MB at N = 40); beyond, the blocks of the smaller n. Set before the
+    // first direct request (the tests hold fewer to reach the other path).
+    std::size_t partsBudget = std::size_t{512} << 20;
 
     // The direct method's parts, made once on first use (by any thread).
-    const detail::HeldParts& Held(unsigned threads) const;
+    const detail::HeldParts& Held(unsigned threads, const std::function<void()>& poll) const;
     bool HeldMade() const;
 
 private:

@@ -116,7 +116,7 @@ void MatricesOf(const Plan& plan, std::span<const Displacement> ds, const Option
     detail::StopSignal signal(o.stopRequested);
     detail::RunParallel(ds.size(), detail::ThreadsFor(o.threads, ds.size()), signal, [&](std::size_t i) {
         const detail::Poll poll = signal.AsFunction();
-        detail::RowMaker maker(parts, ds[i], o);
+        detail::RowMaker maker(parts, ds[i], o, poll);
         if constexpr (std::is_same_v<Value, Complex>)
             FormInPlace(maker, 0, parts.rows, parts.columns, A.data() + i * each, B.data() + i * each, poll);
         else
@@ -139,7 +139,7 @@ void RowsOf(const Plan& plan, const Displacement& d, const Options& o, std::size
     detail::StopSignal signal(o.stopRequested);
     const detail::Poll poll = signal.AsFunction();
     poll();
-    detail::RowMaker maker(parts, d, o);
+    detail::RowMaker maker(parts, d, o, poll);
     if constexpr (std::is_same_v<Value, Complex>)
         FormInPlace(maker, first, end, parts.columns, A.data(), B.data(), poll);
     else

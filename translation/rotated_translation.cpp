@@ -285,13 +285,16 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
                     plus[static_cast<std::size_t>(nu)].data() + static_cast<std::size_t>(mu + nu) * side;
                 const long double* M =
                     minus[static_cast<std::size_t>(nu)].data() + static_cast<std::size_t>(mu + nu) * side;
-                long double xpr = 0.0L, xpi = 0.0L, xmr = 0.0L, xmi = 0.0L, ypr = 0.0L, ypi = 0.0L, ymr = 0.0L,
-                            ymi = 0.0L;
+                // Two loops of four sums each: the x87 stack holds eight values.
+                long double xpr = 0.0L, xpi = 0.0L, xmr = 0.0L, xmi = 0.0L;
                 for (std::size_t i = 0; i < count; ++i) {
                     xpr += cpr[i] * P[i];
                     xpi += cpi[i] * P[i];
                     xmr += cmr[i] * M[i];
                     xmi += cmi[i] * M[i];
+                }
+                long double ypr = 0.0L, ypi = 0.0L, ymr = 0.0L, ymi = 0.0L;
+                for (std::size_t i = 0; i < count; ++i) {
                     ypr += gpr[i] * P[i];
                     ypi += gpi[i] * P[i];
                     ymr += gmr[i] * M[i];
@@ -316,9 +319,11 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
     constexpr std::size_t HeldBudget = std::size_t{256} << 20;
     std::vector<Complex> a(C), b(C), spareA(C), spareB(C);
     std::map<int, std::vector<Complex>> held;  // row: its a then b
+    std::vector<std::vector<Complex>> spare;
     for (int row = firstRow; row < endRow; ++row) {
         if (const auto found = held.find(row); found != held.end()) {
             sink(row, found->second.data(), found->second.data() + C);
+            spare.push_back(std::move(found->second));  // its memory serves the next held row
             held.erase(found);
             if (poll) poll();
             continue;
@@ -332,9 +337,13 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
         if (m >= 0) {
             pairOfRows(n, m, a.data(), b.data(), nullptr, nullptr);
         } else if (together) {
-            pairOfRows(n, -m, spareA.data(), spareB.data(), a.data(), b.data());
-            std::vector<Complex> values(spareA);
-            values.insert(values.end(), spareB.begin(), spareB.end());
+            std::vector<Complex> values;
+            if (!spare.empty()) {
+                values = std::move(spare.back());
+                spare.pop_back();
+            }
+            values.resize(2 * C);
+            pairOfRows(n, -m, values.data(), values.data() + C, a.data(), b.data());
             held.emplace(partner, std::move(values));
         } else {
             pairOfRows(n, -m, spareA.data(), spareB.data(), a.data(), b.data());

@@ -1,3 +1,5 @@
+// The one walk behind every sink: rows by the q-sums or by rotation, in the
+// normalisation asked for, and the product with vectors built on them.
 #include "row_maker.h"
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 
 #include "direct_rows.h"
 #include "rotated_translation.h"
-#include "wave_table.h"
 
 namespace gaunt::translation::detail {
 
@@ -13,10 +14,6 @@ namespace {
 
 // The bytes a buffered block of A and B may take.
 constexpr std::size_t BlockBudget = std::size_t{64} << 20;
-
-}  // namespace
-
-namespace {
 
 // h_z of every wave up to `order` (normalization.h): the element of z is
 // h_z(column)/h_z(row) times the orthonormal one.
@@ -45,8 +42,9 @@ void Put(Complex& slot, const Complex& value) {
 
 }  // namespace
 
-RowMaker::RowMaker(const Plan::Parts& parts, const Displacement& d, const Options& o) : parts_(parts), d_(d), o_(o) {
-    if (o.method == Method::Direct) direct_ = std::make_unique<DirectRows>(parts, d, o.wave, o.threads);
+RowMaker::RowMaker(const Plan::Parts& parts, const Displacement& d, const Options& o, const Poll& poll)
+    : parts_(parts), d_(d), o_(o) {
+    if (o.method == Method::Direct) direct_ = std::make_unique<DirectRows>(parts, d, o.wave, o.threads, poll);
 }
 
 RowMaker::~RowMaker() = default;
@@ -60,66 +58,31 @@ void RowMaker::Form(std::size_t first, std::size_t end, Complex* A, Complex* B, 
 }
 
 // The rotation gives orthonormal rows; other normalisations scale each
-// element by h(column)/h(row). Only rows of order m >= 0 are rotated: in the
-// orthonormal normalisation the mirror image of an element is
-//   A(-m, n, -mu, nu) = (-1)^s e^{-2is phi} A(m, n, mu, nu),  B the same with
-// the opposite sign, s = mu - m (index_parts.h's mirror, whose factorial
-// ratio K the gammas cancel), which halves the work of whole matrices.
+// element by h(column)/h(row).
 void RowMaker::FormRotated(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll) {
     const std::size_t C = parts_.columns;
     const Normalization z = o_.normalization;
-    const int columnOrder = parts_.columnOrder, top = parts_.rowOrder + columnOrder;
-    std::vector<Complex> columns = WaveFactors(parts_, Normalization::Orthonormal, columnOrder);
-    if (z != Normalization::Orthonormal) columns = WaveFactors(parts_, z, columnOrder);
-    std::vector<Complex> mirror(2 * static_cast<std::size_t>(top) + 1);
-    for (int s = -top; s <= top; ++s)
-        mirror[static_cast<std::size_t>(s + top)] = (s % 2 == 0 ? 1.0L : -1.0L) * UnitPhase(-2 * s, d_.phi);
-    // The rotated row of order m >= 0 (orthonormal values a, b) into the
-    // caller's row `row`: itself, or mirrored into the row of order -m.
-    const auto store = [&](std::size_t row, int m, const Complex* a, const Complex* b, bool mirrored) {
-        Complex* outA = A + (row - first) * C;
-        Complex* outB = B + (row - first) * C;
-        const int n = DegreeOf(row);
-        const Complex inverse = z == Normalization::Orthonormal
-                                    ? Complex{1.0L, 0.0L}
-                                    : 1.0L / parts_.normalization.OfWave(z, static_cast<int>(row), n);
-        for (int nu = 1; nu <= columnOrder; ++nu)
-            for (int mu = -nu; mu <= nu; ++mu) {
-                const auto from = static_cast<std::size_t>(MatrixIndex(nu, mu));
-                Complex valueA = a[from], valueB = b[from];
-                std::size_t to = from;
-                if (mirrored) {
-                    to = static_cast<std::size_t>(MatrixIndex(nu, -mu));
-                    const Complex phase = mirror[static_cast<std::size_t>(mu - m + top)];  // s of the source element
-                    valueA = Times(valueA, phase);
-                    valueB = -Times(valueB, phase);
-                }
-                if (z != Normalization::Orthonormal) {
-                    const Complex factor = Times(columns[to], inverse);
-                    valueA = Times(valueA, factor);
-                    valueB = Times(valueB, factor);
-                }
-                Put(outA[to], valueA);
-                Put(outB[to], valueB);
+    const std::vector<Complex> columns =
+        z == Normalization::Orthonormal ? std::vector<Complex>{} : WaveFactors(parts_, z, parts_.columnOrder);
+    const RowSink sink = [&](int row, const Complex* a, const Complex* b) {
+        Complex* outA = A + (static_cast<std::size_t>(row) - first) * C;
+        Complex* outB = B + (static_cast<std::size_t>(row) - first) * C;
+        if (z == Normalization::Orthonormal) {
+            for (std::size_t c = 0; c < C; ++c) {
+                Put(outA[c], a[c]);
+                Put(outB[c], b[c]);
             }
+            return;
+        }
+        const Complex inverse = 1.0L / parts_.normalization.OfWave(z, row, DegreeOf(static_cast<std::size_t>(row)));
+        for (std::size_t c = 0; c < C; ++c) {
+            const Complex factor = Times(columns[c], inverse);
+            Put(outA[c], Times(a[c], factor));
+            Put(outB[c], Times(b[c], factor));
+        }
     };
-    for (int n = DegreeOf(first), last = DegreeOf(end - 1); n <= last; ++n) {
-        const auto rowOf = [n](int m) { return static_cast<std::size_t>(MatrixIndex(n, m)); };
-        // The orders of degree n asked for, and the orders m >= 0 behind them.
-        const int low =
-                      std::max(-n, static_cast<int>(static_cast<long long>(first) - static_cast<long long>(rowOf(0)))),
-                  high =
-                      std::min(n, static_cast<int>(static_cast<long long>(end) - 1 - static_cast<long long>(rowOf(0))));
-        const int from = low <= 0 && high >= 0 ? 0 : std::min(std::abs(low), std::abs(high));
-        const int to = std::max(std::abs(low), std::abs(high));
-        const RowSink sink = [&](int row, const Complex* a, const Complex* b) {
-            const int m = row - static_cast<int>(rowOf(0));
-            if (m >= low && m <= high) store(static_cast<std::size_t>(row), m, a, b, false);
-            if (m > 0 && -m >= low && -m <= high) store(rowOf(-m), m, a, b, true);
-        };
-        RowsByRotation(parts_.rowOrder, columnOrder, d_, o_.wave, static_cast<int>(rowOf(from)),
-                       static_cast<int>(rowOf(to)) + 1, sink, poll);
-    }
+    RowsByRotation(parts_.rowOrder, parts_.columnOrder, d_, o_.wave, static_cast<int>(first), static_cast<int>(end),
+                   sink, poll);
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> RowBlocks(const Plan::Parts& parts) {
@@ -190,7 +153,7 @@ void ApplyOne(const Plan::Parts& parts, const Displacement& d, const Options& o,
         return;
     }
     const std::size_t C = parts.columns, R = parts.rows;
-    RowMaker maker(parts, d, o);
+    RowMaker maker(parts, d, o, poll);
     std::vector<Complex> A, B;
     for (const auto& [first, end] : RowBlocks(parts)) {
         A.resize((end - first) * C);

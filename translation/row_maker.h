@@ -18,7 +18,7 @@ class DirectRows;
 
 class RowMaker {
 public:
-    RowMaker(const Plan::Parts& parts, const Displacement& d, const Options& o);
+    RowMaker(const Plan::Parts& parts, const Displacement& d, const Options& o, const Poll& poll);
     ~RowMaker();
     // Rows [first, end) into A and B, row r from element (r - first) Columns() on.
     void Form(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll);

@@ -67,10 +67,24 @@ void Rows(benchmark::State& state) {
 }
 BENCHMARK(Rows)->Arg(20)->Arg(40)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The plain whole matrices of the direct sums, on a plan.
+struct PlainMatrices {
+    std::vector<Complex> A, B;
+};
+PlainMatrices DirectMatrices(int N, const tr::Displacement& d, tr::Wave w) {
+    const tr::Plan plan(N);
+    PlainMatrices out{std::vector<Complex>(plan.Rows() * plan.Columns()), {}};
+    out.B.resize(out.A.size());
+    tr::Options o;
+    o.wave = w;
+    o.method = tr::Method::Direct;
+    tr::Matrices(plan, {&d, 1}, o, out.A, out.B);
+    return out;
+}
+
 void Direct(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
-    const tr::IndexCoefficients index(N, 0);
-    for (auto _ : state) benchmark::DoNotOptimize(tr::TranslationMatrices(index, Translation, tr::Wave::Outgoing));
+    for (auto _ : state) benchmark::DoNotOptimize(DirectMatrices(N, Translation, tr::Wave::Outgoing));
 }
 BENCHMARK(Direct)->Arg(20)->Arg(40)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -94,8 +108,7 @@ std::vector<std::vector<Complex>> DirectRows(int N, const tr::Displacement& d, t
     const std::size_t C = static_cast<std::size_t>(tr::MatrixSize(N));
     std::vector<std::vector<Complex>> out;
     if (N <= 40) {
-        const tr::IndexCoefficients index(N);
-        const tr::Matrices plain = tr::TranslationMatrices(index, d, w);
+        const PlainMatrices plain = DirectMatrices(N, d, w);
         for (int row : rows) {
             const int n = static_cast<int>(std::sqrt(row + 1.0)), m = row - n * (n + 1) + 1;
             std::vector<Complex> values(2 * C);
@@ -182,12 +195,13 @@ Worst Measure(int N, const tr::Displacement& d, tr::Wave w) {
     return worst;
 }
 
-void Accuracy(const std::vector<int>& orders) {
+void Accuracy(const std::vector<int>& orders, const std::vector<long double>& kds,
+              const std::vector<long double>& thetas) {
     std::printf("%5s %8s %6s %9s  %12s %12s %12s\n", "N", "kd", "theta", "wave", "err/rownorm", "rel (cond)", "apply");
     for (const int N : orders)
         for (const tr::Wave w : {tr::Wave::Outgoing, tr::Wave::Regular})
-            for (const long double kd : {0.5L, 5.0L, 50.0L, 1000.0L})
-                for (const long double theta : {1.1L, 0.02L, 3.0L}) {
+            for (const long double kd : kds)
+                for (const long double theta : thetas) {
                     const Worst worst = Measure(N, {kd, theta, 0.4L}, w);
                     std::printf("%5d %8.1Lf %6.2Lf %9s  %12.3Lg %12.3Lg %12.3Lg\n", N, kd, theta,
                                 w == tr::Wave::Outgoing ? "outgoing" : "regular", worst.row, worst.element,
@@ -203,10 +217,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--accuracy") {
-            std::vector<int> orders;
-            for (int j = i + 1; j < argc; ++j) orders.push_back(std::atoi(argv[j]));
-            if (orders.empty()) orders = {40};
-            Accuracy(orders);
+            // --accuracy [N [kd [theta]]]: one order, and one kd and theta
+            // when given (else kd 0.5, 5, 50, 1000 and theta 1.1, 0.02, 3).
+            const int N = i + 1 < argc ? std::atoi(argv[i + 1]) : 40;
+            std::vector<long double> kds{0.5L, 5.0L, 50.0L, 1000.0L}, thetas{1.1L, 0.02L, 3.0L};
+            if (i + 2 < argc) kds = {std::strtold(argv[i + 2], nullptr)};
+            if (i + 3 < argc) thetas = {std::strtold(argv[i + 3], nullptr)};
+            Accuracy({N}, kds, thetas);
             return 0;
         }
         if (arg == "--large") {

@@ -289,6 +289,14 @@ TEST(Plan, ThreadsGiveIdenticalBytes) {
 TEST(Plan, StopRequestEndsTheWorkEarly) {
     const tr::Plan plan(20);
     const std::size_t each = plan.Rows() * plan.Columns();
+    // A stop while the direct method's index parts are made leaves them to
+    // the next request.
+    std::vector<Complex> row(plan.Columns()), rowB(plan.Columns());
+    tr::Options stopAtOnce = OptionsOf(tr::Wave::Outgoing, Normalization::Plain, tr::Method::Direct, 2);
+    stopAtOnce.stopRequested = [] { return true; };
+    EXPECT_THROW(tr::Rows(plan, Spread[0], stopAtOnce, 0, 1, row, rowB), tr::Stopped);
+    tr::Rows(plan, Spread[0], OptionsOf(tr::Wave::Outgoing, Normalization::Plain), 0, 1, row, rowB);
+    EXPECT_NE(row[0], Complex{});
     for (unsigned threads : {1u, 2u}) {
         const std::vector<tr::Displacement> ds(4, Spread[0]);
         int asked = 0;
