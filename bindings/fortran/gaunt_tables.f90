@@ -423,9 +423,12 @@ contains
       type(c_ptr), intent(in) :: text
       character(len=:), allocatable :: string
       character(kind=c_char), pointer :: chars(:)
-      integer :: i, length
+      integer :: i, length, stat
       length = int(c_strlen(text))
-      allocate (character(len=length) :: string)
+      allocate (character(len=length) :: string, stat=stat)
+      ! A message that finds no memory is left out rather than ending the program.
+      if (stat /= 0) length = 0
+      if (stat /= 0) allocate (character(len=0) :: string, stat=stat)
       call c_f_pointer(text, chars, [length])
       do i = 1, length
          string(i:i) = chars(i)
@@ -505,6 +508,19 @@ contains
          error stop 1
       end if
    end subroutine fail
+
+   !> A failed allocate, handed over as report does: GAUNT_OUT_OF_MEMORY with
+   !> what was to be allocated, its bytes and the compiler's errmsg.
+   subroutine allocation_failed(what, bytes, errmsg, iostat, iomsg)
+      character(len=*), intent(in) :: what, errmsg
+      real, intent(in) :: bytes
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      character(len=32) :: size
+      write (size, '(es10.3)') bytes
+      call fail(GAUNT_OUT_OF_MEMORY, 'no memory for '//what//' ('//trim(adjustl(size))//' bytes): '// &
+                trim(errmsg), iostat, iomsg)
+   end subroutine allocation_failed
 
    !> The library's version, e.g. "1.0.0".
    function gaunt_version() result(version)
@@ -602,17 +618,31 @@ contains
       complex(gaunt_ext), allocatable :: rowsA(:, :), rowsB(:, :)
       integer(c_size_t) :: size
       integer(c_int) :: status
+      integer :: stat
+      character(len=200) :: errmsg
       size = 0
       status = c_translation_size(order, size)
       if (status == GAUNT_SUCCESS) then
          ! The C library writes rows one after the other: in Fortran's order
          ! those are columns, turned round after the call.
-         allocate (rowsA(0:size - 1, 0:size - 1), rowsB(0:size - 1, 0:size - 1))
+         errmsg = ''
+         allocate (rowsA(0:size - 1, 0:size - 1), rowsB(0:size - 1, 0:size - 1), stat=stat, errmsg=errmsg)
+         if (stat /= 0) then
+            call allocation_failed('the two translation matrices of the C library', &
+                                   2*real(size)**2*storage_size(rowsA)/8, errmsg, iostat, iomsg)
+            return
+         end if
          status = c_translation_matrices(order, kd, theta, phi, option(wave, GAUNT_OUTGOING), &
                                          option(normalization, GAUNT_PLAIN), rowsA, rowsB, size*size)
       end if
       if (status == GAUNT_SUCCESS) then
-         allocate (A(0:size - 1, 0:size - 1), B(0:size - 1, 0:size - 1))
+         errmsg = ''
+         allocate (A(0:size - 1, 0:size - 1), B(0:size - 1, 0:size - 1), stat=stat, errmsg=errmsg)
+         if (stat /= 0) then
+            call allocation_failed('the translation matrices A and B', &
+                                   2*real(size)**2*storage_size(rowsA)/8, errmsg, iostat, iomsg)
+            return
+         end if
          A = transpose(rowsA)
          B = transpose(rowsB)
       end if
@@ -644,11 +674,18 @@ contains
       character(len=*), intent(in), optional :: arithmetic
       integer(c_size_t) :: length, written
       integer(c_int) :: status, code
+      integer :: stat
+      character(len=200) :: errmsg
       if (.not. arithmetic_chosen(arithmetic, exact, CORRECTLY_ROUNDED, code, iostat, iomsg)) return
       length = 0
       status = c_family_length(m, n, mu, nu, length)
       if (status == GAUNT_SUCCESS) then
-         allocate (values(0:length - 1))
+         errmsg = ''
+         allocate (values(0:length - 1), stat=stat, errmsg=errmsg)
+         if (stat /= 0) then
+            call allocation_failed('the family''s values', real(length)*storage_size(values)/8, errmsg, iostat, iomsg)
+            return
+         end if
          status = c_family(m, n, mu, nu, code, values, length, written)
       end if
       call report(status, iostat, iomsg)
@@ -669,11 +706,18 @@ contains
       character(len=*), intent(in), optional :: arithmetic
       integer(c_size_t) :: records
       integer(c_int) :: status, code
+      integer :: stat
+      character(len=200) :: errmsg
       if (.not. arithmetic_chosen(arithmetic, exact, RECURSION, code, iostat, iomsg)) return
       records = 0
       status = c_table_length(wiscombe, n, records)
       if (status == GAUNT_SUCCESS) then
-         allocate (values(0:records - 1))
+         errmsg = ''
+         allocate (values(0:records - 1), stat=stat, errmsg=errmsg)
+         if (stat /= 0) then
+            call allocation_failed('the table''s values', real(records)*storage_size(values)/8, errmsg, iostat, iomsg)
+            return
+         end if
          status = c_table(wiscombe, n, code, values, records, c_null_funptr, c_null_ptr)
       end if
       call report(status, iostat, iomsg)
@@ -688,10 +732,18 @@ contains
       character(len=*), intent(inout), optional :: iomsg
       integer(c_size_t) :: records
       integer(c_int) :: status
+      integer :: stat
+      character(len=200) :: errmsg
       records = 0
       status = c_table_length(wiscombe, n, records)
       if (status == GAUNT_SUCCESS) then
-         allocate (indices(4, 0:records - 1))
+         errmsg = ''
+         allocate (indices(4, 0:records - 1), stat=stat, errmsg=errmsg)
+         if (stat /= 0) then
+            call allocation_failed('the table''s indices', 4*real(records)*storage_size(indices)/8, errmsg, iostat, &
+                                   iomsg)
+            return
+         end if
          status = c_table_indices(wiscombe, n, indices, records)
       end if
       call report(status, iostat, iomsg)
@@ -816,10 +868,18 @@ contains
       character(len=*), intent(inout), optional :: iomsg
       integer(c_size_t) :: records
       integer(c_int) :: status
+      integer :: stat
+      character(len=200) :: errmsg
       records = 0
       status = c_tables_length(self%handle, n, records)
       if (status == GAUNT_SUCCESS) then
-         allocate (values(0:records - 1))
+         errmsg = ''
+         allocate (values(0:records - 1), stat=stat, errmsg=errmsg)
+         if (stat /= 0) then
+            call allocation_failed('the values of the coefficient file', real(records)*storage_size(values)/8, errmsg, &
+                                   iostat, iomsg)
+            return
+         end if
          status = c_tables_records(self%handle, n, values, records)
       end if
       call report(status, iostat, iomsg)
@@ -928,15 +988,6 @@ contains
       row_block = max(1_c_size_t, (rows + 7)/8)
    end function row_block
 
-   subroutine allocation_failed(what, elements, bytes, iostat, iomsg)
-      character(len=*), intent(in) :: what
-      integer(c_size_t), intent(in) :: elements, bytes
-      integer, intent(out), optional :: iostat
-      character(len=*), intent(inout), optional :: iomsg
-      call fail(GAUNT_OUT_OF_MEMORY, what//' could not be allocated: '//int_text(elements)//' elements, '// &
-                int_text(elements*bytes)//' bytes', iostat, iomsg)
-   end subroutine allocation_failed
-
    !> The matrices of the translation (kd, theta, phi): A(i, j) and B(i, j)
    !> for the row i = n(n+1)+m-1 (new origin, n <= N_rows) and the column
    !> j = nu(nu+1)+mu-1 (old origin, nu <= N_cols), both from 0. A and B are
@@ -959,13 +1010,15 @@ contains
       integer(c_size_t) :: rows, columns, first, block, k
       integer(c_int) :: status
       integer :: stat
+      character(len=200) :: errmsg
       if (.not. plan_request(self, 0_c_int, 1_c_size_t, 0_c_size_t, method, accuracy, rows, columns, iostat, iomsg)) &
          return
       block = row_block(rows)
-      allocate (A(0:rows - 1, 0:columns - 1), B(0:rows - 1, 0:columns - 1), stat=stat)
-      if (stat == 0) allocate (rowsA(0:columns - 1, 0:block - 1), rowsB(0:columns - 1, 0:block - 1), stat=stat)
+      allocate (A(0:rows - 1, 0:columns - 1), B(0:rows - 1, 0:columns - 1), stat=stat, errmsg=errmsg)
+      if (stat == 0) allocate (rowsA(0:columns - 1, 0:block - 1), rowsB(0:columns - 1, 0:block - 1), stat=stat, &
+                              errmsg=errmsg)
       if (stat /= 0) then
-         call allocation_failed('the matrices A and B', 2*(rows + block)*columns, 32_c_size_t, iostat, iomsg)
+         call allocation_failed('the matrices A and B', 64*real(rows + block)*real(columns), errmsg, iostat, iomsg)
          return
       end if
       status = GAUNT_SUCCESS
@@ -999,13 +1052,15 @@ contains
       integer(c_size_t) :: rows, columns, first, block, k
       integer(c_int) :: status
       integer :: stat
+      character(len=200) :: errmsg
       if (.not. plan_request(self, 0_c_int, 1_c_size_t, 0_c_size_t, method, accuracy, rows, columns, iostat, iomsg)) &
          return
       block = row_block(rows)
-      allocate (A(0:rows - 1, 0:columns - 1), B(0:rows - 1, 0:columns - 1), stat=stat)
-      if (stat == 0) allocate (rowsA(0:columns - 1, 0:block - 1), rowsB(0:columns - 1, 0:block - 1), stat=stat)
+      allocate (A(0:rows - 1, 0:columns - 1), B(0:rows - 1, 0:columns - 1), stat=stat, errmsg=errmsg)
+      if (stat == 0) allocate (rowsA(0:columns - 1, 0:block - 1), rowsB(0:columns - 1, 0:block - 1), stat=stat, &
+                              errmsg=errmsg)
       if (stat /= 0) then
-         call allocation_failed('the matrices A and B', 2*(rows + block)*columns, 16_c_size_t, iostat, iomsg)
+         call allocation_failed('the matrices A and B', 32*real(rows + block)*real(columns), errmsg, iostat, iomsg)
          return
       end if
       status = GAUNT_SUCCESS
@@ -1098,6 +1153,7 @@ contains
       integer(c_size_t) :: rows, columns, count, vectors
       integer(c_int) :: status
       integer :: stat
+      character(len=200) :: errmsg
       count = size(kd, kind=c_size_t)
       if (size(theta) /= count .or. size(phi) /= count .or. count == 0) then
          call fail(GAUNT_INVALID_ARGUMENT, 'kd, theta and phi must be equally long, one displacement at least', &
@@ -1107,9 +1163,9 @@ contains
       vectors = size(x, 3, kind=c_size_t)/max(count, 1_c_size_t)
       if (.not. plan_request(self, 2_c_int, count, vectors, method, accuracy, rows, columns, iostat, iomsg)) return
       if (.not. apply_shape_ok(shape(x), columns, count, iostat, iomsg)) return
-      allocate (y(0:rows - 1, 2, size(x, 3)), stat=stat)
+      allocate (y(0:rows - 1, 2, size(x, 3)), stat=stat, errmsg=errmsg)
       if (stat /= 0) then
-         call allocation_failed('the result y', 2*rows*size(x, 3, kind=c_size_t), 32_c_size_t, iostat, iomsg)
+         call allocation_failed('the result y', 64*real(rows)*size(x, 3), errmsg, iostat, iomsg)
          return
       end if
       status = c_plan_apply(self%handle, count, kd, theta, phi, option(wave, GAUNT_OUTGOING), &
@@ -1132,6 +1188,7 @@ contains
       integer(c_size_t) :: rows, columns, count, vectors
       integer(c_int) :: status
       integer :: stat
+      character(len=200) :: errmsg
       count = size(kd, kind=c_size_t)
       if (size(theta) /= count .or. size(phi) /= count .or. count == 0) then
          call fail(GAUNT_INVALID_ARGUMENT, 'kd, theta and phi must be equally long, one displacement at least', &
@@ -1141,9 +1198,9 @@ contains
       vectors = size(x, 3, kind=c_size_t)/max(count, 1_c_size_t)
       if (.not. plan_request(self, 2_c_int, count, vectors, method, accuracy, rows, columns, iostat, iomsg)) return
       if (.not. apply_shape_ok(shape(x), columns, count, iostat, iomsg)) return
-      allocate (y(0:rows - 1, 2, size(x, 3)), stat=stat)
+      allocate (y(0:rows - 1, 2, size(x, 3)), stat=stat, errmsg=errmsg)
       if (stat /= 0) then
-         call allocation_failed('the result y', 2*rows*size(x, 3, kind=c_size_t), 16_c_size_t, iostat, iomsg)
+         call allocation_failed('the result y', 32*real(rows)*size(x, 3), errmsg, iostat, iomsg)
          return
       end if
       status = c_plan_apply_double(self%handle, count, kd, theta, phi, option(wave, GAUNT_OUTGOING), &

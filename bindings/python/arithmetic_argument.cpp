@@ -43,6 +43,20 @@ py::object NotGiven() {
     return py::reinterpret_borrow<py::object>(marker);
 }
 
+py::object ExactOf(const char* function, const py::args& positional, const py::object& exact) {
+    if (positional.empty()) return exact;
+    if (positional.size() > 1 || !exact.is(NotGiven()))
+        RaisePython(PyExc_TypeError, std::string(function) + "() takes exact as its one argument after the others, " +
+                                         "got " + std::to_string(positional.size()) + " more positional argument" +
+                                         (positional.size() == 1 ? "" : "s") +
+                                         (exact.is(NotGiven()) ? "" : " and exact= as well"));
+    const std::string message = std::string(function) +
+                                "(): exact given by position is deprecated and becomes keyword-only in 2.0; "
+                                "pass arithmetic='correctly-rounded' or arithmetic='recursion'";
+    if (PyErr_WarnEx(PyExc_DeprecationWarning, message.c_str(), 1) != 0) throw py::error_already_set();
+    return positional[0];
+}
+
 int ArithmeticCode(py::handle arithmetic, py::handle exact, int fallback) {
     const py::object absent = NotGiven();
     const std::optional<Arithmetic> named = arithmetic.is(absent) ? std::nullopt : Named(arithmetic);

@@ -29,14 +29,30 @@ std::string ShapeText(const py::array& array) { return std::string(py::str(py::t
 
 py::array AsArray(const py::object& value) { return py::module_::import("numpy").attr("asarray")(value); }
 
+// A C-ordered copy of `array` (or the array itself, when it is one) of the
+// element type T, made by numpy: a failed allocation is a MemoryError naming
+// `what` and the size.
+template <class T>
+py::array_t<T, py::array::c_style> Copy(const std::string& what, const py::object& array) {
+    using Array = py::array_t<T, py::array::c_style>;
+    const py::object numpy = py::module_::import("numpy");
+    const py::array source = AsArray(array);
+    const py::object copy = Allocated(what, static_cast<long double>(source.size()), sizeof(T), [&] {
+        return numpy.attr("asarray")(source, py::arg("dtype") = py::dtype::of<T>(), py::arg("order") = "C");
+    });
+    return copy.cast<Array>();
+}
+
 // The elements of an integer array, each checked to fit a C int: the
 // element out of range is named by its place in the argument.
 template <class Wide>
 py::array_t<int, py::array::c_style> Narrowed(const char* name, const py::array& array) {
-    const auto wide = py::array_t<Wide, py::array::c_style | py::array::forcecast>::ensure(array);
-    if (!wide) throw py::error_already_set();
+    const auto wide = Copy<Wide>(std::string(name) + ": its copy as integers", array);
     std::vector<py::ssize_t> shape(wide.shape(), wide.shape() + wide.ndim());
-    py::array_t<int, py::array::c_style> narrow(shape);
+    auto narrow =
+        Allocated(std::string(name) + ": its copy as C ints", static_cast<long double>(wide.size()), sizeof(int), [&] {
+            return py::object(py::array_t<int, py::array::c_style>(shape));
+        }).template cast<py::array_t<int, py::array::c_style>>();
     const Wide* from = wide.data();
     int* to = narrow.mutable_data();
     for (py::ssize_t k = 0; k < wide.size(); ++k) {
@@ -78,11 +94,10 @@ py::array_t<int, py::array::c_style> Integers(const char* name, const py::object
 
 // An array spread to the shape, laid out afresh in C order.
 template <class T>
-py::array_t<T, py::array::c_style> Spread(const py::array& array, const std::vector<py::ssize_t>& shape) {
+py::array_t<T, py::array::c_style> Spread(const char* name, const py::array& array,
+                                          const std::vector<py::ssize_t>& shape) {
     const py::object view = py::module_::import("numpy").attr("broadcast_to")(array, Tuple(shape));
-    auto spread = py::array_t<T, py::array::c_style | py::array::forcecast>::ensure(view);
-    if (!spread) throw py::error_already_set();
-    return spread;
+    return Copy<T>(std::string(name) + ": its copy spread to the shape " + std::string(py::str(Tuple(shape))), view);
 }
 
 }  // namespace
@@ -97,7 +112,7 @@ LongDoubleArray Reals(const char* name, const py::object& value) {
     const char kind = array.dtype().kind();
     if (kind != 'i' && kind != 'u' && kind != 'f')
         RaisePython(PyExc_ValueError, std::string(name) + " must be real, got " + std::string(py::repr(value)));
-    return LongDoubleArray::ensure(array);
+    return Copy<long double>(std::string(name) + ": its extended copy", array);
 }
 
 Broadcast::Broadcast(const std::vector<Argument>& integers, const std::vector<Argument>& reals) {
@@ -125,11 +140,11 @@ Broadcast::Broadcast(const std::vector<Argument>& integers, const std::vector<Ar
     }
     for (const py::ssize_t extent : shape_) size_ *= extent;
     for (std::size_t i = 0; i < integers.size(); ++i) {
-        integers_.push_back(Spread<int>(arrays[i], shape_));
+        integers_.push_back(Spread<int>(names[i], arrays[i], shape_));
         integerData_.push_back(integers_.back().data());
     }
     for (std::size_t i = integers.size(); i < arrays.size(); ++i) {
-        reals_.push_back(Spread<long double>(arrays[i], shape_));
+        reals_.push_back(Spread<long double>(names[i], arrays[i], shape_));
         realData_.push_back(reals_.back().data());
     }
 }

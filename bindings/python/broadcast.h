@@ -16,7 +16,8 @@ namespace gaunt_python {
 // Real arguments as extended values: a numpy.longdouble keeps all its
 // digits (a Python float is a double, held exactly). Only integers and
 // reals are taken (ValueError naming the argument otherwise): texts are not
-// parsed, complex numbers not cut.
+// parsed, complex numbers not cut. An extended copy that cannot be
+// allocated is a MemoryError naming the argument and its size.
 LongDoubleArray Reals(const char* name, const py::object& value);
 
 using Argument = std::pair<const char*, py::object>;
@@ -30,7 +31,6 @@ class Broadcast {
 public:
     Broadcast(const std::vector<Argument>& integers, const std::vector<Argument>& reals = {});
 
-    const std::vector<py::ssize_t>& Shape() const { return shape_; }
     py::ssize_t Size() const { return size_; }
     // The integer argument i at element k (flat, C order).
     // Read without the interpreter lock: plain memory the arrays hold.
@@ -44,10 +44,14 @@ public:
     // whose messages stay those of a single call.
     std::string Where(py::ssize_t k) const;
 
-    // A new array of the shape, to be filled element by element.
+    // A new array of the shape, to be filled element by element; a
+    // MemoryError naming the result's size when it cannot be allocated.
     template <class T>
     py::array_t<T, py::array::c_style> Result() const {
-        return py::array_t<T, py::array::c_style>(shape_);
+        using Array = py::array_t<T, py::array::c_style>;
+        return Allocated("the result", static_cast<long double>(size_), sizeof(T),
+                         [&] { return py::object(Array(shape_)); })
+            .template cast<Array>();
     }
 
     // The result as the caller receives it: the array, or for scalar
@@ -94,10 +98,13 @@ void ForEachElement(const Broadcast& args, Compute compute) {
 // A coefficient over arrays of its indices m, n, mu, nu, p: value(m, n, mu,
 // nu, p, &out) is the C call that gives one of them. A numpy.longdouble for
 // integers alone, else a longdouble array of the broadcast shape.
-template <class Value>
-py::object CoefficientOver(const py::object& m, const py::object& n, const py::object& mu, const py::object& nu,
-                           const py::object& p, Value value) {
+// `check(args)` raises for indices refused before any value is computed.
+template <class Value, class Check = void (*)(const Broadcast&)>
+py::object CoefficientOver(
+    const py::object& m, const py::object& n, const py::object& mu, const py::object& nu, const py::object& p,
+    Value value, Check check = [](const Broadcast&) {}) {
     const Broadcast args({{"m", m}, {"n", n}, {"mu", mu}, {"nu", nu}, {"p", p}});
+    check(args);
     LongDoubleArray values = args.Result<long double>();
     long double* out = values.mutable_data();
     ForEachElement(args, [&](py::ssize_t k) {

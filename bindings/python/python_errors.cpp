@@ -2,6 +2,8 @@
 #include "python_errors.h"
 
 #include <climits>
+#include <cstdio>
+#include <new>
 
 #include <gaunt_tables/gaunt_tables.h>
 
@@ -36,6 +38,19 @@ void RaiseFor(int status, const SignalWatch* watch, const std::string& where) {
             RaisePython(PyExc_KeyboardInterrupt, message);
         default: RaisePython(PyExc_RuntimeError, message);
     }
+}
+
+py::object Allocated(const std::string& what, long double elements, std::size_t itemsize,
+                     const std::function<py::object()>& allocate) {
+    try {
+        return allocate();
+    } catch (const py::error_already_set& e) {
+        if (!e.matches(PyExc_MemoryError)) throw;
+    } catch (const std::bad_alloc&) {}
+    const long double bytes = elements * static_cast<long double>(itemsize);
+    char size[96];
+    std::snprintf(size, sizeof size, "%.0Lf elements of %zu bytes, %.3Lg bytes", elements, itemsize, bytes);
+    RaisePython(PyExc_MemoryError, what + " could not be allocated: " + size);
 }
 
 int CInt(const char* name, long long value) {

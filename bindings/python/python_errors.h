@@ -5,6 +5,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <functional>
 #include <string>
 
 namespace gaunt_python {
@@ -56,6 +57,19 @@ py::object NotGiven();
 // unknown name and for the two contradicting each other, each naming the
 // value.
 int ArithmeticCode(py::handle arithmetic, py::handle exact, int fallback);
+
+// The exact= of a call whose signature takes it after *positional, as
+// callers long passed it by position: that one positional argument, with a
+// DeprecationWarning naming arithmetic= (exact becomes keyword-only in 2.0),
+// else `exact`. TypeError for more positional arguments, or for exact given
+// both ways.
+py::object ExactOf(const char* function, const py::args& positional, const py::object& exact);
+
+// Runs `allocate` (a numpy array's creation); a failed allocation becomes a
+// MemoryError naming `what` ("kd: its extended copy") and the bytes asked
+// for: elements x itemsize.
+py::object Allocated(const std::string& what, long double elements, std::size_t itemsize,
+                     const std::function<py::object()>& allocate);
 
 // The numpy.longdouble scalar of a one-element array.
 inline py::object Scalar(const LongDoubleArray& one) { return one[py::int_(0)]; }

@@ -12,10 +12,10 @@
 namespace gaunt_python {
 namespace {
 
-void WriteTableSet(long long N, const std::filesystem::path& directory, const py::object& exact,
-                   const py::object& arithmeticName) {
+void WriteTableSet(long long N, const std::filesystem::path& directory, const py::args& positional,
+                   const py::object& exact, const py::object& arithmeticName) {
     const int cN = CInt("N", N);
-    const int arithmetic = ArithmeticCode(arithmeticName, exact, GAUNT_RECURSION);
+    const int arithmetic = ArithmeticCode(arithmeticName, ExactOf("write_tables", positional, exact), GAUNT_RECURSION);
     const std::string folder = directory.string();
     SignalWatch watch;
     int status;
@@ -114,8 +114,7 @@ private:
 
 void AddTableSets(py::module_& module) {
     module.def("write_tables", &WriteTableSet, py::arg("N"), py::arg("directory"),
-               py::arg_v("exact", NotGiven(), "False"), py::kw_only(),
-               py::arg_v("arithmetic", NotGiven(), "'recursion'"),
+               py::arg_v("exact", NotGiven(), "False"), py::arg_v("arithmetic", NotGiven(), "'recursion'"),
                R"(Writes the table set of N into a directory (made when only it is missing).
 
 The coefficient files Vorlane_<N>_<n>.dat and the position files
@@ -124,7 +123,9 @@ file of the set is present already or the space is short (OSError). Each
 file is complete under its final name or absent, also after Ctrl-C
 (KeyboardInterrupt). arithmetic (and the older exact) as for table():
 "recursion" by default, the window's files, for N up to
-MAX_RECURSION_TABLE_N; "correctly-rounded" for N up to MAX_TABLE_N.)");
+MAX_RECURSION_TABLE_N; "correctly-rounded" for N up to MAX_TABLE_N. Tables()
+takes the directory first: by keyword, write_tables(N=20, directory="t")
+and Tables(directory="t", N=20) need no order.)");
 
     py::class_<Tables>(module, "Tables", R"(The table set of N in a directory, read as a scattering code reads it.
 
@@ -135,7 +136,8 @@ MAX_RECURSION_TABLE_N; "correctly-rounded" for N up to MAX_TABLE_N.)");
 Every file of the set must be present (OSError otherwise). For look-ups,
 the two files of an n are read and checked on the first look-up in that n
 (OSError for a damaged or foreign file) and then held in memory; values(n)
-reads its file anew at each call.)")
+reads its file anew at each call. The arguments may be given by keyword in
+any order, Tables(N=20, directory="tables"), as for write_tables().)")
         .def(py::init<const std::filesystem::path&, long long>(), py::arg("directory"), py::arg("N"))
         .def_property_readonly("N", &Tables::N, "The Wiscombe number N of the set.")
         .def("values", &Tables::Values, py::arg("n"),

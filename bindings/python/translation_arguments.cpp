@@ -58,18 +58,10 @@ void RaiseForRequest(int status, const SignalWatch& watch, bool inDouble) {
 
 template <class T>
 py::array_t<T, py::array::c_style> NewArray(const std::string& what, const std::vector<py::ssize_t>& shape) {
-    try {
-        return py::array_t<T, py::array::c_style>(shape);
-    } catch (const py::error_already_set& e) {
-        if (!e.matches(PyExc_MemoryError)) throw;
-    } catch (const std::bad_alloc&) {}
-    long double bytes = sizeof(T);
-    for (const py::ssize_t extent : shape) bytes *= static_cast<long double>(extent);
-    std::string shapeText;
-    for (std::size_t d = 0; d < shape.size(); ++d) shapeText += (d ? ", " : "") + std::to_string(shape[d]);
-    if (shape.size() == 1) shapeText += ",";
-    RaisePython(PyExc_MemoryError, what + " of shape (" + shapeText + ") could not be allocated: " +
-                                       std::to_string(static_cast<unsigned long long>(bytes)) + " bytes");
+    using Array = py::array_t<T, py::array::c_style>;
+    long double elements = 1;
+    for (const py::ssize_t extent : shape) elements *= static_cast<long double>(extent);
+    return Allocated(what, elements, sizeof(T), [&] { return py::object(Array(shape)); }).template cast<Array>();
 }
 
 template py::array_t<std::complex<long double>, py::array::c_style> NewArray(const std::string&,

@@ -28,7 +28,7 @@ bool DoubleDtype(const py::object& dtype);
 [[noreturn]] void RaiseForRequest(int status, const SignalWatch& watch, bool inDouble);
 
 // A new array of the shape and type, or MemoryError naming `what` and its
-// bytes (numpy's own message names neither the array nor its use).
+// bytes (through Allocated).
 template <class T>
 py::array_t<T, py::array::c_style> NewArray(const std::string& what, const std::vector<py::ssize_t>& shape);
 

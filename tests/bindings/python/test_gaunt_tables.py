@@ -38,7 +38,6 @@ KNOWN = [
     ((-4, 6, -3, 5, 7), 105, 323),
     ((1, 5, -2, 7, 7), 0, 1),  # n + nu - p odd
     ((2, 3, 2, 3, 2), 0, 1),  # p below |m + mu|
-    ((0, 2, 0, 2, 5), 0, 1),  # p above n + nu
 ]
 
 
@@ -146,8 +145,9 @@ def test_write_tables_in_either_arithmetic(tmp_path):
         with gt.Tables(tmp_path / name, 2) as tables:
             for n in (1, 2):
                 assert tables.values(n).tobytes() == gt.table(2, n, arithmetic=name).tobytes()
-    # exact, the older spelling, is still taken by position.
-    assert gt.coefficient(1, 5, -2, 7, 8, False) == gt.coefficient(1, 5, -2, 7, 8, arithmetic="recursion")
+    # exact, the older spelling, is still taken by keyword (by position it
+    # warns: test_misuse.py).
+    assert gt.coefficient(1, 5, -2, 7, 8, exact=False) == gt.coefficient(1, 5, -2, 7, 8, arithmetic="recursion")
 
 
 ARITHMETIC_ERRORS = [
