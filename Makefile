@@ -52,11 +52,14 @@ tables: configure
 
 # Redraws docs/recursion-accuracy.png, the accuracy of the calculator
 # window's recursion against the order, from gaunt-tables' own values
-# (about a minute on two cores). Debian's interpreter has matplotlib.
+# (about a minute on two cores), and docs/translation-matrix.png, |A| of one
+# translation in the orthonormal waves. Debian's interpreter has matplotlib.
 PLOT ?= docs/recursion-accuracy.png
+TRANSLATION_PLOT ?= docs/translation-matrix.png
 plot: configure
-	cmake --build $(BUILD) -j$(JOBS) --target gaunt-tables
+	cmake --build $(BUILD) -j$(JOBS) --target gaunt-tables gaunt_python_module
 	/usr/bin/python3 scripts/plot-recursion-accuracy --program $(BUILD)/bin/gaunt-tables --output $(PLOT)
+	PYTHONPATH=$(BUILD)/python /usr/bin/python3 scripts/plot-translation-matrix --output $(TRANSLATION_PLOT)
 
 headless:
 	scripts/bootstrap --headless

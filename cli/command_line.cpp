@@ -28,7 +28,7 @@ struct OptionEntry {
     bool CommandLine::*flag = nullptr;
 };
 
-const std::array<OptionEntry, 18> Options{{
+const std::array<OptionEntry, 22> Options{{
     {"--dir", "the folder of the table set", &CommandLine::dir},
     {"--format", "text, csv, json or json-array", &CommandLine::format},
     {"--threads", "the number of threads, 1 to 256", &CommandLine::threads},
@@ -40,6 +40,10 @@ const std::array<OptionEntry, 18> Options{{
     {"--wave", format::WaveChoices.data(), &CommandLine::wave},
     {"--normalization", format::NormalizationChoices.data(), &CommandLine::normalization},
     {"--check", nullptr, nullptr, &CommandLine::check},
+    {"--output", "the file, FILE.npz or FILE.npy", &CommandLine::output},
+    {"--method", "fast or direct", &CommandLine::method},
+    {"--dtype", "clongdouble or complex128", &CommandLine::dtype},
+    {"--columns", "the order of the columns", &CommandLine::columns},
     {"--shard", "K/M, shard K of M of the set", &CommandLine::shard},
     {"--arithmetic", "correctly-rounded or recursion", &CommandLine::arithmetic},
     {"--fraction", nullptr, nullptr, &CommandLine::fraction},

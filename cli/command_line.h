@@ -54,6 +54,10 @@ struct CommandLine {
     std::optional<std::string> kind;           // coefficient: a, b or b-hat
     std::optional<std::string> wave;           // translation: outgoing or regular
     std::optional<std::string> normalization;  // translation: plain, xu or orthonormal
+    std::optional<std::string> output;         // translation-matrix: FILE.npz or FILE.npy
+    std::optional<std::string> method;         // translation-matrix: fast or direct
+    std::optional<std::string> dtype;          // translation-matrix: clongdouble or complex128
+    std::optional<std::string> columns;        // translation-matrix: N_cols
     std::optional<std::string> shard;
     std::optional<std::string> arithmetic;  // as typed; ArithmeticOf (command_support.h) reads it
     bool exact = false;      // tables: --arithmetic correctly-rounded; coefficient: --fraction (until 2.0)

@@ -10,7 +10,7 @@ namespace gaunt::cli {
 std::span<const CommandEntry> GauntTablesCommands() {
     // The options besides --help and --version, in the order of the
     // program's table of options (command_line.cpp).
-    static const std::array<CommandEntry, 6> commands{{
+    static const std::array<CommandEntry, 7> commands{{
         {"coefficient", "--format --exact --recursion --batch --kind --arithmetic --fraction", CoefficientCommand,
          CoefficientHelp},
         {"coefficients", "--dir --threads --exact --skip-existing --arithmetic", WriteCommand, CoefficientsHelp},
@@ -18,6 +18,8 @@ std::span<const CommandEntry> GauntTablesCommands() {
         {"all", "--dir --threads --exact --skip-existing --shard --arithmetic --quiet", WriteCommand, AllHelp},
         {"verify", "--dir --threads --exact --shard --arithmetic --quiet", VerifyCommand, VerifyHelp},
         {"translation", "--format --wave --normalization --check", TranslationCommand, TranslationHelp},
+        {"translation-matrix", "--wave --normalization --output --method --dtype --columns", TranslationMatrixCommand,
+         TranslationMatrixHelp},
     }};
     return commands;
 }

@@ -10,5 +10,6 @@ int CoefficientCommand(const CommandLine& line, const CommandStreams& io);
 int WriteCommand(const CommandLine& line, const CommandStreams& io);
 int VerifyCommand(const CommandLine& line, const CommandStreams& io);
 int TranslationCommand(const CommandLine& line, const CommandStreams& io);
+int TranslationMatrixCommand(const CommandLine& line, const CommandStreams& io);
 
 }  // namespace gaunt::cli

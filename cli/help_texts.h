@@ -9,5 +9,6 @@ extern const char* const PositionsHelp;
 extern const char* const AllHelp;
 extern const char* const VerifyHelp;
 extern const char* const TranslationHelp;
+extern const char* const TranslationMatrixHelp;
 
 }  // namespace gaunt::cli

@@ -18,6 +18,8 @@
 !   call tables%close()
 !   complex(gaunt_ext) :: A, B
 !   call gaunt_translation(0, 1, 1, 2, 1.75_gaunt_ext, 0.875_gaunt_ext, 0.5_gaunt_ext, A, B)
+!   type(gaunt_translation_plan_t) :: plan      ! whole matrices and apply, rows
+!   call plan%create(20, 10, iostat=ios)        ! up to degree 20, columns to 10
 !
 ! Values are real(gaunt_ext), the x87 extended kind of the table files
 ! (real(kind=10) with gfortran, held in 16 bytes of memory while a record of
@@ -41,7 +43,8 @@
 ! with the message.
 module gaunt_tables
    use, intrinsic :: iso_c_binding, only: c_char, c_double, c_f_pointer, c_funptr, c_int, c_int32_t, &
-      c_long_double, c_long_double_complex, c_null_char, c_null_funptr, c_null_ptr, c_ptr, c_size_t, c_associated
+      c_long_double, c_long_double_complex, c_null_char, c_null_funptr, c_null_ptr, c_ptr, c_size_t, c_associated, &
+      c_double_complex
    use, intrinsic :: iso_fortran_env, only: error_unit
    implicit none
    private
@@ -96,6 +99,49 @@ module gaunt_tables
       generic :: assignment(=) => set_assign
       final :: set_finalize
    end type gaunt_table_set
+
+   !> A translation plan for orders (N_rows, N_cols): what every translation
+   !> from the waves up to degree N_cols (the columns, about the old origin)
+   !> to those up to degree N_rows (the rows, about the new origin) shares.
+   !> Make it once with create(), use it for any number of translations, let
+   !> it go out of scope (or call free()). An assigned copy is a plan of its
+   !> own of the same orders. The wave (n, m) is row (and column)
+   !> n(n+1)+m-1, from 0 (gaunt_translation_index).
+   !>
+   !>   type(gaunt_translation_plan_t) :: plan
+   !>   complex(gaunt_dp), allocatable :: A(:, :), B(:, :), y(:, :)
+   !>   call plan%create(10, 6, iostat=ios, iomsg=msg)
+   !>   call plan%matrices(5.0_gaunt_ext, 0.7_gaunt_ext, 0.2_gaunt_ext, A, B, &
+   !>                      normalization=GAUNT_ORTHONORMAL, iostat=ios, iomsg=msg)
+   !>   call plan%apply(x, 5.0_gaunt_ext, 0.7_gaunt_ext, 0.2_gaunt_ext, y, iostat=ios)
+   type, public :: gaunt_translation_plan_t
+      private
+      type(c_ptr) :: handle = c_null_ptr
+      integer :: row_order = 0, column_order = 0
+   contains
+      procedure :: create => plan_create
+      procedure :: free => plan_free
+      procedure :: N_rows => plan_row_order
+      procedure :: N_cols => plan_column_order
+      procedure, private :: plan_matrices_ext
+      procedure, private :: plan_matrices_dp
+      generic :: matrices => plan_matrices_ext, plan_matrices_dp
+      procedure, private :: plan_apply_ext
+      procedure, private :: plan_apply_dp
+      procedure, private :: plan_apply_many_ext
+      procedure, private :: plan_apply_many_dp
+      generic :: apply => plan_apply_ext, plan_apply_dp, plan_apply_many_ext, plan_apply_many_dp
+      procedure, private :: plan_assign
+      generic :: assignment(=) => plan_assign
+      final :: plan_finalize
+   end type gaunt_translation_plan_t
+
+   !> The orthonormal normalisation (waves of unit norm on the sphere:
+   !> moderate values, for work in double), and the methods and accuracies
+   !> of a plan's requests.
+   integer, parameter, public :: GAUNT_ORTHONORMAL = 2
+   integer, parameter, public :: GAUNT_METHOD_FAST = 0, GAUNT_METHOD_DIRECT = 1
+   integer, parameter, public :: GAUNT_ACCURACY_FAST = 0, GAUNT_ACCURACY_CERTIFIED = 1
 
    !> call gaunt_coefficient(m, n, mu, nu, p, value [, exact, iostat, iomsg, arithmetic])
    interface gaunt_coefficient
@@ -270,6 +316,104 @@ module gaunt_tables
          type(c_ptr), value :: text
          integer(c_size_t) :: length
       end function c_strlen
+   end interface
+
+   ! The translation plan's C functions.
+   interface
+      function c_plan_create(rows, columns, plan) bind(C, name='gaunt_translation_plan_create') result(status)
+         import :: c_int, c_ptr
+         integer(c_int), value :: rows, columns
+         type(c_ptr), intent(out) :: plan
+         integer(c_int) :: status
+      end function c_plan_create
+
+      subroutine c_plan_free(plan) bind(C, name='gaunt_translation_plan_free')
+         import :: c_ptr
+         type(c_ptr), value :: plan
+      end subroutine c_plan_free
+
+      function c_plan_shape(plan, rows, columns) bind(C, name='gaunt_translation_plan_shape') result(status)
+         import :: c_int, c_ptr, c_size_t
+         type(c_ptr), value :: plan
+         integer(c_size_t), intent(out) :: rows, columns
+         integer(c_int) :: status
+      end function c_plan_shape
+
+      function c_plan_bytes(plan, sink, count, amount, method, accuracy, threads, output_bytes, working_bytes) &
+            bind(C, name='gaunt_translation_plan_bytes') result(status)
+         import :: c_int, c_ptr, c_size_t
+         type(c_ptr), value :: plan
+         integer(c_int), value :: sink
+         integer(c_size_t), value :: count, amount
+         integer(c_int), value :: method, accuracy, threads
+         integer(c_size_t), intent(out) :: output_bytes, working_bytes
+         integer(c_int) :: status
+      end function c_plan_bytes
+
+      function c_plan_rows(plan, kd, theta, phi, wave, normalization, method, accuracy, first_row, end_row, &
+                           A, B, capacity, stop, stop_data) bind(C, name='gaunt_translation_plan_rows') result(status)
+         import :: c_int, c_ptr, c_size_t, c_long_double, c_long_double_complex, c_funptr
+         type(c_ptr), value :: plan
+         real(c_long_double), value :: kd, theta, phi
+         integer(c_int), value :: wave, normalization, method, accuracy
+         integer(c_size_t), value :: first_row, end_row
+         complex(c_long_double_complex), intent(out) :: A(*), B(*)
+         integer(c_size_t), value :: capacity
+         type(c_funptr), value :: stop
+         type(c_ptr), value :: stop_data
+         integer(c_int) :: status
+      end function c_plan_rows
+
+      function c_plan_rows_double(plan, kd, theta, phi, wave, normalization, method, accuracy, first_row, end_row, &
+                                  A, B, capacity, stop, stop_data) &
+            bind(C, name='gaunt_translation_plan_rows_double') result(status)
+         import :: c_int, c_ptr, c_size_t, c_long_double, c_double_complex, c_funptr
+         type(c_ptr), value :: plan
+         real(c_long_double), value :: kd, theta, phi
+         integer(c_int), value :: wave, normalization, method, accuracy
+         integer(c_size_t), value :: first_row, end_row
+         complex(c_double_complex), intent(out) :: A(*), B(*)
+         integer(c_size_t), value :: capacity
+         type(c_funptr), value :: stop
+         type(c_ptr), value :: stop_data
+         integer(c_int) :: status
+      end function c_plan_rows_double
+
+      function c_plan_apply(plan, count, kd, theta, phi, wave, normalization, method, accuracy, threads, vectors, &
+                            x, x_length, y, y_capacity, stop, stop_data) &
+            bind(C, name='gaunt_translation_plan_apply') result(status)
+         import :: c_int, c_ptr, c_size_t, c_long_double, c_long_double_complex, c_funptr
+         type(c_ptr), value :: plan
+         integer(c_size_t), value :: count
+         real(c_long_double), intent(in) :: kd(*), theta(*), phi(*)
+         integer(c_int), value :: wave, normalization, method, accuracy, threads
+         integer(c_size_t), value :: vectors
+         complex(c_long_double_complex), intent(in) :: x(*)
+         integer(c_size_t), value :: x_length
+         complex(c_long_double_complex), intent(out) :: y(*)
+         integer(c_size_t), value :: y_capacity
+         type(c_funptr), value :: stop
+         type(c_ptr), value :: stop_data
+         integer(c_int) :: status
+      end function c_plan_apply
+
+      function c_plan_apply_double(plan, count, kd, theta, phi, wave, normalization, method, accuracy, threads, &
+                                   vectors, x, x_length, y, y_capacity, stop, stop_data) &
+            bind(C, name='gaunt_translation_plan_apply_double') result(status)
+         import :: c_int, c_ptr, c_size_t, c_long_double, c_double_complex, c_funptr
+         type(c_ptr), value :: plan
+         integer(c_size_t), value :: count
+         real(c_long_double), intent(in) :: kd(*), theta(*), phi(*)
+         integer(c_int), value :: wave, normalization, method, accuracy, threads
+         integer(c_size_t), value :: vectors
+         complex(c_double_complex), intent(in) :: x(*)
+         integer(c_size_t), value :: x_length
+         complex(c_double_complex), intent(out) :: y(*)
+         integer(c_size_t), value :: y_capacity
+         type(c_funptr), value :: stop
+         type(c_ptr), value :: stop_data
+         integer(c_int) :: status
+      end function c_plan_apply_double
    end interface
 
 contains
@@ -740,5 +884,331 @@ contains
       end if
       call report(status, iostat, iomsg)
    end subroutine set_load
+
+   ! ---- translation plans ---------------------------------------------------
+
+   !> Makes the plan for rows up to degree N_rows and columns up to degree
+   !> N_cols (default: N_rows), 1 <= both <= GAUNT_MAX_TRANSLATION_ORDER. A
+   !> plan made before by the same variable is freed first.
+   subroutine plan_create(self, N_rows, N_cols, iostat, iomsg)
+      class(gaunt_translation_plan_t), intent(inout) :: self
+      integer, intent(in) :: N_rows
+      integer, intent(in), optional :: N_cols
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      type(c_ptr) :: handle
+      integer(c_int) :: status
+      call self%free()
+      handle = c_null_ptr
+      status = c_plan_create(N_rows, option(N_cols, N_rows), handle)
+      if (status == GAUNT_SUCCESS) then
+         self%handle = handle
+         self%row_order = N_rows
+         self%column_order = option(N_cols, N_rows)
+      end if
+      call report(status, iostat, iomsg)
+   end subroutine plan_create
+
+   !> Frees the plan; freeing one never made, or freed already, does nothing.
+   subroutine plan_free(self)
+      class(gaunt_translation_plan_t), intent(inout) :: self
+      call c_plan_free(self%handle)
+      self%handle = c_null_ptr
+      self%row_order = 0
+      self%column_order = 0
+   end subroutine plan_free
+
+   !> The orders of the rows and of the columns (0 before create).
+   integer function plan_row_order(self)
+      class(gaunt_translation_plan_t), intent(in) :: self
+      plan_row_order = self%row_order
+   end function plan_row_order
+
+   integer function plan_column_order(self)
+      class(gaunt_translation_plan_t), intent(in) :: self
+      plan_column_order = self%column_order
+   end function plan_column_order
+
+   subroutine plan_assign(to, from)
+      class(gaunt_translation_plan_t), intent(inout) :: to
+      class(gaunt_translation_plan_t), intent(in) :: from
+      call to%free()
+      if (c_associated(from%handle)) call to%create(from%row_order, from%column_order)
+   end subroutine plan_assign
+
+   !> A plan going out of scope (or deallocated) is freed.
+   subroutine plan_finalize(self)
+      type(gaunt_translation_plan_t), intent(inout) :: self
+      call c_plan_free(self%handle)
+      self%handle = c_null_ptr
+   end subroutine plan_finalize
+
+   function int_text(value) result(text)
+      integer(c_size_t), intent(in) :: value
+      character(len=:), allocatable :: text
+      character(len=24) :: buffer
+      write (buffer, '(i0)') value
+      text = trim(buffer)
+   end function int_text
+
+   !> The plan's numbers of rows and columns, once the request (count
+   !> displacements of `amount` rows or vectors each, of the sink) is known
+   !> to fit the machine's memory; .false. (and the failure handed on)
+   !> for a plan never made or a request too large.
+   logical function plan_request(self, sink, count, amount, method, accuracy, rows, columns, iostat, iomsg) &
+         result(ready)
+      class(gaunt_translation_plan_t), intent(in) :: self
+      integer(c_int), intent(in) :: sink
+      integer(c_size_t), intent(in) :: count, amount
+      integer, intent(in), optional :: method, accuracy
+      integer(c_size_t), intent(out) :: rows, columns
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      integer(c_size_t) :: output, working
+      integer(c_int) :: status
+      ready = .false.
+      rows = 0
+      columns = 0
+      if (.not. c_associated(self%handle)) then
+         call fail(GAUNT_INVALID_ARGUMENT, 'the translation plan is not made: call create first', iostat, iomsg)
+         return
+      end if
+      status = c_plan_shape(self%handle, rows, columns)
+      if (status == GAUNT_SUCCESS) &
+         status = c_plan_bytes(self%handle, sink, count, amount, option(method, GAUNT_METHOD_FAST), &
+                               option(accuracy, GAUNT_ACCURACY_FAST), 1_c_int, output, working)
+      call report(status, iostat, iomsg)
+      ready = status == GAUNT_SUCCESS
+   end function plan_request
+
+   !> Rows computed at once when whole matrices are made: an eighth of them,
+   !> so that the peak stays near the matrices themselves.
+   integer(c_size_t) function row_block(rows)
+      integer(c_size_t), intent(in) :: rows
+      row_block = max(1_c_size_t, (rows + 7)/8)
+   end function row_block
+
+   !> The matrices of the translation (kd, theta, phi): A(i, j) and B(i, j)
+   !> for the row i = n(n+1)+m-1 (new origin, n <= N_rows) and the column
+   !> j = nu(nu+1)+mu-1 (old origin, nu <= N_cols), both from 0. A and B are
+   !> complex(gaunt_ext) or complex(gaunt_dp); in double a value beyond
+   !> double's range is refused (GAUNT_ARITHMETIC_FAULT, the element named),
+   !> never an inf, NaN or 0. wave: GAUNT_OUTGOING (default) or GAUNT_REGULAR;
+   !> normalization: GAUNT_PLAIN (default), GAUNT_XU or GAUNT_ORTHONORMAL;
+   !> method: GAUNT_METHOD_FAST (default) or GAUNT_METHOD_DIRECT; accuracy:
+   !> GAUNT_ACCURACY_FAST (default) or GAUNT_ACCURACY_CERTIFIED. A request
+   !> larger than the machine's memory, or whose arrays cannot be allocated,
+   !> gives GAUNT_OUT_OF_MEMORY naming the bytes.
+   subroutine plan_matrices_ext(self, kd, theta, phi, A, B, wave, normalization, method, accuracy, iostat, iomsg)
+      class(gaunt_translation_plan_t), intent(in) :: self
+      real(gaunt_ext), intent(in) :: kd, theta, phi
+      complex(gaunt_ext), allocatable, intent(out) :: A(:, :), B(:, :)
+      integer, intent(in), optional :: wave, normalization, method, accuracy
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      complex(gaunt_ext), allocatable :: rowsA(:, :), rowsB(:, :)
+      integer(c_size_t) :: rows, columns, first, block, k
+      integer(c_int) :: status
+      integer :: stat
+      character(len=200) :: errmsg
+      if (.not. plan_request(self, 0_c_int, 1_c_size_t, 0_c_size_t, method, accuracy, rows, columns, iostat, iomsg)) &
+         return
+      block = row_block(rows)
+      allocate (A(0:rows - 1, 0:columns - 1), B(0:rows - 1, 0:columns - 1), stat=stat, errmsg=errmsg)
+      if (stat == 0) allocate (rowsA(0:columns - 1, 0:block - 1), rowsB(0:columns - 1, 0:block - 1), stat=stat, &
+                              errmsg=errmsg)
+      if (stat /= 0) then
+         call allocation_failed('the matrices A and B', 64*real(rows + block)*real(columns), errmsg, iostat, iomsg)
+         return
+      end if
+      status = GAUNT_SUCCESS
+      first = 0
+      do while (first < rows .and. status == GAUNT_SUCCESS)
+         ! The C library writes rows one after the other: in Fortran's order
+         ! those are columns, turned round into A and B.
+         k = min(block, rows - first)
+         status = c_plan_rows(self%handle, kd, theta, phi, option(wave, GAUNT_OUTGOING), &
+                              option(normalization, GAUNT_PLAIN), option(method, GAUNT_METHOD_FAST), &
+                              option(accuracy, GAUNT_ACCURACY_FAST), first, first + k, rowsA, rowsB, k*columns, &
+                              c_null_funptr, c_null_ptr)
+         if (status == GAUNT_SUCCESS) then
+            A(first:first + k - 1, :) = transpose(rowsA(:, 0:k - 1))
+            B(first:first + k - 1, :) = transpose(rowsB(:, 0:k - 1))
+         end if
+         first = first + k
+      end do
+      if (status /= GAUNT_SUCCESS) deallocate (A, B)
+      call report(status, iostat, iomsg)
+   end subroutine plan_matrices_ext
+
+   subroutine plan_matrices_dp(self, kd, theta, phi, A, B, wave, normalization, method, accuracy, iostat, iomsg)
+      class(gaunt_translation_plan_t), intent(in) :: self
+      real(gaunt_ext), intent(in) :: kd, theta, phi
+      complex(gaunt_dp), allocatable, intent(out) :: A(:, :), B(:, :)
+      integer, intent(in), optional :: wave, normalization, method, accuracy
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      complex(gaunt_dp), allocatable :: rowsA(:, :), rowsB(:, :)
+      integer(c_size_t) :: rows, columns, first, block, k
+      integer(c_int) :: status
+      integer :: stat
+      character(len=200) :: errmsg
+      if (.not. plan_request(self, 0_c_int, 1_c_size_t, 0_c_size_t, method, accuracy, rows, columns, iostat, iomsg)) &
+         return
+      block = row_block(rows)
+      allocate (A(0:rows - 1, 0:columns - 1), B(0:rows - 1, 0:columns - 1), stat=stat, errmsg=errmsg)
+      if (stat == 0) allocate (rowsA(0:columns - 1, 0:block - 1), rowsB(0:columns - 1, 0:block - 1), stat=stat, &
+                              errmsg=errmsg)
+      if (stat /= 0) then
+         call allocation_failed('the matrices A and B', 32*real(rows + block)*real(columns), errmsg, iostat, iomsg)
+         return
+      end if
+      status = GAUNT_SUCCESS
+      first = 0
+      do while (first < rows .and. status == GAUNT_SUCCESS)
+         k = min(block, rows - first)
+         status = c_plan_rows_double(self%handle, kd, theta, phi, option(wave, GAUNT_OUTGOING), &
+                                     option(normalization, GAUNT_PLAIN), option(method, GAUNT_METHOD_FAST), &
+                                     option(accuracy, GAUNT_ACCURACY_FAST), first, first + k, rowsA, rowsB, &
+                                     k*columns, c_null_funptr, c_null_ptr)
+         if (status == GAUNT_SUCCESS) then
+            A(first:first + k - 1, :) = transpose(rowsA(:, 0:k - 1))
+            B(first:first + k - 1, :) = transpose(rowsB(:, 0:k - 1))
+         end if
+         first = first + k
+      end do
+      if (status /= GAUNT_SUCCESS) deallocate (A, B)
+      call report(status, iostat, iomsg)
+   end subroutine plan_matrices_dp
+
+   !> The shape apply takes: x(0:columns-1, 1:2[, vectors]), p in x(:, 1) and
+   !> q in x(:, 2); .false. (the failure handed on) otherwise.
+   logical function apply_shape_ok(x_shape, columns, count, iostat, iomsg) result(ok)
+      integer, intent(in) :: x_shape(:)
+      integer(c_size_t), intent(in) :: columns, count
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      character(len=80) :: text
+      ok = x_shape(1) == int(columns) .and. x_shape(2) == 2
+      if (ok .and. size(x_shape) == 3) ok = mod(x_shape(3), int(count)) == 0 .and. x_shape(3) > 0
+      if (ok) return
+      write (text, '(*(i0, :, ", "))') x_shape
+      call fail(GAUNT_INVALID_ARGUMENT, 'x has shape ('//trim(text)//'): apply takes ('//int_text(columns)// &
+                ', 2[, vectors]), the vectors a multiple of the '//int_text(count)//' displacements', iostat, iomsg)
+   end function apply_shape_ok
+
+   !> The coefficients about the new origin of the field with coefficients
+   !> (p, q) = (x(:, 1), x(:, 2)) about the old one: y(:, 1) = A p + B q and
+   !> y(:, 2) = B p + A q, without forming A or B. x(0:N_cols(N_cols+2)-1, 2)
+   !> gives y(0:N_rows(N_rows+2)-1, 2), both complex(gaunt_ext) or both
+   !> complex(gaunt_dp). With x(:, :, vectors) and arrays kd, theta, phi of
+   !> count displacements, displacement i (from 1) applies to the vectors
+   !> (i-1)*vectors/count+1 .. i*vectors/count, on threads threads (default
+   !> 0: one per core). Other arguments as for matrices.
+   subroutine plan_apply_ext(self, x, kd, theta, phi, y, wave, normalization, method, accuracy, iostat, iomsg)
+      class(gaunt_translation_plan_t), intent(in) :: self
+      complex(gaunt_ext), intent(in) :: x(:, :)
+      real(gaunt_ext), intent(in) :: kd, theta, phi
+      complex(gaunt_ext), allocatable, intent(out) :: y(:, :)
+      integer, intent(in), optional :: wave, normalization, method, accuracy
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      complex(gaunt_ext), allocatable :: many(:, :, :)
+      if (size(x, 2) /= 2) then
+         call fail(GAUNT_INVALID_ARGUMENT, 'x must have two columns, p and q', iostat, iomsg)
+         return
+      end if
+      call plan_apply_many_ext(self, reshape(x, [size(x, 1), 2, 1]), [kd], [theta], [phi], many, wave, &
+                               normalization, method, accuracy, 1, iostat, iomsg)
+      if (allocated(many)) y = many(:, :, 1)
+   end subroutine plan_apply_ext
+
+   subroutine plan_apply_dp(self, x, kd, theta, phi, y, wave, normalization, method, accuracy, iostat, iomsg)
+      class(gaunt_translation_plan_t), intent(in) :: self
+      complex(gaunt_dp), intent(in) :: x(:, :)
+      real(gaunt_ext), intent(in) :: kd, theta, phi
+      complex(gaunt_dp), allocatable, intent(out) :: y(:, :)
+      integer, intent(in), optional :: wave, normalization, method, accuracy
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      complex(gaunt_dp), allocatable :: many(:, :, :)
+      if (size(x, 2) /= 2) then
+         call fail(GAUNT_INVALID_ARGUMENT, 'x must have two columns, p and q', iostat, iomsg)
+         return
+      end if
+      call plan_apply_many_dp(self, reshape(x, [size(x, 1), 2, 1]), [kd], [theta], [phi], many, wave, &
+                              normalization, method, accuracy, 1, iostat, iomsg)
+      if (allocated(many)) y = many(:, :, 1)
+   end subroutine plan_apply_dp
+
+   subroutine plan_apply_many_ext(self, x, kd, theta, phi, y, wave, normalization, method, accuracy, threads, &
+                                  iostat, iomsg)
+      class(gaunt_translation_plan_t), intent(in) :: self
+      complex(gaunt_ext), intent(in), contiguous :: x(:, :, :)
+      real(gaunt_ext), intent(in) :: kd(:), theta(:), phi(:)
+      complex(gaunt_ext), allocatable, intent(out) :: y(:, :, :)
+      integer, intent(in), optional :: wave, normalization, method, accuracy, threads
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      integer(c_size_t) :: rows, columns, count, vectors
+      integer(c_int) :: status
+      integer :: stat
+      character(len=200) :: errmsg
+      count = size(kd, kind=c_size_t)
+      if (size(theta) /= count .or. size(phi) /= count .or. count == 0) then
+         call fail(GAUNT_INVALID_ARGUMENT, 'kd, theta and phi must be equally long, one displacement at least', &
+                   iostat, iomsg)
+         return
+      end if
+      vectors = size(x, 3, kind=c_size_t)/max(count, 1_c_size_t)
+      if (.not. plan_request(self, 2_c_int, count, vectors, method, accuracy, rows, columns, iostat, iomsg)) return
+      if (.not. apply_shape_ok(shape(x), columns, count, iostat, iomsg)) return
+      allocate (y(0:rows - 1, 2, size(x, 3)), stat=stat, errmsg=errmsg)
+      if (stat /= 0) then
+         call allocation_failed('the result y', 64*real(rows)*size(x, 3), errmsg, iostat, iomsg)
+         return
+      end if
+      status = c_plan_apply(self%handle, count, kd, theta, phi, option(wave, GAUNT_OUTGOING), &
+                            option(normalization, GAUNT_PLAIN), option(method, GAUNT_METHOD_FAST), &
+                            option(accuracy, GAUNT_ACCURACY_FAST), option(threads, 0), vectors, x, &
+                            size(x, kind=c_size_t), y, size(y, kind=c_size_t), c_null_funptr, c_null_ptr)
+      if (status /= GAUNT_SUCCESS) deallocate (y)
+      call report(status, iostat, iomsg)
+   end subroutine plan_apply_many_ext
+
+   subroutine plan_apply_many_dp(self, x, kd, theta, phi, y, wave, normalization, method, accuracy, threads, &
+                                 iostat, iomsg)
+      class(gaunt_translation_plan_t), intent(in) :: self
+      complex(gaunt_dp), intent(in), contiguous :: x(:, :, :)
+      real(gaunt_ext), intent(in) :: kd(:), theta(:), phi(:)
+      complex(gaunt_dp), allocatable, intent(out) :: y(:, :, :)
+      integer, intent(in), optional :: wave, normalization, method, accuracy, threads
+      integer, intent(out), optional :: iostat
+      character(len=*), intent(inout), optional :: iomsg
+      integer(c_size_t) :: rows, columns, count, vectors
+      integer(c_int) :: status
+      integer :: stat
+      character(len=200) :: errmsg
+      count = size(kd, kind=c_size_t)
+      if (size(theta) /= count .or. size(phi) /= count .or. count == 0) then
+         call fail(GAUNT_INVALID_ARGUMENT, 'kd, theta and phi must be equally long, one displacement at least', &
+                   iostat, iomsg)
+         return
+      end if
+      vectors = size(x, 3, kind=c_size_t)/max(count, 1_c_size_t)
+      if (.not. plan_request(self, 2_c_int, count, vectors, method, accuracy, rows, columns, iostat, iomsg)) return
+      if (.not. apply_shape_ok(shape(x), columns, count, iostat, iomsg)) return
+      allocate (y(0:rows - 1, 2, size(x, 3)), stat=stat, errmsg=errmsg)
+      if (stat /= 0) then
+         call allocation_failed('the result y', 32*real(rows)*size(x, 3), errmsg, iostat, iomsg)
+         return
+      end if
+      status = c_plan_apply_double(self%handle, count, kd, theta, phi, option(wave, GAUNT_OUTGOING), &
+                                   option(normalization, GAUNT_PLAIN), option(method, GAUNT_METHOD_FAST), &
+                                   option(accuracy, GAUNT_ACCURACY_FAST), option(threads, 0), vectors, x, &
+                                   size(x, kind=c_size_t), y, size(y, kind=c_size_t), c_null_funptr, c_null_ptr)
+      if (status /= GAUNT_SUCCESS) deallocate (y)
+      call report(status, iostat, iomsg)
+   end subroutine plan_apply_many_dp
 
 end module gaunt_tables

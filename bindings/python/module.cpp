@@ -5,6 +5,7 @@
 // computations run without the interpreter lock and stop on Ctrl-C.
 #include <gaunt_tables/gaunt_tables.h>
 #include "python_errors.h"
+#include "translation_arguments.h"
 
 namespace {
 
@@ -35,11 +36,18 @@ arrays of their arguments as well, broadcast as by numpy's ufuncs.
         t[1, 5, -2, 7, 8], t.values(5)
     A, B = gt.translation(0, 1, 1, 2, 1.75, 0.875, 0.5)   # numpy.clongdouble
     A, B = gt.translation_matrix(40, 5.0, 1.5, 0.4375)   # (1680, 1680) each
+    plan = gt.TranslationPlan(20, 10)                     # rows, columns
+    A, B = plan.matrices(5.0, 1.5, 0.4375, normalization="orthonormal",
+                         dtype=numpy.complex128)          # (440, 120) each
+    y = plan.apply(x, 5.0, 1.5, 0.4375)                   # x: (..., 2, 120)
 
-Errors: ValueError (bad indices, orders, look-ups or arithmetics),
+Errors: ValueError (bad indices, orders, look-ups or arithmetics; values
+beyond double's range where double was asked for),
 TypeError (an index that is no integer, an arithmetic that is no string),
 OSError (missing or damaged files and folders), ArithmeticError (a failure
-of the recursion), KeyboardInterrupt (Ctrl-C during a long computation).)";
+of the recursion), MemoryError (a request larger than the memory the
+machine can give, naming the bytes), KeyboardInterrupt (Ctrl-C during a
+long computation).)";
 
 }  // namespace
 
@@ -53,4 +61,5 @@ PYBIND11_MODULE(gaunt_tables, module) {
     gaunt_python::AddCoefficients(module);
     gaunt_python::AddTableSets(module);
     gaunt_python::AddTranslation(module);
+    gaunt_python::AddTranslationPlan(module);
 }

@@ -4,6 +4,7 @@
 #include <pybind11/complex.h>
 
 #include <complex>
+#include <memory>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -11,23 +12,12 @@
 #include <gaunt_tables/gaunt_tables.h>
 #include "broadcast.h"
 #include "python_errors.h"
+#include "translation_arguments.h"
 
 namespace gaunt_python {
 namespace {
 
 using ComplexArray = py::array_t<std::complex<long double>, py::array::c_style>;
-
-int WaveCode(const std::string& name) {
-    if (name == "outgoing") return GAUNT_OUTGOING;
-    if (name == "regular") return GAUNT_REGULAR;
-    RaisePython(PyExc_ValueError, "wave = '" + name + "' is not one of 'outgoing', 'regular'");
-}
-
-int NormalizationCode(const std::string& name) {
-    if (name == "plain") return GAUNT_PLAIN;
-    if (name == "xu") return GAUNT_XU;
-    RaisePython(PyExc_ValueError, "normalization = '" + name + "' is not one of 'plain', 'xu'");
-}
 
 long double Real(const char* name, const py::object& value) {
     const LongDoubleArray one = Reals(name, value);
@@ -68,13 +58,41 @@ py::ssize_t MatrixSize(int N) {
     return static_cast<py::ssize_t>(size);
 }
 
+// The matrices of count translations in double, through a plan of their
+// own (the C API keeps plans for the extended matrices only).
+py::tuple DoubleMatrices(int N, const LongDoubleArray& kds, const LongDoubleArray& thetas, const LongDoubleArray& phis,
+                         std::vector<py::ssize_t> shape, int w, int z, unsigned threads) {
+    gaunt_translation_plan* plan = nullptr;
+    Check(gaunt_translation_plan_create(N, N, &plan));
+    const std::unique_ptr<gaunt_translation_plan, void (*)(gaunt_translation_plan*)> owned(plan,
+                                                                                           gaunt_translation_plan_free);
+    const py::ssize_t size = MatrixSize(N);
+    shape.insert(shape.end(), {size, size});
+    auto A = NewArray<std::complex<double>>("the matrix A", shape);
+    auto B = NewArray<std::complex<double>>("the matrix B", shape);
+    const auto count = static_cast<std::size_t>(kds.size());
+    SignalWatch watch;
+    int status;
+    {
+        py::gil_scoped_release release;
+        status = gaunt_translation_plan_matrices_double(
+            plan, count, kds.data(), thetas.data(), phis.data(), w, z, GAUNT_METHOD_FAST, GAUNT_ACCURACY_FAST, threads,
+            A.mutable_data(), B.mutable_data(), static_cast<std::size_t>(A.size()), StopOnSignal, &watch);
+    }
+    if (status != GAUNT_SUCCESS) RaiseForRequest(status, watch, true);
+    return py::make_tuple(A, B);
+}
+
 py::tuple TranslationMatrix(long long N, const py::object& kd, const py::object& theta, const py::object& phi,
-                            const std::string& wave, const std::string& normalization) {
+                            const std::string& wave, const std::string& normalization, const py::object& dtype) {
     const int cN = CInt("N", N);
     const long double ckd = Real("kd", kd), ctheta = Real("theta", theta), cphi = Real("phi", phi);
     const int w = WaveCode(wave), z = NormalizationCode(normalization);
+    if (DoubleDtype(dtype))
+        return DoubleMatrices(cN, Reals("kd", kd), Reals("theta", theta), Reals("phi", phi), {}, w, z, 1);
     const py::ssize_t size = MatrixSize(cN);
-    ComplexArray A({size, size}), B({size, size});
+    auto A = NewArray<std::complex<long double>>("the matrix A", {size, size});
+    auto B = NewArray<std::complex<long double>>("the matrix B", {size, size});
     std::complex<long double>* a = A.mutable_data();
     std::complex<long double>* b = B.mutable_data();
     const auto capacity = static_cast<std::size_t>(size * size);
@@ -88,7 +106,8 @@ py::tuple TranslationMatrix(long long N, const py::object& kd, const py::object&
 }
 
 py::tuple TranslationMatrices(long long N, const py::object& kd, const py::object& theta, const py::object& phi,
-                              const std::string& wave, const std::string& normalization, long long threads) {
+                              const std::string& wave, const std::string& normalization, long long threads,
+                              const py::object& dtype) {
     const int cN = CInt("N", N);
     if (threads < 0 || threads > 4096)
         RaisePython(PyExc_ValueError, "threads = " + std::to_string(threads) + " is out of range 0 .. 4096");
@@ -102,8 +121,10 @@ py::tuple TranslationMatrices(long long N, const py::object& kd, const py::objec
         RaisePython(PyExc_ValueError, "kd, theta and phi must be equally long, got " + std::to_string(count) + ", " +
                                           std::to_string(thetas.size()) + " and " + std::to_string(phis.size()));
     const int w = WaveCode(wave), z = NormalizationCode(normalization);
+    if (DoubleDtype(dtype)) return DoubleMatrices(cN, kds, thetas, phis, {count}, w, z, static_cast<unsigned>(threads));
     const py::ssize_t size = MatrixSize(cN);
-    ComplexArray A({count, size, size}), B({count, size, size});
+    auto A = NewArray<std::complex<long double>>("the matrices A", {count, size, size});
+    auto B = NewArray<std::complex<long double>>("the matrices B", {count, size, size});
     std::complex<long double>* a = A.mutable_data();
     std::complex<long double>* b = B.mutable_data();
     const auto capacity = static_cast<std::size_t>(count * size * size);
@@ -150,11 +171,13 @@ arguments keep all their digits). 1 <= n, nu <= MAX_TRANSLATION_ORDER,
 |m| <= n, |mu| <= nu. Legendre functions without the Condon-Shortley phase,
 time dependence exp(-i omega t).
 
-wave: "outgoing" (the spherical Hankel function h_n^(1); the series holds
+wave: "outgoing" (the default: the spherical Hankel function h_n^(1); the series holds
 inside the distance kd) or "regular" (the spherical Bessel function j_n).
-normalization: "plain" (the coefficients of the plain waves) or "xu" (Xu's
-published E-scaled form, E_(mu nu)/E_mn times the plain one,
-E_mn = i^n (2n+1) (n-m)!/(n+m)!).
+normalization: "plain" (the default: the coefficients of the plain waves),
+"xu" (Xu's published E-scaled form, E_(mu nu)/E_mn times the plain one,
+E_mn = i^n (2n+1) (n-m)!/(n+m)!) or "orthonormal" (for the waves of unit
+norm on the sphere: gamma_(mu nu)/gamma_mn times the plain one,
+gamma_mn = sqrt[(2n+1)(n-m)!/(4 pi n(n+1)(n+m)!)]).
 Bad arguments raise ValueError.
 
 m, n, mu, nu (integer dtypes; TypeError otherwise) and kd, theta, phi may
@@ -166,24 +189,30 @@ lock is released while the values are computed.)");
 
     module.def("translation_matrix", &TranslationMatrix, py::arg("N"), py::arg("kd"), py::arg("theta"), py::arg("phi"),
                py::arg("wave") = "outgoing", py::arg("normalization") = "plain",
+               py::arg("dtype") = py::dtype::of<std::complex<long double>>(),
                R"(The matrices (A, B) of one translation at order N, two numpy.clongdouble arrays.
 
 Each has shape (N(N+2), N(N+2)); the wave (n, m) is row and column
 n(n+1)+m-1 (see translation_index): A[translation_index(n, m),
 translation_index(nu, mu)] is translation(m, n, mu, nu, ...)[0] to within a
 few units of the extended last place (the matrix sums its terms in another
-order). 1 <= N <= MAX_TRANSLATION_ORDER. The parts that depend on the indices
-alone are computed once per N and kept for the next call with the same N.
-Other arguments as for translation().)");
+order). 1 <= N <= MAX_TRANSLATION_ORDER. The parts that depend on the order
+alone are kept for the next calls (see TranslationPlan to hold them
+yourself, and for matrices of two orders). dtype: numpy.clongdouble (the
+default) or numpy.complex128, which refuses with ValueError naming the
+element where a value leaves double's range (use
+normalization="orthonormal" for values that stay moderate). Other
+arguments as for translation().)");
 
     module.def("translation_matrices", &TranslationMatrices, py::arg("N"), py::arg("kd"), py::arg("theta"),
                py::arg("phi"), py::arg("wave") = "outgoing", py::arg("normalization") = "plain", py::arg("threads") = 0,
+               py::arg("dtype") = py::dtype::of<std::complex<long double>>(),
                R"(The matrices of several translations at once, on several threads.
 
 kd, theta and phi are equally long sequences, one translation per element;
 returns (A, B), each of shape (count, N(N+2), N(N+2)), A[i] the matrix
-translation_matrix(N, kd[i], theta[i], phi[i], ...) gives. threads: 0 for
-one per core.)");
+translation_matrix(N, kd[i], theta[i], phi[i], ...) gives. threads: 0 (the
+default) for one per core. dtype as for translation_matrix.)");
 
     module.def(
         "translation_index",

@@ -75,9 +75,12 @@ TEST(CommandLine, ConventionsAsATable) {
         {{"bogus"},
          2,
          "",
-         "unknown command 'bogus': the commands are coefficient, coefficients, positions, all, verify and "
-         "translation\n"},
-        {{"--exact"}, 2, "", "a command is needed: coefficient, coefficients, positions, all, verify or translation\n"},
+         "unknown command 'bogus': the commands are coefficient, coefficients, positions, all, verify, "
+         "translation and translation-matrix\n"},
+        {{"--exact"},
+         2,
+         "",
+         "a command is needed: coefficient, coefficients, positions, all, verify, translation or translation-matrix\n"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -104,7 +107,8 @@ TEST(CommandLine, OptionErrorsInItsOwnWords) {
     };
     const std::string programOptions =
         "--dir, --format, --threads, --exact, --recursion, --batch, --skip-existing, --kind, --wave, "
-        "--normalization, --check, --shard, --arithmetic, --fraction, --quiet, --help and --version";
+        "--normalization, --check, --output, --method, --dtype, --columns, --shard, --arithmetic, --fraction, --quiet, "
+        "--help and --version";
     const Case cases[] = {
         {{"-V"},
          "gaunt-tables: unknown option '-V': the options are " + programOptions + "\n(see 'gaunt-tables --help')\n"},
@@ -153,7 +157,8 @@ TEST(CommandLine, OptionErrorsInItsOwnWords) {
 // The help is the manual page's source (help2man): a usage line first, the
 // options one per line, the exit statuses; nothing of the shell's $.
 TEST(CommandLine, EveryHelpIsAManualPageSource) {
-    for (const std::string command : {"", "coefficient", "coefficients", "positions", "all", "verify", "translation"}) {
+    for (const std::string command :
+         {"", "coefficient", "coefficients", "positions", "all", "verify", "translation", "translation-matrix"}) {
         const CliResult run = command.empty() ? RunCli({"--help"}) : RunCli({command, "--help"});
         SCOPED_TRACE(command);
         EXPECT_EQ(run.out.rfind("Usage: gaunt-tables " + command, 0), 0u) << run.out;
