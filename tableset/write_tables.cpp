@@ -98,6 +98,14 @@ WritePlan PlanWriteIn(const detail::SetFolder& folder, const WriteRequest& reque
             case Presence::Other: inTheWay.push_back(path); break;
         }
     }
+    // The other shards' files already written make the set this shard
+    // completes: they must be of its arithmetic too. A mix is the first
+    // thing to name, since a shard's files depend on the arithmetic and the
+    // other arithmetic's shards may hold this one's files.
+    std::vector<SetFile> otherShards;
+    for (SetFile& file : RequestedFiles(request, true))
+        if (folder.PresenceOf(file.name) == Presence::RegularFile) otherShards.push_back(std::move(file));
+    CheckPresentFiles(folder, otherShards, request);
     const std::string where = " in " + request.folder.string();
     if (!inTheWay.empty())
         throw TableFilesPresent(inTheWay, true,
@@ -107,10 +115,6 @@ WritePlan PlanWriteIn(const detail::SetFolder& folder, const WriteRequest& reque
         throw TableFilesPresent(plan.skipped, false,
                                 FileListText(plan.skipped) + where + (plan.skipped.size() == 1 ? " exists" : " exist") +
                                     " already; nothing was written");
-    // The other shards' files already written make the set this shard
-    // completes: they must be of its arithmetic too.
-    for (SetFile& file : RequestedFiles(request, true))
-        if (folder.PresenceOf(file.name) == Presence::RegularFile) present.push_back(std::move(file));
     CheckPresentFiles(folder, present, request);
 
     std::vector<std::uint64_t> sizes;

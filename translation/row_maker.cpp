@@ -40,11 +40,35 @@ void Put(Complex& slot, const Complex& value) {
     std::memcpy(bytes + sizeof(long double), &im, 10);
 }
 
+// The rotation's sums cancel where the q-sums have a structural zero: B
+// vanishes when |mu - m| = n + nu (no term), when m = mu = 0 (every b does)
+// and when n = nu, mu = -m (the 3j symbol of two equal columns of odd sum).
+// Those elements are set to an exact 0, as the single pair has them.
+void ClearStructuralZeros(int n, int m, int columnOrder, Complex* b) {
+    for (int nu = 1; nu <= columnOrder; ++nu) {
+        if (m == 0) b[MatrixIndex(nu, 0)] = Complex{};
+        if (m == -n) b[MatrixIndex(nu, nu)] = Complex{};
+        if (m == n) b[MatrixIndex(nu, -nu)] = Complex{};
+    }
+    if (n <= columnOrder) b[MatrixIndex(n, -m)] = Complex{};
+}
+
+constexpr int DirectBelowOrder = 20;
+
 }  // namespace
+
+bool MayUseDirect(const Plan::Parts& parts, const Options& o) {
+    return o.method == Method::Direct ||
+           (o.wave == Wave::Regular && std::max(parts.rowOrder, parts.columnOrder) > DirectBelowOrder);
+}
+
+Method MethodFor(const Plan::Parts& parts, const Displacement&, const Options& o) {
+    return MayUseDirect(parts, o) ? Method::Direct : Method::Fast;
+}
 
 RowMaker::RowMaker(const Plan::Parts& parts, const Displacement& d, const Options& o, const Poll& poll)
     : parts_(parts), d_(d), o_(o) {
-    if (o.method == Method::Direct) direct_ = std::make_unique<DirectRows>(parts, d, o.wave, o.threads, poll);
+    if (MethodFor(parts, d, o) == Method::Direct) direct_ = std::make_unique<DirectRows>(parts, d, o.wave, o.threads, poll);
 }
 
 RowMaker::~RowMaker() = default;
@@ -67,19 +91,21 @@ void RowMaker::FormRotated(std::size_t first, std::size_t end, Complex* A, Compl
     const RowSink sink = [&](int row, const Complex* a, const Complex* b) {
         Complex* outA = A + (static_cast<std::size_t>(row) - first) * C;
         Complex* outB = B + (static_cast<std::size_t>(row) - first) * C;
+        const int n = DegreeOf(static_cast<std::size_t>(row));
         if (z == Normalization::Orthonormal) {
             for (std::size_t c = 0; c < C; ++c) {
                 Put(outA[c], a[c]);
                 Put(outB[c], b[c]);
             }
-            return;
+        } else {
+            const Complex inverse = 1.0L / parts_.normalization.OfWave(z, row, n);
+            for (std::size_t c = 0; c < C; ++c) {
+                const Complex factor = Times(columns[c], inverse);
+                Put(outA[c], Times(a[c], factor));
+                Put(outB[c], Times(b[c], factor));
+            }
         }
-        const Complex inverse = 1.0L / parts_.normalization.OfWave(z, row, DegreeOf(static_cast<std::size_t>(row)));
-        for (std::size_t c = 0; c < C; ++c) {
-            const Complex factor = Times(columns[c], inverse);
-            Put(outA[c], Times(a[c], factor));
-            Put(outB[c], Times(b[c], factor));
-        }
+        ClearStructuralZeros(n, row - n * (n + 1) + 1, parts_.columnOrder, outB);
     };
     RowsByRotation(parts_.rowOrder, parts_.columnOrder, d_, o_.wave, static_cast<int>(first), static_cast<int>(end),
                    sink, poll);
@@ -148,7 +174,7 @@ void ApplyRotated(const Plan::Parts& parts, const Displacement& d, const Options
 
 void ApplyOne(const Plan::Parts& parts, const Displacement& d, const Options& o, std::size_t vectors, const Complex* x,
               Complex* y, const Poll& poll) {
-    if (o.method == Method::Fast) {
+    if (MethodFor(parts, d, o) == Method::Fast) {
         ApplyRotated(parts, d, o, vectors, x, y, poll);
         return;
     }

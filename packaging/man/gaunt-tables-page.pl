@@ -115,7 +115,8 @@ sub roff_paragraph {
 my $overview = output_of('--help');
 my ($command_list) = $overview =~ /^Commands:\n((?:[ \t]+\S.*\n)+)/m
     or die "$0: '$program --help' lists no commands under \"Commands:\"\n";
-my @commands = $command_list =~ /^[ \t]+(\S+)/mg;
+# A command stands two spaces in; its description may go on below, further in.
+my @commands = $command_list =~ /^  (\S+)/mg;
 
 my ($version) = output_of('--version') =~ /^(.*\S)/
     or die "$0: '$program --version' printed no version\n";

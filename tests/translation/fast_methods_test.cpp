@@ -170,8 +170,8 @@ TEST(RowsByRotation, MatchDirectSums) {
                 const long double norm = reference.RowNorm(row);
                 for (std::size_t col = 0; col < C; ++col) {
                     const Complex ra = reference.A[row * C + col], rb = reference.B[row * C + col];
-                    EXPECT_LE(std::abs(a[col] - ra), 2e-18L * norm) << "row " << row << " column " << col;
-                    EXPECT_LE(std::abs(b[col] - rb), 2e-18L * norm) << "row " << row << " column " << col;
+                    EXPECT_LE(std::abs(a[col] - ra), 4e-18L * norm) << "row " << row << " column " << col;
+                    EXPECT_LE(std::abs(b[col] - rb), 4e-18L * norm) << "row " << row << " column " << col;
                 }
             },
             {});

@@ -140,14 +140,16 @@ TEST(Plan, ElementsAreSinglePairsInEveryNormalization) {
                                         for (auto [value, expected] : {std::pair{mats.A[at], scale * plain[k].A},
                                                                        std::pair{mats.B[at], scale * plain[k].B}}) {
                                             const long double error = std::abs(value - expected);
-                                            if (method == tr::Method::Fast) {
+                                            if (expected == Complex{}) {
+                                                ASSERT_EQ(value, Complex{}) << Name(m, n, mu, nu);
+                                            } else if (method == tr::Method::Fast) {
                                                 ASSERT_LT(error * toOrthonormal, 4e-18L * largest)
                                                     << Name(m, n, mu, nu) << " kd " << d.kd << " theta " << d.theta
                                                     << " " << gaunt::format::NormalizationName(z);
-                                            } else if (expected == Complex{}) {
-                                                ASSERT_EQ(value, Complex{}) << Name(m, n, mu, nu);
                                             } else {
-                                                ASSERT_LT(error / std::abs(expected), 1e-16L)
+                                                // The single pair is correctly rounded; the
+                                                // q-sums carry their terms' rounding errors.
+                                                ASSERT_LT(error / std::abs(expected), 1e-15L)
                                                     << Name(m, n, mu, nu) << " kd " << d.kd << " theta " << d.theta
                                                     << " " << gaunt::format::NormalizationName(z);
                                             }
@@ -158,8 +160,23 @@ TEST(Plan, ElementsAreSinglePairsInEveryNormalization) {
     }
 }
 
-// Blocks of rows are the whole matrices' rows bit for bit, wherever the
-// block starts and ends (inside a degree, across degrees, empty).
+// Above order 20 the fast method serves regular waves by the q-sums, where
+// the regular wave's coaxial recurrence loses digits: the same bytes as
+// method direct there; outgoing waves, and regular ones up to order 20, are
+// the rotation's.
+TEST(Plan, RegularWavesAboveOrderTwentyTakeTheQSums) {
+    const auto same = [](int order, tr::Wave w) {
+        const tr::Plan plan(order, 3);
+        const tr::Displacement d{22.0L, 1.1L, 0.4L};
+        const Pair fast = Whole(plan, d, OptionsOf(w, Normalization::Orthonormal, tr::Method::Fast));
+        const Pair direct = Whole(plan, d, OptionsOf(w, Normalization::Orthonormal, tr::Method::Direct));
+        return fast.A == direct.A && fast.B == direct.B;
+    };
+    EXPECT_TRUE(same(21, tr::Wave::Regular));
+    EXPECT_FALSE(same(20, tr::Wave::Regular));
+    EXPECT_FALSE(same(21, tr::Wave::Outgoing));
+}
+
 TEST(Plan, RowsAreTheWholeMatricesRows) {
     const tr::Plan plan(6, 4);
     const tr::Displacement d = Spread[0];

@@ -91,9 +91,11 @@ def test_matrix_layout_holds_every_pair(wave, normalization):
                 for mu in range(-nu, nu + 1):
                     a, b = gt.translation(m, n, mu, nu, *d, wave=wave, normalization=normalization)
                     column = gt.translation_index(nu, mu)
-                    # Summed in another order: a few units of the last place.
+                    # The single pair is correctly rounded; the matrix, by
+                    # rotation, is right to a few units of the row's last
+                    # place, and a small element relatively less.
                     for got, want in ((A[row, column], a), (B[row, column], b)):
-                        assert abs(got - want) <= 1e-17 * abs(want), (n, m, nu, mu)
+                        assert abs(got - want) <= 1e-15 * abs(want), (n, m, nu, mu)
                         assert (got == 0) == (want == 0), (n, m, nu, mu)
 
 

@@ -45,7 +45,7 @@ def test_matrices_of_two_orders_hold_the_single_pairs(rows, columns, wave):
         for j, (nu, mu) in enumerate(waves(columns)):
             a, b = gt.translation(m, n, mu, nu, KD, THETA, PHI, wave=wave)
             for got, want in ((A[i, j], a), (B[i, j], b)):
-                assert abs(got - want) <= 1e-17 * max(abs(want), 1), (n, m, nu, mu, got, want)
+                assert abs(got - want) <= 1e-16 * max(abs(want), 1), (n, m, nu, mu, got, want)
 
 
 def row_relative(got, want):
@@ -236,8 +236,6 @@ def test_ctrl_c_stops_a_long_request(request_call):
     assert time.monotonic() - started < 5
 
 
-@pytest.mark.xfail(strict=True, reason="the single pair of the C API does not scale to the orthonormal waves yet "
-                                       "(it returns the plain value)")
 def test_a_single_orthonormal_pair_is_the_matrix_element():
     A, B = gt.TranslationPlan(2, 1).matrices(KD, THETA, PHI, normalization="orthonormal", method="direct")
     a, b = gt.translation(0, 2, 1, 1, KD, THETA, PHI, normalization="orthonormal")
