@@ -170,15 +170,20 @@ LD_LIBRARY_PATH="$root$lib" PYTHONPATH="$root/usr/lib/python3/dist-packages" "$p
 grep -q '^from the table = ' "$scratch/python.out" || fail "the Python example printed no look-up"
 
 # A C program built through pkg-config against the root: the installed C
-# example, compiled with the flags gaunt-tables.pc gives.
-PKG_CONFIG_PATH="$root$lib/pkgconfig" pkg-config --cflags --libs gaunt-tables >"$scratch/flags" \
-  || fail "pkg-config does not find the installed gaunt-tables.pc"
-# The C library alone: no archive, no GMP, nothing for --static that is not
-# installed.
-libs=$(PKG_CONFIG_PATH="$root$lib/pkgconfig" pkg-config --static --libs-only-l gaunt-tables)
-[ "$(echo $libs)" = -lgaunt_tables ] || fail "pkg-config --static --libs gaunt-tables names more than the C library: $libs"
+# example, compiled with the flags gaunt-tables.pc gives. As a user of the
+# installed package sees it, the C library alone, in the system's folders
+# (no flags for those), also for a static link line: nothing is promised
+# that is not installed.
+root_pkg_config() { PKG_CONFIG_PATH="$root$lib/pkgconfig" pkg-config "$@"; }
+for static in "" --static; do
+  flags=$(root_pkg_config $static --cflags --libs gaunt-tables) || fail "pkg-config does not find gaunt-tables.pc"
+  [ "$(echo $flags)" = -lgaunt_tables ] || fail "pkg-config $static --cflags --libs gaunt-tables is not -lgaunt_tables alone: $flags"
+done
+root_pkg_config --libs gaunt-tables-cxx | grep -q -- '-lgaunt_kernel' || fail "gaunt-tables-cxx.pc does not link the C++ libraries"
+# Seen from outside the root (a sysroot), the same file points into it.
+PKG_CONFIG_SYSROOT_DIR=$root root_pkg_config --cflags --libs gaunt-tables >"$scratch/flags"
 include=$(sed -n 's/^-I\([^ ]*\) .*/\1/p' "$scratch/flags")
-[ "$(cd "$include" && pwd -P)" = "$(cd "$root/usr/include" && pwd -P)" ] \
+[ -n "$include" ] && [ "$(cd "$include" && pwd -P)" = "$(cd "$root/usr/include" && pwd -P)" ] \
   || fail "gaunt-tables.pc does not point into the root: $(cat "$scratch/flags")"
 # shellcheck disable=SC2046
 cc -o "$scratch/example" "$root/usr/share/doc/libgaunt-tables-dev/examples/coefficient_and_lookup.c" \
