@@ -6,8 +6,8 @@
 //
 // A caller's gaunt_table_set* is a handle, never an address of ours: the
 // open sets are kept in a table of handles (open_sets.h), each call finds
-// its set there and holds it for the call's duration, and a close only
-// removes the handle. So a handle closed by one thread while another reads,
+// its set there without a lock and holds it for the call's duration, and a
+// close only removes the handle. So a handle closed by one thread while another reads,
 // closed twice, or copied and closed (a Fortran assignment) can never make
 // the library touch freed memory; its later use is refused by name.
 #include <atomic>
@@ -178,7 +178,7 @@ int gaunt_tables_open(const char* folder, int N, gaunt_table_set** set) {
 int gaunt_tables_lookup(gaunt_table_set* set, int m, int n, int mu, int nu, int p, long double* value) {
     return Guarded([&] {
         RequirePointer(value, "value");
-        const std::shared_ptr<OpenSet> held = OpenSets::Instance().Find(RequirePointer(set, "set"));
+        const OpenSets::Held held = OpenSets::Instance().Find(RequirePointer(set, "set"));
         OpenSet& tables = *held;
         const TableReader& reader = ReaderOf(tables, n, [&] { return gaunt::format::IndicesText(m, n, mu, nu, p); });
         StoreValueInSlot(reader(m, n, mu, nu, p), value);
@@ -188,7 +188,7 @@ int gaunt_tables_lookup(gaunt_table_set* set, int m, int n, int mu, int nu, int 
 int gaunt_tables_length(gaunt_table_set* set, int n, size_t* records) {
     return Guarded([&] {
         RequirePointer(records, "records");
-        const std::shared_ptr<OpenSet> held = OpenSets::Instance().Find(RequirePointer(set, "set"));
+        const OpenSets::Held held = OpenSets::Instance().Find(RequirePointer(set, "set"));
         OpenSet& tables = *held;
         CheckSplit(tables, n, SplitText(n));
         *records = static_cast<std::size_t>(gaunt::tableset::CoefficientRecordCount(tables.N, n));
@@ -198,7 +198,7 @@ int gaunt_tables_length(gaunt_table_set* set, int n, size_t* records) {
 int gaunt_tables_records(gaunt_table_set* set, int n, long double* values, size_t capacity) {
     return Guarded([&] {
         RequirePointer(values, "values");
-        const std::shared_ptr<OpenSet> held = OpenSets::Instance().Find(RequirePointer(set, "set"));
+        const OpenSets::Held held = OpenSets::Instance().Find(RequirePointer(set, "set"));
         OpenSet& tables = *held;
         CheckSplit(tables, n, SplitText(n));
         const std::size_t records = static_cast<std::size_t>(gaunt::tableset::CoefficientRecordCount(tables.N, n));
@@ -210,7 +210,7 @@ int gaunt_tables_records(gaunt_table_set* set, int n, long double* values, size_
 int gaunt_tables_copy(gaunt_table_set* set, gaunt_table_set** copy) {
     return Guarded([&] {
         RequirePointer(copy, "copy");
-        *copy = OpenSets::Instance().Add(OpenSets::Instance().Find(RequirePointer(set, "set")));
+        *copy = OpenSets::Instance().Add(OpenSets::Instance().Find(RequirePointer(set, "set")).Shared());
     });
 }
 

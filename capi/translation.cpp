@@ -122,7 +122,13 @@ int gaunt_translation(int m, int n, int mu, int nu, long double kd, long double 
         const tr::Wave w = WaveOf(wave);
         const tr::Normalization z = NormalizationOf(normalization);
         tr::Pair pair;
-        ClassifyingIndexRefusals({n, nu}, [&] { pair = tr::Coefficients(m, n, mu, nu, {kd, theta, phi}, w, z); });
+        ClassifyingIndexRefusals({n, nu}, [&] {
+            try {
+                pair = tr::Coefficients(m, n, mu, nu, {kd, theta, phi}, w, z);
+            } catch (const tr::OutsideExtendedRange& e) {  // an argument the extended type cannot serve
+                throw Refusal(GAUNT_INVALID_ARGUMENT, e.what());
+            }
+        });
         StoreComplex(pair.A, A);
         StoreComplex(pair.B, B);
     });

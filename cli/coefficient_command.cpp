@@ -139,7 +139,7 @@ bool SkippedLine(std::string_view line) {
 // A bad line's text in a message: escaped and cut to a readable length.
 std::string QuotedLine(std::string_view line) {
     const std::size_t shown = 60;
-    return "'" + Escaped(line.substr(0, shown)) + (line.size() > shown ? "...'" : "'");
+    return "'" + Escaped(line.substr(0, shown)).append(line.size() > shown ? "...'" : "'");
 }
 
 int Batch(const CommandLine& line, const Request& request, CoefficientKind kind, const CommandStreams& io,

@@ -6,10 +6,9 @@
 #include "command_support.h"
 #include <gaunt/exact/exact_b.h>
 #include <gaunt/exact/exact_gaunt.h>
-#include <gaunt/tableset/extended_hex.h>
-#include <gaunt/tableset/extended_text.h>
+#include <gaunt/text/number_text.h>
+#include <gaunt/text/rational_text.h>
 #include <gaunt/platform/float_format.h>
-#include "number_text.h"
 #include <gaunt/exact/rational_rounding.h>
 
 namespace gaunt::cli {
@@ -28,8 +27,8 @@ void AppendInt(std::string& out, std::int32_t value) {
 }  // namespace
 
 void AppendShortestValue(std::string& out, long double value) {
-    char text[tableset::ShortestTextCapacity];
-    out.append(text, tableset::WriteShortestText(value, text));
+    char buffer[text::ShortestTextCapacity];
+    out.append(buffer, text::WriteShortestText(value, buffer));
 }
 
 namespace {
@@ -60,7 +59,7 @@ struct ExactFigures {
 
     std::string Fraction() const { return exact.get_str(); }
     // Its decimal digits take GMP a while: made only where they are printed.
-    std::string Decimal() const { return DecimalText(exact, ExactDecimalDigits); }
+    std::string Decimal() const { return text::DecimalText(exact, ExactDecimalDigits); }
 };
 
 ExactFigures ExactFiguresOf(const Indices& at, CoefficientKind kind, long double value) {
@@ -83,9 +82,9 @@ OutputFormat ReadOutputFormat(const std::optional<std::string>& name) {
 }
 
 void AppendHexValue(std::string& out, long double value) {
-    char text[tableset::HexTextCapacity];
+    char buffer[text::HexTextCapacity];
     out += '"';
-    out.append(text, tableset::WriteHexText(value, text));
+    out.append(buffer, text::WriteHexText(value, buffer));
     out += '"';
 }
 

@@ -3,7 +3,7 @@
 // notation and the full value; in a batch one line per coefficient), as CSV
 // with a header line, as JSON Lines (one JSON object per line), or as one
 // JSON document, an array of the same objects. JSON objects carry the value
-// twice: as a number, and as its hexadecimal text (extended_hex.h), which
+// twice: as a number, and as its hexadecimal text (gaunt/text/number_text.h), which
 // a JSON reader keeps bit for bit where it reads numbers as doubles. With
 // --fraction every result also carries the exact value and the deviation
 // from it (a and bhat, the rational coefficients).
@@ -20,7 +20,7 @@ enum class OutputFormat { Text, Csv, Json, JsonArray };
 // (3.3333333333333333334e-01), appended to `out`.
 void AppendShortestValue(std::string& out, long double value);
 
-// `value`'s hexadecimal text (extended_hex.h) as a JSON string.
+// `value`'s hexadecimal text (gaunt/text/number_text.h) as a JSON string.
 void AppendHexValue(std::string& out, long double value);
 
 // Throws UsageError for a name other than text, csv, json and json-array.

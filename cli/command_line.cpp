@@ -4,9 +4,14 @@
 
 #include <array>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
+
+#include <gaunt/format/translation_kinds.h>
 
 namespace gaunt::cli {
 
@@ -50,7 +55,7 @@ struct OptionEntry {
     unsigned commands;
 };
 
-constexpr std::array<OptionEntry, 16> Options{{
+constexpr std::array<OptionEntry, 17> Options{{
     {"--dir", "the folder of the table set", TableBits},
     {"--format", "text, csv, json or json-array", CoefficientBit | TranslationBit},
     {"--threads", "the number of threads, 1 to 256", TableBits},
@@ -59,8 +64,9 @@ constexpr std::array<OptionEntry, 16> Options{{
     {"--batch", nullptr, CoefficientBit},
     {"--skip-existing", nullptr, CoefficientsBit | PositionsBit | AllBit},
     {"--kind", "a, b or b-hat", CoefficientBit},
-    {"--wave", "outgoing or regular", TranslationBit},
-    {"--normalization", "plain or xu", TranslationBit},
+    {"--wave", format::WaveChoices.data(), TranslationBit},
+    {"--normalization", format::NormalizationChoices.data(), TranslationBit},
+    {"--check", nullptr, TranslationBit},
     {"--shard", "K/M, shard K of M of the set", AllBit | VerifyBit},
     {"--arithmetic", "correctly-rounded or recursion", ComputingBits},
     {"--fraction", nullptr, CoefficientBit},
@@ -154,7 +160,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     app.add_flag("--version", line.version);
     // Each with its entry in Options, in that order: an option given to a
     // command that does not take it is refused in this order.
-    const std::array<std::pair<const OptionEntry*, CLI::Option*>, 13> given{{
+    const std::array<std::pair<const OptionEntry*, CLI::Option*>, 14> given{{
         {OptionNamed("--dir"), app.add_option("--dir", dir)},
         {OptionNamed("--format"), app.add_option("--format", format)},
         {OptionNamed("--threads"), app.add_option("--threads", threads)},
@@ -165,6 +171,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
         {OptionNamed("--kind"), app.add_option("--kind", kind)},
         {OptionNamed("--wave"), app.add_option("--wave", wave)},
         {OptionNamed("--normalization"), app.add_option("--normalization", normalization)},
+        {OptionNamed("--check"), app.add_flag("--check", line.check)},
         {OptionNamed("--shard"), app.add_option("--shard", shard)},
         {OptionNamed("--arithmetic"), app.add_option("--arithmetic", arithmetic)},
         {OptionNamed("--fraction"), app.add_flag("--fraction", line.fraction)},
@@ -256,7 +263,11 @@ WholeNumber ReadWholeNumber(const std::string& name, const std::string& text) {
     return number;
 }
 
-bool ParseDecimalReal(std::string_view text, long double& value) {
+namespace {
+
+// Plain decimal: an optional sign, digits with an optional decimal point,
+// an optional exponent.
+bool WellFormedDecimal(std::string_view text) {
     std::size_t i = 0;
     const auto digits = [&] {
         const std::size_t start = i;
@@ -275,23 +286,55 @@ bool ParseDecimalReal(std::string_view text, long double& value) {
         if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
         if (digits() == 0) return false;
     }
-    if (i != text.size()) return false;
+    return i == text.size();
+}
+
+// The nearest extended value of a well-formed decimal, subnormal ones
+// included (from_chars reports those as out of range): 0 where a nonzero
+// number lies below the smallest subnormal, +-inf beyond the largest value.
+long double NearestExtended(std::string_view text) {
     // from_chars takes no leading '+' and reads independently of the locale.
     const std::size_t start = text[0] == '+' ? 1 : 0;
     long double read = 0;
     const auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), read);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(read)) return false;
+    if (error != std::errc::result_out_of_range) return read;
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+    const std::string copy(text.substr(start));
+    return strtold_l(copy.c_str(), nullptr, c);
+}
+
+bool NonzeroDigits(std::string_view text) {
+    const std::size_t e = text.find_first_of("eE");
+    return text.substr(0, e).find_first_of("123456789") != std::string_view::npos;
+}
+
+}  // namespace
+
+bool ParseDecimalReal(std::string_view text, long double& value) {
+    if (!WellFormedDecimal(text)) return false;
+    const long double read = NearestExtended(text);
+    if (!std::isfinite(read) || (read == 0.0L && NonzeroDigits(text))) return false;
     value = read;
     return true;
 }
 
 long double ReadDecimalReal(const std::string& name, const std::string& text) {
     long double value = 0;
-    if (!ParseDecimalReal(text, value))
-        throw UsageError(name + " = '" + text +
-                         "' is not a decimal number (digits with an optional sign, decimal point and exponent, "
-                         "within the extended range)");
-    return value;
+    if (ParseDecimalReal(text, value)) return value;
+    const std::string shown = ShortenedForMessage(text);
+    if (!WellFormedDecimal(text))
+        throw UsageError(name + " = '" + shown +
+                         "' is not a decimal number (digits with an optional sign, decimal point and exponent)");
+    if (NearestExtended(text) == 0.0L)
+        throw UsageError(name + " = " + shown +
+                         " is not zero but lies below the smallest positive extended value (about 3.65e-4951)");
+    throw UsageError(name + " = " + shown + " lies above the largest extended value (about 1.19e+4932)");
+}
+
+std::string ShortenedForMessage(std::string_view text) {
+    constexpr std::size_t Longest = 40;
+    if (text.size() <= Longest) return std::string(text);
+    return std::string(text.substr(0, Longest)) + "... (" + std::to_string(text.size()) + " characters)";
 }
 
 std::string OutOfRange(const std::string& name, std::string_view typed, const std::string& rule) {

@@ -38,7 +38,7 @@ struct CommandLine {
     std::optional<std::string> threads;
     std::optional<std::string> kind;           // coefficient: a, b or b-hat
     std::optional<std::string> wave;           // translation: outgoing or regular
-    std::optional<std::string> normalization;  // translation: plain or xu
+    std::optional<std::string> normalization;  // translation: plain, xu or orthonormal
     std::optional<std::string> shard;
     std::optional<std::string> arithmetic;  // as typed; ArithmeticOf (command_support.h) reads it
     bool exact = false;      // tables: --arithmetic correctly-rounded; coefficient: --fraction (until 2.0)
@@ -46,6 +46,7 @@ struct CommandLine {
     bool fraction = false;   // coefficient: the exact fraction too
     bool batch = false;
     bool skipExisting = false;
+    bool check = false;  // translation: audit the pair in ulps
 };
 
 // Throws UsageError. A command line asking for help or the version is
@@ -79,6 +80,9 @@ bool ParseDecimalReal(std::string_view text, long double& value);
 
 // Throws UsageError: "kd = 'x' is not a decimal number (...)".
 long double ReadDecimalReal(const std::string& name, const std::string& text);
+// The text itself, or its first characters and an ellipsis when it is too
+// long to repeat in a message.
+std::string ShortenedForMessage(std::string_view text);
 
 // "N = 25 is out of range: <rule>", with the number as it was typed.
 std::string OutOfRange(const std::string& name, std::string_view typed, const std::string& rule);

@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,15 +26,16 @@ constexpr std::array<const char*, 4> IndexNames{"m", "n", "mu", "nu"};
 constexpr std::array<const char*, 3> DisplacementNames{"kd", "theta", "phi"};
 
 tr::Wave ReadWave(const std::optional<std::string>& name) {
-    if (!name || *name == "outgoing") return tr::Wave::Outgoing;
-    if (*name == "regular") return tr::Wave::Regular;
-    throw UsageError("--wave = '" + *name + "' is not one of outgoing, regular");
+    if (!name) return tr::Wave::Outgoing;
+    if (const auto w = format::WaveNamed(*name)) return *w;
+    throw UsageError("--wave = '" + ShortenedForMessage(*name) + "' is not one of " + std::string(format::WaveChoices));
 }
 
 tr::Normalization ReadNormalization(const std::optional<std::string>& name) {
-    if (!name || *name == "plain") return tr::Normalization::Plain;
-    if (*name == "xu") return tr::Normalization::Xu;
-    throw UsageError("--normalization = '" + *name + "' is not one of plain, xu");
+    if (!name) return tr::Normalization::Plain;
+    if (const auto z = format::NormalizationNamed(*name)) return *z;
+    throw UsageError("--normalization = '" + ShortenedForMessage(*name) + "' is not one of " +
+                     std::string(format::NormalizationChoices));
 }
 
 // The library refuses what lies beyond its orders; a number beyond 32 bits
@@ -46,7 +48,34 @@ struct Request {
     tr::Wave wave;
     tr::Normalization normalization;
     OutputFormat format;
+    bool check;
 };
+
+// An ulp distance for reading ("+0.031", "-0.5"); null where it is no number
+// (a value beside an exact zero), so that JSON stays JSON.
+std::string UlpText(long double ulps) {
+    if (!std::isfinite(ulps)) return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.3Lg", ulps);
+    return text;
+}
+
+std::string CheckText(const Request& r, const tr::PairAudit& audit) {
+    const std::array<long double, 4> u{audit.aReal, audit.aImag, audit.bReal, audit.bImag};
+    const std::string bits = std::to_string(audit.precisionBits);
+    switch (r.format) {
+        case OutputFormat::Text:
+            return "check: distance from the exact value at " + bits + " bits, in ulps: A " + UlpText(u[0]) + ", " +
+                   UlpText(u[1]) + " i; B " + UlpText(u[2]) + ", " + UlpText(u[3]) + " i\n";
+        case OutputFormat::Csv:
+            return "," + UlpText(u[0]) + "," + UlpText(u[1]) + "," + UlpText(u[2]) + "," + UlpText(u[3]) + "," + bits;
+        case OutputFormat::Json:
+        case OutputFormat::JsonArray:
+            return ",\"check\":{\"A_ulps\":[" + UlpText(u[0]) + "," + UlpText(u[1]) + "],\"B_ulps\":[" + UlpText(u[2]) +
+                   "," + UlpText(u[3]) + "],\"bits\":" + bits + "}";
+    }
+    return "";
+}
 
 // "re + im i", "re - |im| i": both parts read back exactly.
 void AppendComplexText(std::string& out, const tr::Complex& z) {
@@ -63,9 +92,8 @@ void AppendIndexTuple(std::string& out, const Request& r) {
     }
 }
 
-std::string ResultText(const Request& r, const tr::Pair& pair) {
-    const char* wave = r.wave == tr::Wave::Outgoing ? "outgoing" : "regular";
-    const char* normalization = r.normalization == tr::Normalization::Plain ? "plain" : "xu";
+std::string ResultText(const Request& r, const tr::Pair& pair, const std::optional<tr::PairAudit>& audit) {
+    const std::string wave(format::WaveName(r.wave)), normalization(format::NormalizationName(r.normalization));
     std::string out;
     switch (r.format) {
         case OutputFormat::Text:
@@ -76,9 +104,11 @@ std::string ResultText(const Request& r, const tr::Pair& pair) {
                 AppendComplexText(out, value);
                 out += '\n';
             }
+            if (audit) out += CheckText(r, *audit);
             return out;
         case OutputFormat::Csv:
-            out += "m,n,mu,nu,kd,theta,phi,wave,normalization,A_real,A_imag,B_real,B_imag\n";
+            out += "m,n,mu,nu,kd,theta,phi,wave,normalization,A_real,A_imag,B_real,B_imag";
+            out += audit ? ",A_real_ulps,A_imag_ulps,B_real_ulps,B_imag_ulps,check_bits\n" : "\n";
             AppendIndexTuple(out, r);
             for (const long double v : {r.d.kd, r.d.theta, r.d.phi}) {
                 out += ',';
@@ -89,6 +119,7 @@ std::string ResultText(const Request& r, const tr::Pair& pair) {
                 out += ',';
                 AppendShortestValue(out, v);
             }
+            if (audit) out += CheckText(r, *audit);
             out += '\n';
             return out;
         case OutputFormat::Json:
@@ -117,6 +148,7 @@ std::string ResultText(const Request& r, const tr::Pair& pair) {
                 AppendHexValue(out, value.imag());
                 out += ']';
             }
+            if (audit) out += CheckText(r, *audit);
             out += r.format == OutputFormat::JsonArray ? "}\n]\n" : "}\n";
             return out;
         }
@@ -133,6 +165,7 @@ int TranslationCommand(const CommandLine& line, const CommandStreams& io) {
         r.format = ReadOutputFormat(line.format);
         r.wave = ReadWave(line.wave);
         r.normalization = ReadNormalization(line.normalization);
+        r.check = line.check;
         if (line.arguments.size() != 7)
             throw UsageError("translation needs m n mu nu kd theta phi, got " + std::to_string(line.arguments.size()) +
                              " arguments");
@@ -143,16 +176,21 @@ int TranslationCommand(const CommandLine& line, const CommandStreams& io) {
                ReadDecimalReal(DisplacementNames[2], line.arguments[6])};
     } catch (const UsageError& e) { return ReportUsage(io, command, e.what()); }
     tr::Pair pair;
+    std::optional<tr::PairAudit> audit;
     try {
-        pair = tr::Coefficients(r.index[0], r.index[1], r.index[2], r.index[3], r.d, r.wave, r.normalization);
+        const auto [m, n, mu, nu] = r.index;
+        pair = tr::Coefficients(m, n, mu, nu, r.d, r.wave, r.normalization);
+        if (r.check) audit = tr::AuditCoefficients(m, n, mu, nu, r.d, r.wave, r.normalization, pair);
     } catch (const tr::IndexOutOfRange& e) {
         return ReportUsage(io, command, e.what());
     } catch (const tr::InvalidDisplacement& e) {
         return ReportUsage(io, command, e.what());
+    } catch (const tr::OutsideExtendedRange& e) {
+        return ReportUsage(io, command, e.what());
     } catch (const std::exception& e) {
         return ReportFailure(io, command, std::string("the coefficients cannot be computed: ") + e.what());
     }
-    io.out << ResultText(r, pair);
+    io.out << ResultText(r, pair, audit);
     return ExitOk;
 }
 

@@ -7,13 +7,12 @@
 #include "checked_file.h"
 #include <gaunt/kernel/coefficient_table.h>
 #include <gaunt/kernel/extended_record.h>
-#include <gaunt/tableset/extended_text.h>
 #include "first_group.h"
 #include "gaunt_tables_reader.hpp"
 #include "group_walk.h"
 #include "table_records.h"
-#include "ulp_distance.h"
 #include <gaunt/kernel/record_file.h>
+#include <gaunt/text/number_text.h>
 
 namespace gaunt::tableset::detail {
 
@@ -43,8 +42,8 @@ public:
               const unsigned char* expected) {
         if (count_++ >= ListedDifferences) return;
         listed_ += "; record " + std::to_string(record) + " " + IndicesText(at) + " holds " +
-                   ShortestText(kernel::DecodeExtended(found)) + ", should hold " +
-                   ShortestText(kernel::DecodeExtended(expected));
+                   text::ShortestText(kernel::DecodeExtended(found)) + ", should hold " +
+                   text::ShortestText(kernel::DecodeExtended(expected));
     }
     bool Any() const { return count_ > 0; }
     // "1 record not as the generator writes it", "2 records not ... them",
@@ -273,7 +272,7 @@ bool CheckCorrectlyRoundedCoefficientFile(const SetFolder& folder, std::int32_t 
         ++check.ulps.coefficients;
         if (std::memcmp(found, expected, kernel::kExtendedRecordSize) != 0) {
             differences.Note(record, IndicesOf(walk), found, expected);
-            const std::uint64_t ulps = UlpDistance(kernel::DecodeExtended(found), value);
+            const std::uint64_t ulps = text::UlpDistance(kernel::DecodeExtended(found), value);
             if (ulps > check.ulps.worstUlps) {
                 check.ulps.worstUlps = ulps;
                 check.ulps.worstAt = IndicesOf(walk);

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <numeric>
 #include <thread>
+
+#include <gaunt/platform/run_parallel.h>
 
 namespace gaunt::tableset::detail {
 
@@ -18,11 +21,6 @@ Progress RunState::Snapshot() const noexcept {
     progress.filesDone = filesDone_.load(std::memory_order_relaxed);
     progress.filesTotal = filesTotal_;
     return progress;
-}
-
-unsigned ThreadCount(const RunControl& control) {
-    if (control.threads > 0) return control.threads;
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 namespace {
@@ -53,7 +51,8 @@ bool RunTasks(std::vector<Task>& tasks, RunState& state, const RunControl& contr
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return tasks[a].weight > tasks[b].weight; });
 
-    const unsigned threads = ThreadCount(control);
+    // The threads `control` asks for (one per core for 0).
+    const unsigned threads = platform::ThreadsFor(control.threads, SIZE_MAX);
     const unsigned workerCount = static_cast<unsigned>(std::min<std::size_t>(threads, count));
     const unsigned publisherCount = static_cast<unsigned>(std::min<std::size_t>(PublishingThreads, count));
     const unsigned threadsPerTask = count == 0 ? 1 : std::max(1u, static_cast<unsigned>(threads / count));
@@ -69,36 +68,38 @@ bool RunTasks(std::vector<Task>& tasks, RunState& state, const RunControl& contr
     std::condition_variable handed;   // for the publishing threads
     std::vector<char> finished(count, 0);
     std::deque<Handed> toPublish;
-    unsigned active = workerCount;
+    unsigned active = count > 0 ? 1 : 0;  // the pool of workers, until its last task has ended
     unsigned publishing = publisherCount;
     std::exception_ptr failure;
-    std::atomic<std::size_t> next{0};
 
     const auto fail = [&](std::exception_ptr error) {
         const std::lock_guard lock(mutex);
         if (!failure) failure = error;
         state.Stop();
     };
-    const auto work = [&] {
-        for (std::size_t k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
-            const std::size_t i = order[k];
-            PublishingStep step;
-            if (!state.Stopping()) {
-                try {
-                    step = tasks[i].run(state, threadsPerTask);
-                } catch (...) { fail(std::current_exception()); }
-            }
-            const std::lock_guard lock(mutex);
-            if (step) {
-                toPublish.push_back({i, std::move(step)});
-                handed.notify_one();
-            } else {
-                finished[i] = 1;
-                changed.notify_all();
-            }
+    // One task on a worker of the pool; its failure stops the run, and a
+    // task skipped by a stop counts as finished like one that ran.
+    const auto work = [&](std::size_t k) {
+        const std::size_t i = order[k];
+        PublishingStep step;
+        if (!state.Stopping()) {
+            try {
+                step = tasks[i].run(state, threadsPerTask);
+            } catch (...) { fail(std::current_exception()); }
         }
         const std::lock_guard lock(mutex);
-        --active;
+        if (step) {
+            toPublish.push_back({i, std::move(step)});
+            handed.notify_one();
+        } else {
+            finished[i] = 1;
+            changed.notify_all();
+        }
+    };
+    const auto workers = [&] {
+        platform::RunParallel(count, workerCount, work);
+        const std::lock_guard lock(mutex);
+        active = 0;
         changed.notify_all();
         handed.notify_all();
     };
@@ -129,7 +130,7 @@ bool RunTasks(std::vector<Task>& tasks, RunState& state, const RunControl& contr
         // threads are joined while everything they use still exists.
         std::vector<std::jthread> threadsOfRun;
         StopOnUnwind stopOnUnwind{state};
-        for (unsigned t = 0; t < workerCount; ++t) threadsOfRun.emplace_back(work);
+        if (count > 0) threadsOfRun.emplace_back(workers);
         for (unsigned t = 0; t < publisherCount; ++t) threadsOfRun.emplace_back(publish);
 
         std::size_t delivered = 0;

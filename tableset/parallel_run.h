@@ -91,9 +91,6 @@ struct Task {
 // mostly wait.
 constexpr unsigned PublishingThreads = 4;
 
-// The number of worker threads `control` asks for (one per core for 0).
-unsigned ThreadCount(const RunControl& control);
-
 // Runs every task, unless the run stops first: a stop request makes tasks
 // not yet started be skipped, and publishing steps not yet started be
 // dropped. `onFinished(i)` runs on the caller's thread for task i once it,

@@ -25,21 +25,32 @@ void CheckShard(const Shard& shard) {
                               "shard K of M needs 1 <= K <= M (a set is split into M shards, numbered 1 .. M)");
 }
 
-std::vector<SetFile> ShardFiles(std::int32_t N, const Shard& shard) {
+std::vector<SetFile> ShardFiles(std::int32_t N, const Shard& shard, Arithmetic arithmetic) {
     CheckShard(shard);
-    const std::vector<SetFile> files = HandOutOrder(N);
-    // Shards beyond the number of files stay empty (every file is larger
+    struct Weighed {
+        SetFile file;
+        std::uint64_t work;
+    };
+    std::vector<Weighed> files;
+    for (SetFile& file : HandOutOrder(N)) {
+        const std::uint64_t work = FileWork(N, file, arithmetic);
+        files.push_back({std::move(file), work});
+    }
+    std::sort(files.begin(), files.end(), [](const Weighed& a, const Weighed& b) {
+        return a.work != b.work ? a.work > b.work : a.file.name < b.file.name;
+    });
+    // Shards beyond the number of files stay empty (every file is more work
     // than nothing, so each of the first files opens a shard of its own):
     // only that many are tallied, whatever M is.
     const std::size_t tallied = static_cast<std::size_t>(std::min<std::int64_t>(shard.count, std::ssize(files)));
     std::vector<std::uint64_t> load(tallied, 0);
     std::vector<SetFile> mine;
-    for (const SetFile& file : files) {
+    for (const Weighed& weighed : files) {
         // The first lightest: the lowest number among equally light shards.
         const std::size_t lightest =
             static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
-        load[lightest] += file.bytes;
-        if (static_cast<std::int64_t>(lightest) + 1 == shard.index) mine.push_back(file);
+        load[lightest] += weighed.work;
+        if (static_cast<std::int64_t>(lightest) + 1 == shard.index) mine.push_back(weighed.file);
     }
     return mine;
 }

@@ -32,7 +32,7 @@ namespace {
 // to check (empty for those left out); tables with neither are left out.
 std::vector<TableCheck> RequestedChecks(const VerifyRequest& request) {
     std::vector<SetFile> inShard;
-    if (request.shard) inShard = ShardFiles(request.N, *request.shard);
+    if (request.shard) inShard = ShardFiles(request.N, *request.shard, request.arithmetic);
     const auto wanted = [&](const std::string& name) {
         return !request.shard ||
                std::any_of(inShard.begin(), inShard.end(), [&](const SetFile& file) { return file.name == name; });

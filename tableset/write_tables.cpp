@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // first; of a shard, those of them in it.
 std::vector<SetFile> RequestedFiles(const WriteRequest& request) {
     std::vector<SetFile> inShard;
-    if (request.shard) inShard = ShardFiles(request.N, *request.shard);
+    if (request.shard) inShard = ShardFiles(request.N, *request.shard, request.arithmetic);
     const auto wanted = [&](const SetFile& file) {
         if (!request.shard) return true;
         return std::any_of(inShard.begin(), inShard.end(), [&](const SetFile& s) { return s.name == file.name; });

@@ -10,6 +10,9 @@ namespace gaunt::translation::detail {
 // functions of order s != 0 vanish there exactly.
 struct Angle {
     long double cos, sin;
+    // 1 - |cos theta| from sin(theta/2) or cos(theta/2), which keep the
+    // digits that 1 - cos theta loses near a pole.
+    long double fromPole;
 };
 Angle AngleOf(long double theta);
 
@@ -23,6 +26,9 @@ public:
     }
 
 private:
+    // Order s by the recurrence on differences, from the diagonal P_s^s.
+    void NearPole(int maxDegree, int s, Angle angle, long double diagonal);
+
     std::size_t stride_;
     std::vector<long double> values_;
 };

@@ -7,8 +7,10 @@
 
 namespace gaunt::translation::detail {
 
-// z_p(x) for p = 0..maxOrder, x > 0. Throws std::overflow_error naming x and
-// the order where y_p leaves the extended range (only for x far below 1e-3).
+// z_p(x) for p = 0..maxOrder, x > 0. For an outgoing wave, throws
+// OutsideExtendedRange naming x, the order p <= maxOrder where y_p leaves the
+// extended range (only for x far below 1e-3) and about the smallest x that
+// serves it. j_p keeps its digits down to the subnormal range at any x.
 std::vector<Complex> RadialFunctions(int maxOrder, long double x, Wave w);
 
 }  // namespace gaunt::translation::detail

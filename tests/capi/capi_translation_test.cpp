@@ -131,6 +131,9 @@ TEST(CApiTranslation, StatusAndMessageOfEachRefusal) {
          gaunt_translation(0, 1, 3, 2, 1, 1, 1, 0, 0, &a, &b)},
         {GAUNT_DEGREE_TOO_LARGE, "degree n = 215 is above the largest order 214",
          gaunt_translation(0, 215, 0, 2, 1, 1, 1, 0, 0, &a, &b)},
+        // An outgoing wave beyond the extended range: an argument, not a failure.
+        {GAUNT_INVALID_ARGUMENT, "needs kd of at least about",
+         gaunt_translation(0, 200, 0, 200, 1e-20L, 1, 1, GAUNT_OUTGOING, GAUNT_PLAIN, &a, &b)},
         {GAUNT_INVALID_ARGUMENT, "wave = 2 is neither GAUNT_OUTGOING (0) nor GAUNT_REGULAR (1)",
          gaunt_translation(0, 1, 1, 2, 1, 1, 1, 2, 0, &a, &b)},
         {GAUNT_INVALID_ARGUMENT, "normalization = -1 is neither GAUNT_PLAIN (0) nor GAUNT_XU (1)",

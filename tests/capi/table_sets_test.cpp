@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,55 @@ TEST_F(TableSetHandles, CloseWhileOtherThreadsReadIsSafe) {
         for (std::thread& reader : readers) reader.join();
         for (int t = 0; t < 3; ++t) EXPECT_EQ(faults[t], "") << "round " << round << ", reader " << t;
     }
+}
+
+// Threads opening, copying, reading and closing handles all at once, each
+// also keeping the handles it closed: the slots of closed handles are taken
+// again by the others' opens, and a closed handle must stay refused then
+// rather than reach the set that now lives in its slot. Handles are never
+// handed out twice.
+TEST_F(TableSetHandles, OpenReadAndCloseOnManyThreadsAtOnce) {
+    constexpr int kThreads = 4, kRounds = 150;
+    std::vector<std::vector<gaunt_table_set*>> closed(kThreads);
+    std::vector<std::string> faults(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const auto fault = [&](const std::string& what) {
+                if (faults[t].empty()) faults[t] = what + ": " + gaunt_last_error();
+            };
+            for (int round = 0; round < kRounds && faults[t].empty(); ++round) {
+                gaunt_table_set* set = nullptr;
+                gaunt_table_set* copy = nullptr;
+                long double value = 0.0L;
+                if (gaunt_tables_open(Folder(), kN, &set) != GAUNT_SUCCESS) fault("open");
+                if (gaunt_tables_copy(set, &copy) != GAUNT_SUCCESS) fault("copy");
+                if (gaunt_tables_lookup(set, 1, kN, -2, kN, 2, &value) != GAUNT_SUCCESS || value != expected_)
+                    fault("look-up through the handle");
+                gaunt_tables_close(round % 2 ? set : copy);
+                if (gaunt_tables_lookup(round % 2 ? copy : set, 1, kN, -2, kN, 2, &value) != GAUNT_SUCCESS ||
+                    value != expected_)
+                    fault("look-up through the other handle");
+                gaunt_tables_close(round % 2 ? copy : set);
+                closed[t].push_back(set);
+                closed[t].push_back(copy);
+                // An older closed handle, whose slot another thread may hold now.
+                const gaunt_table_set* old = closed[t][static_cast<std::size_t>(round) % closed[t].size()];
+                value = 42.0L;
+                if (gaunt_tables_lookup(const_cast<gaunt_table_set*>(old), 1, kN, -2, kN, 2, &value) !=
+                        GAUNT_INVALID_ARGUMENT ||
+                    value != 42.0L)
+                    fault("a closed handle was not refused");
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    std::vector<gaunt_table_set*> all;
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(faults[t], "") << "thread " << t;
+        all.insert(all.end(), closed[t].begin(), closed[t].end());
+    }
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a handle was handed out twice";
 }
 
 // What stands in a file's place is named for what it is when the set is

@@ -9,7 +9,7 @@
 #include <gaunt/kernel/Gaunt_recursive.h>
 #include "cli_run.h"
 #include <gaunt/exact/exact_gaunt.h>
-#include "number_text.h"
+#include <gaunt/text/rational_text.h>
 #include <gaunt/exact/rational_rounding.h>
 
 using gaunt::kernel::GauntByRecursion;
@@ -175,7 +175,7 @@ TEST(DecimalText, RoundsTheExactValueCorrectly) {
         {mpq_class(999999, 1), 3, "1.00e+06"},
         {mpq_class(0), 5, "0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(gaunt::cli::DecimalText(c.value, c.digits), c.text) << c.value.get_str();
+    for (const Case& c : cases) EXPECT_EQ(gaunt::text::DecimalText(c.value, c.digits), c.text) << c.value.get_str();
 }
 
 // Each index names the range it left, with the value as typed.

@@ -92,7 +92,7 @@ TEST(CommandLine, OptionErrorsInItsOwnWords) {
     };
     const std::string programOptions =
         "--dir, --format, --threads, --exact, --recursion, --batch, --skip-existing, --kind, --wave, "
-        "--normalization, --shard, --arithmetic, --fraction, --help and --version";
+        "--normalization, --check, --shard, --arithmetic, --fraction, --help and --version";
     const Case cases[] = {
         {{"-V"},
          "gaunt-tables: unknown option '-V': the options are " + programOptions + "\n(see 'gaunt-tables --help')\n"},

@@ -199,7 +199,8 @@ TEST_F(TableCommands, ShardsMakeTheSetAndVerifyShardByShard) {
         const CliResult check = RunCli(In({"verify", "6", "--exact", "--shard", shard}));
         EXPECT_EQ(check.status, 0) << check.err;
         const auto K = shard[0] - '0';
-        const std::size_t files = gaunt::tableset::ShardFiles(6, {K, 3}).size();
+        const std::size_t files =
+            gaunt::tableset::ShardFiles(6, {K, 3}, gaunt::tableset::Arithmetic::CorrectlyRounded).size();
         EXPECT_TRUE(Contains(check.out, std::string("verify N = 6 shard ") + shard + " in " + dir.path().string() +
                                             ": " + std::to_string(files) + " files, no defect"))
             << check.out;

@@ -3,6 +3,7 @@
 // worked values of the definitions; refusals name the argument at fault.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -134,7 +135,10 @@ TEST(TranslationCommand, RefusalsNameTheArgument) {
         {{"translation", "0", "1", "1", "2", "0x1p1", "1", "1"}, "kd = '0x1p1' is not a decimal number"},
         {{"translation", "0", "1", "1", "2", "1", "nan", "1"}, "theta = 'nan' is not a decimal number"},
         {{"translation", "0", "1", "1", "2", "1", "1", "inf"}, "phi = 'inf' is not a decimal number"},
-        {{"translation", "0", "1", "1", "2", "1", "1", "1e99999"}, "phi = '1e99999' is not a decimal number"},
+        {{"translation", "0", "1", "1", "2", "1", "1", "1e99999"},
+         "phi = 1e99999 lies above the largest extended value"},
+        {{"translation", "0", "1", "1", "2", "1e-99999", "1", "1"},
+         "kd = 1e-99999 is not zero but lies below the smallest positive extended value"},
         {{"translation", "0", "1", "1", "2", "1.", "1", "1 "}, "phi = '1 ' is not a decimal number"},
         {{"translation", "0", "1", "1", "2", "1", "1", "e5"}, "phi = 'e5' is not a decimal number"},
         {{"translation", "0", "1.5", "1", "2", "1", "1", "1"}, "n = '1.5' is not a whole number"},
@@ -143,9 +147,17 @@ TEST(TranslationCommand, RefusalsNameTheArgument) {
         {{"translation", "0", "1", "3", "2", "1", "1", "1"}, "order mu = 3 exceeds the degree nu = 2"},
         {{"translation", "0", "215", "1", "2", "1", "1", "1"}, "degree n = 215 is above the largest order 214"},
         {{"translation", "0", "1", "1", "2", "1", "1", "1", "--wave", "incoming"},
-         "--wave = 'incoming' is not one of outgoing, regular"},
+         "--wave = 'incoming' is not one of outgoing or regular"},
         {{"translation", "0", "1", "1", "2", "1", "1", "1", "--normalization", "cs"},
-         "--normalization = 'cs' is not one of plain, xu"},
+         "--normalization = 'cs' is not one of plain, xu or orthonormal"},
+        {{"translation", "0", "1", "1", "2", "1", "1", "1", "--wave", std::string(100000, 'w')},
+         "--wave = 'wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww... (100000 characters)' is not one of"},
+        {{"translation", "--", "0", "200", "0", "200", "1e-20", "1", "1"},
+         "(0, 200, 0, 200) at kd = 1.00000000000000000003e-20"},
+        {{"translation", "--", "0", "200", "0", "200", "1e-20", "1", "1"},
+         "the outgoing wave of order n+nu = 400 needs kd of at least about"},
+        {{"translation", "0", "1", "1", "2", "1", "1", "1", "--check", "--exact"},
+         "--exact does not apply to the command translation"},
         {{"translation", "0", "1", "1", "2", "1", "1", "1", "--exact"},
          "--exact does not apply to the command translation"},
         {{"coefficient", "0", "1", "0", "1", "0", "--wave", "regular"},
@@ -167,6 +179,54 @@ TEST(TranslationCommand, RefusalsNameTheArgument) {
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(Contains(run.err, c.err)) << run.err;
     }
+}
+
+// --check: each part's distance from the exact value, at most half an ulp
+// for the printed value, in every format; JSON stays JSON.
+TEST(TranslationCommand, CheckPrintsUlpDistances) {
+    const std::vector<std::string> issue = {"-100", "100", "-100", "100", "150", "0", "0"};
+    const CliResult text = RunCli(Translation(issue, {"--check"}));
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(Contains(text.out, "A(-100,100,-100,100) = -2.749427588042738")) << text.out;
+    static const std::regex check(
+        R"(check: distance from the exact value at (\d+) bits, in ulps: A (\S+), (\S+) i; B (\S+), (\S+) i\n)");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(text.out, match, check)) << text.out;
+    EXPECT_GT(std::stol(match[1].str()), 128);
+    for (int i = 2; i <= 5; ++i) EXPECT_LE(std::fabs(std::stod(match[i].str())), 0.5) << match[i];
+
+    const CliResult csv = RunCli(Translation(issue, {"--check", "--format", "csv"}));
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_TRUE(Contains(csv.out, "B_imag,A_real_ulps,A_imag_ulps,B_real_ulps,B_imag_ulps,check_bits\n")) << csv.out;
+
+    const CliResult json = RunCli(Translation({"0", "1", "0", "1", "1e-2000", "0.7", "0.3"},
+                                              {"--check", "--format", "json", "--wave", "regular"}));
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(Contains(json.out, "\"A\":[1e+00,0e+00],\"B\":[0e+00,0e+00]")) << json.out;
+    EXPECT_TRUE(Contains(json.out, "\"check\":{\"A_ulps\":[")) << json.out;
+    for (const char* bad : {"nan", "inf"}) EXPECT_FALSE(Contains(json.out, bad)) << json.out;
+}
+
+// Arguments at the ends of the extended range: a subnormal kd is a length
+// like any other; the orthonormal normalisation by its name.
+TEST(TranslationCommand, ExtremeArgumentsAndOrthonormalWaves) {
+    const CliResult subnormal =
+        RunCli(Translation({"0", "1", "0", "1", "1e-4940", "0.7", "0.3"}, {"--wave", "regular"}));
+    ASSERT_EQ(subnormal.status, 0) << subnormal.err;
+    EXPECT_TRUE(Contains(subnormal.out, "A(0,1,0,1) = 1e+00 + 0e+00 i")) << subnormal.out;
+    const CliResult outgoing = RunCli(Translation({"0", "1", "0", "1", "1e-4940", "0.7", "0.3"}, {}));
+    EXPECT_EQ(outgoing.status, 2);
+    EXPECT_TRUE(Contains(outgoing.err, "kd = 9.99999999996053252001e-4941")) << outgoing.err;
+    EXPECT_TRUE(Contains(outgoing.err, "needs kd of at least about 1.")) << outgoing.err;
+    EXPECT_TRUE(Contains(outgoing.err, "beyond the extended range")) << outgoing.err;
+
+    const tr::Displacement d{1.75L, 0.875L, 0.5L};
+    const tr::Pair want = tr::Coefficients(0, 1, 1, 2, d, tr::Wave::Outgoing, tr::Normalization::Orthonormal);
+    const CliResult unit =
+        RunCli(Translation({"0", "1", "1", "2", "1.75", "0.875", "0.5"}, {"--normalization", "orthonormal"}));
+    ASSERT_EQ(unit.status, 0) << unit.err;
+    EXPECT_TRUE(SameBits(TextValue(unit.out, "A"), want.A)) << unit.out;
+    EXPECT_TRUE(SameBits(TextValue(unit.out, "B"), want.B)) << unit.out;
 }
 
 // b and bhat are the evaluator's correctly rounded values, in every form the

@@ -1,5 +1,5 @@
 // Sharing a set among processes: the shard rule splits every set into
-// shards that cover each file exactly once with balanced bytes, and shards
+// shards that cover each file exactly once with balanced work, and shards
 // written apart, in any order, make the set of one run byte for byte.
 #include <gtest/gtest.h>
 
@@ -30,9 +30,10 @@ std::vector<std::string> NamesOf(const std::vector<SetFile>& files) {
     return names;
 }
 
-std::uint64_t BytesOf(const std::vector<SetFile>& files) {
-    return std::accumulate(files.begin(), files.end(), std::uint64_t{0},
-                           [](std::uint64_t sum, const SetFile& file) { return sum + file.bytes; });
+std::uint64_t WorkOf(int N, const std::vector<SetFile>& files, Arithmetic arithmetic) {
+    return std::accumulate(files.begin(), files.end(), std::uint64_t{0}, [&](std::uint64_t sum, const SetFile& file) {
+        return sum + tableset::FileWork(N, file, arithmetic);
+    });
 }
 
 TEST(ShardPlan, HandOutIsLargestFirstWithTiesByName) {
@@ -53,26 +54,30 @@ TEST(ShardPlan, HandOutIsLargestFirstWithTiesByName) {
 
 // Every file in exactly one shard, whatever M (more shards than files
 // included), and the shards as even as the rule promises: the heaviest is
-// heavier than the lightest by at most its own smallest file, which it took
+// heavier than the lightest by at most its own lightest file, which it took
 // while it was the lightest.
-TEST(ShardPlan, ShardsCoverTheSetOnceAndBalanceItsBytes) {
-    for (const int N : {3, 20, 150}) {
+TEST(ShardPlan, ShardsCoverTheSetOnceAndBalanceItsWork) {
+    for (const auto& [N, arithmetic] :
+         {std::pair{3, Arithmetic::Recursion}, std::pair{20, Arithmetic::Recursion},
+          std::pair{3, Arithmetic::CorrectlyRounded}, std::pair{30, Arithmetic::CorrectlyRounded},
+          std::pair{150, Arithmetic::CorrectlyRounded}}) {
         const std::vector<SetFile> set = tableset::HandOutOrder(N);
         // Every shard of a large N takes the whole plan: a few M suffice there.
         const std::vector<std::int64_t> counts =
             N <= 20 ? std::vector<std::int64_t>{1, 2, 3, 7, 2 * N, 2 * N + 5} : std::vector<std::int64_t>{2, 7, 16};
         for (const std::int64_t M : counts) {
-            SCOPED_TRACE("N = " + std::to_string(N) + ", M = " + std::to_string(M));
+            SCOPED_TRACE("N = " + std::to_string(N) + ", M = " + std::to_string(M) + ", " +
+                         std::string(gaunt::format::ArithmeticName(arithmetic)));
             std::map<std::string, int> owners;
             std::uint64_t heaviest = 0, lightest = UINT64_MAX, heaviestSmallestFile = 0;
             for (std::int64_t K = 1; K <= M; ++K) {
-                const std::vector<SetFile> shard = ShardFiles(N, {K, M});
+                const std::vector<SetFile> shard = ShardFiles(N, {K, M}, arithmetic);
                 for (const SetFile& file : shard) ++owners[file.name];
-                const std::uint64_t bytes = BytesOf(shard);
-                lightest = std::min(lightest, bytes);
-                if (bytes > heaviest) {
-                    heaviest = bytes;
-                    heaviestSmallestFile = shard.back().bytes;  // hand-out order: the last is the smallest
+                const std::uint64_t work = WorkOf(N, shard, arithmetic);
+                lightest = std::min(lightest, work);
+                if (work > heaviest) {
+                    heaviest = work;
+                    heaviestSmallestFile = tableset::FileWork(N, shard.back(), arithmetic);  // heaviest first
                 }
             }
             EXPECT_EQ(owners.size(), set.size());
@@ -85,13 +90,24 @@ TEST(ShardPlan, ShardsCoverTheSetOnceAndBalanceItsBytes) {
 // The rule itself, pinned: shards made by different builds or machines
 // must fit together, so the rule can never change unnoticed.
 TEST(ShardPlan, TheRuleIsFixed) {
-    const std::vector<std::vector<std::string>> expected = {
-        {"Vorlane_4_4.dat", "Tessaly_4_2.dat"},
-        {"Vorlane_4_3.dat", "Tessaly_4_3.dat", "Tessaly_4_1.dat"},
-        {"Tessaly_4_4.dat", "Vorlane_4_2.dat", "Vorlane_4_1.dat"},
+    struct Case {
+        Arithmetic arithmetic;
+        std::vector<std::vector<std::string>> shards;
     };
-    for (std::int64_t K = 1; K <= 3; ++K)
-        EXPECT_EQ(NamesOf(ShardFiles(4, {K, 3})), expected[static_cast<std::size_t>(K - 1)]) << K;
+    const Case cases[] = {
+        {Arithmetic::Recursion,
+         {{"Vorlane_4_4.dat"},
+          {"Vorlane_4_3.dat", "Tessaly_4_3.dat", "Tessaly_4_2.dat"},
+          {"Vorlane_4_2.dat", "Tessaly_4_4.dat", "Vorlane_4_1.dat", "Tessaly_4_1.dat"}}},
+        {Arithmetic::CorrectlyRounded,
+         {{"Vorlane_4_4.dat"},
+          {"Vorlane_4_3.dat", "Tessaly_4_3.dat", "Tessaly_4_1.dat"},
+          {"Vorlane_4_2.dat", "Vorlane_4_1.dat", "Tessaly_4_4.dat", "Tessaly_4_2.dat"}}},
+    };
+    for (const Case& c : cases)
+        for (std::int64_t K = 1; K <= 3; ++K)
+            EXPECT_EQ(NamesOf(ShardFiles(4, {K, 3}, c.arithmetic)), c.shards[static_cast<std::size_t>(K - 1)])
+                << gaunt::format::ArithmeticName(c.arithmetic) << ", shard " << K;
 }
 
 TEST(ShardPlan, AShardOutsideOneToMIsRefused) {
@@ -100,7 +116,8 @@ TEST(ShardPlan, AShardOutsideOneToMIsRefused) {
         // The rule comes as a field of its own: a front end names the shard
         // as it was typed, followed by the rule, without reading what().
         ExpectRefusal<tableset::ShardOutOfRange>(
-            [&] { ShardFiles(5, shard); }, {"shard " + typed + " is out of range", "1 <= K <= M"},
+            [&] { ShardFiles(5, shard, Arithmetic::Recursion); },
+            {"shard " + typed + " is out of range", "1 <= K <= M"},
             [&](const tableset::ShardOutOfRange& e) {
                 EXPECT_EQ(e.index(), shard.index);
                 EXPECT_EQ(e.count(), shard.count);
@@ -149,7 +166,7 @@ TEST(ShardedSets, AllShardsInAnyOrderMakeTheSetOfOneRun) {
                 twoThreads.threads = 2;
                 const tableset::WriteReport report =
                     tableset::WriteTables(Request(N, arithmetic, assembled.path(), Shard{K, M}), twoThreads);
-                EXPECT_EQ(report.written.size(), ShardFiles(N, {K, M}).size());
+                EXPECT_EQ(report.written.size(), ShardFiles(N, {K, M}, arithmetic).size());
                 EXPECT_TRUE(report.skipped.empty());
                 written += report.written.size();
             }
@@ -165,7 +182,7 @@ TEST(ShardedSets, AShardsChecksConcernItsOwnFiles) {
     gaunt::cli::ScratchDir dir;
     const Shard first{1, 2};
     tableset::WriteTables(Request(6, Arithmetic::Recursion, dir.path(), first));
-    const std::size_t mine = ShardFiles(6, first).size();
+    const std::size_t mine = ShardFiles(6, first, Arithmetic::Recursion).size();
     ExpectRefusal<tableset::TableFilesPresent>(
         [&] { tableset::WriteTables(Request(6, Arithmetic::Recursion, dir.path(), first)); },
         {"exist already; nothing was written"},
@@ -180,7 +197,7 @@ TEST(ShardedSets, AShardsChecksConcernItsOwnFiles) {
     // the refusal counts the shard's files alone, in whole blocks.
     const Shard third{2, 3};
     std::vector<std::uint64_t> sizes;
-    for (const SetFile& file : ShardFiles(214, third)) sizes.push_back(file.bytes);
+    for (const SetFile& file : ShardFiles(214, third, Arithmetic::CorrectlyRounded)) sizes.push_back(file.bytes);
     const std::uint64_t shardBytes =
         gaunt::platform::SpaceOnDisk(sizes, gaunt::platform::FreeSpaceOf(dir.path()).blockSize);
     ExpectRefusal<tableset::NotEnoughSpace>(
@@ -204,12 +221,12 @@ TEST(ShardedSets, VerifyingAShardChecksItsFilesOnly) {
     };
     const tableset::VerifyReport own = verify(first);
     EXPECT_EQ(own.DefectCount(), 0u);
-    EXPECT_EQ(own.FileCount(), ShardFiles(N, first).size());
+    EXPECT_EQ(own.FileCount(), ShardFiles(N, first, Arithmetic::CorrectlyRounded).size());
     // The other shard's files are missing: each one a defect.
-    EXPECT_EQ(verify(second).DefectCount(), ShardFiles(N, second).size());
+    EXPECT_EQ(verify(second).DefectCount(), ShardFiles(N, second, Arithmetic::CorrectlyRounded).size());
 
     tableset::WriteTables(Request(N, Arithmetic::CorrectlyRounded, dir.path(), second));
-    const SetFile damaged = ShardFiles(N, second).front();
+    const SetFile damaged = ShardFiles(N, second, Arithmetic::CorrectlyRounded).front();
     std::vector<unsigned char> bytes = ReadFile(dir.path() / damaged.name);
     bytes[bytes.size() / 2] ^= 1;
     fs::remove(dir.path() / damaged.name);

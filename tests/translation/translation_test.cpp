@@ -122,7 +122,9 @@ TEST(Translation, MatrixEntriesAreSinglePairs) {
                                     if (expected == Complex{}) {
                                         ASSERT_EQ(value, Complex{}) << Name(m, n, mu, nu);
                                     } else {
-                                        ASSERT_LT(Deviation(value, expected), 4e-17L)
+                                        // The single pair is correctly rounded; the
+                                        // matrices' q-sums carry extended rounding errors.
+                                        ASSERT_LT(Deviation(value, expected), 1e-16L)
                                             << Name(m, n, mu, nu) << " kd " << d.kd << " theta " << d.theta;
                                     }
                                 }
@@ -301,8 +303,9 @@ TEST(Translation, DoubleOutput) {
 // regular waves' underflow to exact zeros are still fine.
 TEST(Translation, TinyTranslations) {
     const tr::Displacement tiny{1e-40L, 1.0L, 0.5L};
-    cli_test::ExpectRefusal<std::overflow_error>([&] { tr::Coefficients(0, 214, 0, 214, tiny, tr::Wave::Outgoing); },
-                                                 {"y_", "e-41", "kd is too small"});
+    cli_test::ExpectRefusal<tr::OutsideExtendedRange>(
+        [&] { tr::Coefficients(0, 214, 0, 214, tiny, tr::Wave::Outgoing); },
+        {"(0, 214, 0, 214)", "e-41", "order n+nu = 428", "kd of at least about"});
     const tr::Pair low = tr::Coefficients(1, 1, 1, 1, tiny, tr::Wave::Outgoing);
     EXPECT_TRUE(std::isfinite(std::abs(low.A)));
     const tr::Pair regular = tr::Coefficients(3, 200, -5, 180, tiny, tr::Wave::Regular);

@@ -12,12 +12,17 @@
 // size by name (byte order of the names), so that the last files to start
 // are the small ones and no process idles long at the end.
 //
-// The shard rule, the same on every machine and for every run: the files are
-// taken in the order of hand-out, and each goes to the shard with the fewest
-// bytes so far (of equally light shards, the one of the lowest number). Shard
-// K of M (1 <= K <= M) is the files that went to shard K. The bytes of the
-// shards then differ by at most the size of one of the smaller files. The
-// files are the same for both arithmetics, and so are the shards.
+// The shard rule, the same on every machine and for every run: each file is
+// weighed by the work of writing it in the set's arithmetic (FileWork, a
+// model measured on this code: bytes alone would weigh a position file, which
+// a core writes in a nanosecond a byte, like a correctly rounded coefficient
+// file, which takes it tens). The files are taken heaviest first (equal work
+// by name), and each goes to the shard with the least work so far (of
+// equally light shards, the one of the lowest number). Shard K of M
+// (1 <= K <= M) is the files that went to shard K. The work of the shards
+// then differs by at most that of one of the lighter files. The files are
+// the same for both arithmetics; the shards are not, since the work is not:
+// the shards of a set are those of its arithmetic.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +42,10 @@ struct SetFile {
 // Every file of the set of N (1 <= N <= MaxTableN), in the order of hand-out.
 std::vector<SetFile> HandOutOrder(std::int32_t N);
 
+// The work of writing `file` of the set of N in `arithmetic`, in picoseconds
+// of one core of the machine it was measured on: a weight, not a forecast.
+std::uint64_t FileWork(std::int32_t N, const SetFile& file, Arithmetic arithmetic);
+
 // Shard K of M, as --shard K/M names it.
 struct Shard {
     std::int64_t index = 1;  // K
@@ -46,8 +55,8 @@ struct Shard {
 // Throws ShardOutOfRange unless 1 <= K <= M.
 void CheckShard(const Shard& shard);
 
-// The files of shard K of M of the set of N, in the order of hand-out; empty
-// for a shard beyond the number of files. Throws ShardOutOfRange.
-std::vector<SetFile> ShardFiles(std::int32_t N, const Shard& shard);
+// The files of shard K of M of the set of N in `arithmetic`, heaviest first;
+// empty for a shard beyond the number of files. Throws ShardOutOfRange.
+std::vector<SetFile> ShardFiles(std::int32_t N, const Shard& shard, Arithmetic arithmetic);
 
 }  // namespace gaunt::tableset

@@ -54,9 +54,33 @@ public:
     using std::out_of_range::out_of_range;
 };
 
-// One pair A_mn^{mu nu}, B_mn^{mu nu}. Exact zeros (selection rules, the
-// vanishing Legendre functions at the poles) are exact.
+// A value the extended type cannot hold: a part beyond its largest finite
+// value (an outgoing wave at a kd too small for the order, or the xu form's
+// factorial ratios). what() names the value, kd, the order and, for an
+// outgoing wave, about the smallest kd that can be served.
+class OutsideExtendedRange : public std::domain_error {
+public:
+    using std::domain_error::domain_error;
+};
+
+// One pair A_mn^{mu nu}, B_mn^{mu nu}, the real and imaginary part of each
+// correctly rounded to the extended type (to nearest, ties to even; below
+// the normal range to the subnormal grid): a ball evaluation whose working
+// precision rises until the ball decides every rounding. Exact zeros
+// (selection rules, the vanishing Legendre functions at the poles, a real
+// sum times a real phase) are exact +0. Throws OutsideExtendedRange for a
+// part beyond the extended range.
 Pair Coefficients(int m, int n, int mu, int nu, const Displacement& d, Wave w, Normalization z = Normalization::Plain);
+
+// An audit of a pair: each part's distance from the exact value in units in
+// the last place of the extended type (ulps at the exact value), the exact
+// value taken at twice the precision that decided the rounding.
+struct PairAudit {
+    long double aReal, aImag, bReal, bImag;  // (value - exact) / ulp
+    long precisionBits;                      // the precision of the exact value
+};
+PairAudit AuditCoefficients(int m, int n, int mu, int nu, const Displacement& d, Wave w, Normalization z,
+                            const Pair& value);
 
 // The matrix order N holds the waves 1 <= n <= N, |m| <= n: N(N+2) of them.
 int MatrixSize(int N);

@@ -1,11 +1,12 @@
-#include <gaunt/tableset/extended_hex.h>
+// The hexadecimal text of an extended value (see number_text.h).
+#include <gaunt/text/number_text.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
-namespace gaunt::tableset {
+namespace gaunt::text {
 
 static_assert(LDBL_MANT_DIG == 64, "the hexadecimal text writes the 64-bit significand of the x87 extended format");
 
@@ -54,4 +55,4 @@ std::string HexText(long double value) {
     return std::string(text, WriteHexText(value, text));
 }
 
-}  // namespace gaunt::tableset
+}  // namespace gaunt::text

@@ -11,11 +11,11 @@
 #include <limits>
 #include <random>
 
-#include <gaunt/tableset/extended_hex.h>
+#include <gaunt/text/number_text.h>
 
 namespace {
 
-using gaunt::tableset::HexText;
+using gaunt::text::HexText;
 
 bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
@@ -67,7 +67,7 @@ TEST(ExtendedHex, ReadsBackToTheSameBits) {
         const long double back = std::strtold(text.c_str(), &end);
         EXPECT_EQ(*end, '\0') << text;
         EXPECT_TRUE(SameBits(back, value)) << text;
-        EXPECT_LE(text.size(), gaunt::tableset::HexTextCapacity);
+        EXPECT_LE(text.size(), gaunt::text::HexTextCapacity);
     }
 }
 

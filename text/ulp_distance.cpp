@@ -1,11 +1,11 @@
-#include "ulp_distance.h"
+// The distance of two extended values in ulps (see number_text.h).
+#include <gaunt/text/number_text.h>
 
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
-namespace gaunt::tableset::detail {
-
+namespace gaunt::text {
 namespace {
 
 static_assert(LDBL_MANT_DIG == 64 && LDBL_MIN_EXP == -16381, "the x87 extended format");
@@ -41,4 +41,4 @@ std::uint64_t UlpDistance(long double a, long double b) {
     return distance > Int128(Most) ? Most : static_cast<std::uint64_t>(distance);
 }
 
-}  // namespace gaunt::tableset::detail
+}  // namespace gaunt::text

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "ulp_distance.h"
+#include <gaunt/text/number_text.h>
 
 namespace {
 
-using gaunt::tableset::detail::UlpDistance;
+using gaunt::text::UlpDistance;
 
 TEST(UlpDistance, CountsTheExtendedValuesBetween) {
     const long double tiny = std::numeric_limits<long double>::denorm_min();

@@ -1,11 +1,11 @@
-#include "number_text.h"
+#include <gaunt/text/rational_text.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-namespace gaunt::cli {
+namespace gaunt::text {
 
 std::string DecimalText(const mpq_class& value, int digits) {
     if (value == 0) return "0";
@@ -76,4 +76,4 @@ std::string DecimalText(const mpq_class& value, int digits) {
     }
 }
 
-}  // namespace gaunt::cli
+}  // namespace gaunt::text
