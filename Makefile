@@ -3,14 +3,15 @@
 # `make headless` builds only what needs no window library (gaunt-tables,
 # the libraries and the reader) and installs only the packages that needs
 # (scripts/bootstrap --headless names them); `make install` uses a stripped
-# Release build of its own in $(RELEASE); `make package` builds the Debian
-# packages from debian/ into $(DEB).
+# Release build of its own in $(RELEASE); `make dist` writes the source
+# tarball of the last commit into $(DIST); `make package` builds the Debian
+# source and binary packages from it into $(DEB).
 BUILD ?= build
 RELEASE ?= build-release
 HEADLESS ?= build-headless
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap configure build run run-tessaly test bench tables plot headless release install package clean
+.PHONY: all bootstrap configure build run run-tessaly test bench tables plot headless release install dist package clean
 
 all: build
 
@@ -76,13 +77,20 @@ PREFIX ?= /usr/local
 install: release
 	cmake --install $(RELEASE) --prefix $(PREFIX) --strip
 
-# The Debian packages (libgaunt-tables1, libgaunt-tables-dev,
-# python3-gaunt-tables, gaunt-tables, gaunt-tables-gui), built by
-# dpkg-buildpackage from a copy of the sources and checked by lintian, land
-# in $(DEB).
+# The source tarball of the last commit (git archive of HEAD; changes not
+# committed are left out), gaunt-tables_<version>.orig.tar.xz, in $(DIST).
+DIST ?= build-dist
+dist:
+	scripts/dist $(DIST)
+
+# The Debian source package (3.0 (quilt), on the tarball of make dist) and
+# the binary packages (libgaunt-tables1, libgaunt-tables-dev,
+# python3-gaunt-tables, gaunt-tables, gaunt-tables-mpi, gaunt-tables-gui),
+# built by dpkg-buildpackage in a fresh unpacked tree and checked by lintian
+# --pedantic, land in $(DEB).
 DEB ?= build-deb
 package: bootstrap
 	scripts/build-debian-packages $(DEB) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) $(HEADLESS) $(DEB)
+	rm -rf $(BUILD) $(RELEASE) $(HEADLESS) $(DIST) $(DEB)

@@ -29,7 +29,7 @@ namespace tableset = gaunt::tableset;
 
 const char* const Help =
     "Usage: mpirun -n R gaunt-tables-mpi all N [--arithmetic A] [--dir D] [--skip-existing] [--threads T]\n"
-    "       mpirun -n R gaunt-tables-mpi verify N [--arithmetic A] [--dir D] [--threads T]\n"
+    "   or: mpirun -n R gaunt-tables-mpi verify N [--arithmetic A] [--dir D] [--threads T]\n"
     "\n"
     "gaunt-tables' all and verify, shared among the R ranks of an MPI job that\n"
     "all see the folder D (a shared file system). Rank 0 checks the request as a\n"

@@ -159,4 +159,14 @@ system($help2man, '--no-info', '--section=1',
        "--version-string=$version", "--include=$include", "--include=$commands_include",
        "--output=$partial", $program) == 0
     or die "$0: help2man failed (status $?)\n";
+# help2man sets the overview's "Exit status:" list as a subsection of
+# OPTIONS; a manual page has it as a section of its own, EXIT STATUS.
+open(my $in, '<', $partial) or die "$0: cannot read $partial: $!\n";
+my $text = do { local $/; <$in> };
+close($in);
+$text =~ s/^\.SS "Exit status:"$/.SH "EXIT STATUS"/m
+    or die "$0: '$program --help' has no \"Exit status:\" list\n";
+open(my $fixed, '>', $partial) or die "$0: cannot write $partial: $!\n";
+print $fixed $text;
+close($fixed) or die "$0: cannot write $partial: $!\n";
 rename($partial, $page) or die "$0: cannot rename $partial to $page: $!\n";

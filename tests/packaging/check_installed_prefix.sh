@@ -40,13 +40,30 @@ if [ -e "$prefix/$includedir/gaunt_tables/gaunt_tables.f90" ]; then
   "$scratch/cmake-user/use_fortran" "$scratch/tables"
 fi
 
-echo "== pkg-config gaunt-tables"
+echo "== pkg-config gaunt-tables (the C library) and gaunt-tables-cxx (the C++ libraries)"
 export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
-test "$(pkg-config --modversion gaunt-tables)" = "$(sed -n 's/^#define GAUNT_TABLES_VERSION "\(.*\)"/\1/p' \
-  "$prefix/$includedir/gaunt_tables/gaunt_tables_version.h")"
+release=$(sed -n 's/^#define GAUNT_TABLES_VERSION "\(.*\)"/\1/p' "$prefix/$includedir/gaunt_tables/gaunt_tables_version.h")
+test "$(pkg-config --modversion gaunt-tables)" = "$release"
+test "$(pkg-config --modversion gaunt-tables-cxx)" = "$release"
+# A C user links the shared library and nothing else, also when asking for a
+# static link line: no archive is promised that is not installed.
+for static in "" --static; do
+  libs=$(pkg-config $static --libs gaunt-tables)
+  # shellcheck disable=SC2086
+  set -- $libs
+  [ $# -eq 2 ] && [ "$2" = -lgaunt_tables ] && [ "${1#-L}" != "$1" ] \
+    && [ "$(cd "${1#-L}" && pwd -P)" = "$(cd "$prefix/$libdir" && pwd -P)" ] \
+    || { echo "FAIL: pkg-config $static --libs gaunt-tables is more than the C library: $libs" >&2; exit 1; }
+done
+# Every archive gaunt-tables-cxx names is installed.
+for flag in $(pkg-config --libs-only-l gaunt-tables-cxx); do
+  name=${flag#-l}
+  case $name in gaunt_*) [ -f "$prefix/$libdir/lib$name.a" ] \
+    || { echo "FAIL: gaunt-tables-cxx names lib$name.a, which is not installed" >&2; exit 1; } ;; esac
+done
 # shellcheck disable=SC2046  # the flags are meant to split into words
 "$cxx" -std=c++20 "$downstream/use_gaunt_tables.cpp" -o "$scratch/pkg-config-user" \
-  $(pkg-config --cflags --libs gaunt-tables)
+  $(pkg-config --cflags --libs gaunt-tables-cxx)
 "$scratch/pkg-config-user" "$scratch/tables"
 # shellcheck disable=SC2046
 "${CC:-cc}" -std=c99 -Wall -Werror "$downstream/use_capi.c" -o "$scratch/pkg-config-c-user" $(pkg-config --cflags --libs gaunt-tables)
@@ -58,6 +75,12 @@ if [ -n "$python" ]; then
   site=$("$python" -c 'import sysconfig as s; p = s.get_path("platlib", "posix_local" if "posix_local" in s.get_scheme_names() else "posix_prefix", vars={"base": "/P", "platbase": "/P"}); print(p.replace("/P/local/", "").replace("/P/", ""))')
   set -- "$prefix/$site"/gaunt_tables*.so
   [ -f "$1" ] || { echo "FAIL: no Python module in $prefix/$site" >&2; exit 1; }
+  # It calls the installed C library, found relative to its own folder.
+  readelf -d "$1" >"$scratch/module.dynamic"
+  grep -q 'NEEDED.*\[libgaunt_tables\.so\.1\]' "$scratch/module.dynamic" \
+    || { echo "FAIL: the Python module does not call libgaunt_tables.so.1" >&2; exit 1; }
+  grep -q 'R.*PATH.*\[\$ORIGIN/[./]*\]' "$scratch/module.dynamic" \
+    || { grep PATH "$scratch/module.dynamic" >&2; echo "FAIL: the Python module does not find the library beside the prefix" >&2; exit 1; }
   PYTHONPATH="$prefix/$site" "$python" -c "
 import sys, gaunt_tables as gt
 with gt.Tables(sys.argv[1], 7) as tables:
@@ -72,7 +95,7 @@ for header in "$prefix/$includedir"/gaunt_tables/*.h "$prefix/$includedir"/gaunt
   name=${header#"$prefix/$includedir/"}
   # shellcheck disable=SC2046
   printf '#include <%s>\n' "$name" | "$cxx" -std=c++20 -Wall -Wextra -Werror -fsyntax-only -x c++ - \
-    $(pkg-config --cflags gaunt-tables) || { echo "FAIL: $name does not compile on its own" >&2; exit 1; }
+    $(pkg-config --cflags gaunt-tables-cxx) || { echo "FAIL: $name does not compile on its own" >&2; exit 1; }
 done
 echo "== the installed C example, linked as the README says for any prefix"
 cc -o "$scratch/example" "$prefix/share/doc/gaunt-tables/examples/c/coefficient_and_lookup.c" \
