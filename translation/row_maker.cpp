@@ -68,7 +68,8 @@ Method MethodFor(const Plan::Parts& parts, const Displacement&, const Options& o
 
 RowMaker::RowMaker(const Plan::Parts& parts, const Displacement& d, const Options& o, const Poll& poll)
     : parts_(parts), d_(d), o_(o) {
-    if (MethodFor(parts, d, o) == Method::Direct) direct_ = std::make_unique<DirectRows>(parts, d, o.wave, o.threads, poll);
+    if (MethodFor(parts, d, o) == Method::Direct)
+        direct_ = std::make_unique<DirectRows>(parts, d, o.wave, o.threads, poll);
 }
 
 RowMaker::~RowMaker() = default;

@@ -16,7 +16,7 @@ groff -man -Tascii -P-c -P-b -P-o -P-u "$page" 2>/dev/null | tr -s ' ' >"$scratc
 [ -s "$scratch/page.txt" ] || fail "$page renders to nothing"
 
 # The commands as the overview lists them, one word each.
-"$program" --help | sed -n '/^Commands:$/,/^$/s/^  *\([a-z][a-z]*\) .*/\1/p' >"$scratch/commands"
+"$program" --help | sed -n '/^Commands:$/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' >"$scratch/commands"
 [ -s "$scratch/commands" ] || fail "'$program --help' lists no commands"
 
 grep -q '^COMMANDS$' "$scratch/page.txt" || fail "the page has no section COMMANDS"
