@@ -7,6 +7,7 @@
 // half an ulp, could never decide a rounding to the same 64 bits). The working precision
 // starts at 128 bits and grows with the cancellation the balls show until
 // every part's ball lies inside one rounding interval.
+#include "checks.h"
 #include "certified.h"
 
 #include <gmpxx.h>
@@ -228,12 +229,6 @@ private:
     ExactIndexParts parts_;
 };
 
-std::string Text(long double v) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.21Lg", v);
-    return buffer;
-}
-
 std::string Approximate(double log10Value) {
     const double whole = std::floor(log10Value);
     char buffer[48];
@@ -245,8 +240,8 @@ std::string Approximate(double log10Value) {
                                  const arb_t value, int top) {
     const double log2Value = LogTwoOfMagnitude(value);
     std::string message = "translation coefficient (m, n, mu, nu) = (" + std::to_string(m) + ", " + std::to_string(n) +
-                          ", " + std::to_string(mu) + ", " + std::to_string(nu) + ") at kd = " + Text(d.kd) + ": " +
-                          part + " is about " + Approximate(log2Value * std::log10(2.0)) +
+                          ", " + std::to_string(mu) + ", " + std::to_string(nu) + ") at kd = " + ValueText(d.kd) +
+                          ": " + part + " is about " + Approximate(log2Value * std::log10(2.0)) +
                           ", beyond the extended range (largest about 1.19e+4932)";
     if (w == Wave::Outgoing) {
         // The outgoing wave's size grows as kd^-(n+nu+1) as kd falls below

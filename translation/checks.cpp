@@ -8,24 +8,20 @@
 
 namespace gaunt::translation::detail {
 
-namespace {
-
-std::string Text(long double v) {
+std::string ValueText(long double v) {
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%.21Lg", v);
     return buffer;
 }
 
-}  // namespace
-
 void CheckDisplacement(const Displacement& d) {
-    const std::string what =
-        "translation (kd, theta, phi) = (" + Text(d.kd) + ", " + Text(d.theta) + ", " + Text(d.phi) + "): ";
+    const std::string what = "translation (kd, theta, phi) = (" + ValueText(d.kd) + ", " + ValueText(d.theta) + ", " +
+                             ValueText(d.phi) + "): ";
     if (!std::isfinite(d.kd) || d.kd <= 0.0L)
-        throw InvalidDisplacement(what + "kd = " + Text(d.kd) + " is not a finite positive length");
+        throw InvalidDisplacement(what + "kd = " + ValueText(d.kd) + " is not a finite positive length");
     if (!(d.theta >= 0.0L && d.theta <= std::numbers::pi_v<long double>))
-        throw InvalidDisplacement(what + "theta = " + Text(d.theta) + " lies outside [0, pi]");
-    if (!std::isfinite(d.phi)) throw InvalidDisplacement(what + "phi = " + Text(d.phi) + " is not finite");
+        throw InvalidDisplacement(what + "theta = " + ValueText(d.theta) + " lies outside [0, pi]");
+    if (!std::isfinite(d.phi)) throw InvalidDisplacement(what + "phi = " + ValueText(d.phi) + " is not finite");
 }
 
 void CheckIndices(int mInt, int nInt, int muInt, int nuInt) {

@@ -6,15 +6,11 @@
 #include <cstdio>
 #include <string>
 
+#include "checks.h"
+
 namespace gaunt::translation {
 
 namespace {
-
-std::string Text(long double v) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.21Lg", v);
-    return buffer;
-}
 
 double Part(long double v, const Complex& whole, const char* which) {
     if (v == 0.0L) return static_cast<double>(v);
@@ -32,8 +28,9 @@ double Part(long double v, const Complex& whole, const char* which) {
         if (std::isfinite(d)) return d;
         reason = "rounds beyond double's largest value";
     }
-    throw OutsideDoubleRange("translation coefficient " + Text(whole.real()) + (whole.imag() < 0 ? " - " : " + ") +
-                             Text(std::fabs(whole.imag())) + "i: its " + which + " part " + Text(v) + " " + reason);
+    throw OutsideDoubleRange("translation coefficient " + detail::ValueText(whole.real()) +
+                             (whole.imag() < 0 ? " - " : " + ") + detail::ValueText(std::fabs(whole.imag())) +
+                             "i: its " + which + " part " + detail::ValueText(v) + " " + reason);
 }
 
 }  // namespace

@@ -21,15 +21,9 @@ namespace gaunt::translation {
 
 namespace {
 
-std::string Text(long double v) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.21Lg", v);
-    return buffer;
-}
-
 std::string Where(std::size_t i, const Displacement& d) {
-    return "translation " + std::to_string(i) + " (kd, theta, phi) = (" + Text(d.kd) + ", " + Text(d.theta) + ", " +
-           Text(d.phi) + ")";
+    return "translation " + std::to_string(i) + " (kd, theta, phi) = (" + detail::ValueText(d.kd) + ", " +
+           detail::ValueText(d.theta) + ", " + detail::ValueText(d.phi) + ")";
 }
 
 // The wave (n, m) at `index`, as text "n, m".

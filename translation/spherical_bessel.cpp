@@ -1,3 +1,4 @@
+#include "checks.h"
 #include "spherical_bessel.h"
 
 #include <algorithm>
@@ -18,12 +19,6 @@
 namespace gaunt::translation::detail {
 
 namespace {
-
-std::string Text(long double v) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.21Lg", v);
-    return buffer;
-}
 
 // The start of the backward recurrence: the first order where y has grown
 // 1e24 beyond its largest modulus up to max(maxOrder, x). The relative error
@@ -66,18 +61,19 @@ std::vector<Complex> RadialFunctions(int maxOrder, long double x, Wave w) {
     int overflowAt = 0;
     for (int p = 0; p <= std::min(last, 1); ++p)
         if (w == Wave::Outgoing && p <= maxOrder && !std::isfinite(y[static_cast<std::size_t>(p)]))
-            throw OutsideExtendedRange("spherical Bessel function y_" + std::to_string(p) + "(kd), kd = " + Text(x) +
+            throw OutsideExtendedRange("spherical Bessel function y_" + std::to_string(p) +
+                                       "(kd), kd = " + ValueText(x) +
                                        ", leaves the extended range: the outgoing wave of order " + std::to_string(p) +
-                                       " needs kd of at least about " + Text(SmallestArgument(p)));
+                                       " needs kd of at least about " + ValueText(SmallestArgument(p)));
     for (int p = 1; p < last && overflowAt == 0; ++p) {
         y[static_cast<std::size_t>(p) + 1] = static_cast<long double>(2 * p + 1) / x * y[static_cast<std::size_t>(p)] -
                                              y[static_cast<std::size_t>(p) - 1];
         if (std::isfinite(y[static_cast<std::size_t>(p) + 1])) continue;
         if (w == Wave::Outgoing && p + 1 <= maxOrder)
             throw OutsideExtendedRange(
-                "spherical Bessel function y_" + std::to_string(p + 1) + "(kd), kd = " + Text(x) +
+                "spherical Bessel function y_" + std::to_string(p + 1) + "(kd), kd = " + ValueText(x) +
                 ", leaves the extended range: the outgoing wave of order " + std::to_string(p + 1) +
-                " needs kd of at least about " + Text(SmallestArgument(p + 1)));
+                " needs kd of at least about " + ValueText(SmallestArgument(p + 1)));
         overflowAt = p + 1;
     }
     const long double j0 = s / x, j1 = (s - x * c) / (x * x);

@@ -62,6 +62,42 @@ TEST(RunParallel, TheFirstFailureComesBackOnceEveryThreadHasEnded) {
     EXPECT_LT(started.load(), 1000);
 }
 
+// A caller whose stop request may only be asked on its own thread keeps
+// asking it while the other threads finish, and its refusal ends the run.
+TEST(RunParallel, TheCallerKeepsWaitingWorkWhileTheOthersFinish) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> slowDone{false};
+    std::atomic<int> started{0}, waits{0}, waitsOffTheCaller{0};
+    // Each job waits for the other to start, so each thread has one; the
+    // other thread's is slow.
+    const auto job = [&](std::size_t) {
+        ++started;
+        for (int spin = 0; started.load() < 2 && spin < 1000; ++spin)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (std::this_thread::get_id() != caller) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            slowDone = true;
+        }
+    };
+    const auto waiting = [&] {
+        ++waits;
+        if (std::this_thread::get_id() != caller) ++waitsOffTheCaller;
+    };
+    EXPECT_TRUE(RunParallel(2, 2, job, {}, waiting));
+    EXPECT_TRUE(slowDone.load());
+    EXPECT_GT(waits.load(), 0);
+    EXPECT_EQ(waitsOffTheCaller.load(), 0);
+
+    slowDone = false;
+    started = 0;
+    const auto stopOnWait = [] { throw std::runtime_error("stopped while waiting"); };
+    try {
+        RunParallel(2, 2, job, {}, stopOnWait);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& error) { EXPECT_STREQ(error.what(), "stopped while waiting"); }
+    EXPECT_TRUE(slowDone.load()) << "the other thread's job ends before the exception comes back";
+}
+
 TEST(RunParallel, ThreadsForAJobCount) {
     EXPECT_EQ(ThreadsFor(4, 2), 2u);
     EXPECT_EQ(ThreadsFor(4, 100), 4u);

@@ -18,7 +18,11 @@ unsigned ThreadsFor(unsigned asked, std::size_t jobs);
 // asked before each job; once it says true no further job starts. The first
 // exception a job throws also ends the starting of jobs, and is rethrown
 // once every thread has ended. Returns whether every job ran.
+// `whileWaiting`, when given, is called on the caller's thread every few
+// milliseconds once its own share is done, until the other threads end: a
+// caller whose stop request may only be asked on its own thread keeps
+// asking it. An exception it throws counts as a job's.
 bool RunParallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& job,
-                 const std::function<bool()>& stop = {});
+                 const std::function<bool()>& stop = {}, const std::function<void()>& whileWaiting = {});
 
 }  // namespace gaunt::platform
