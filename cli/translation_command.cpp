@@ -40,8 +40,6 @@ tr::Normalization ReadNormalization(const std::optional<std::string>& name) {
 
 // The library refuses what lies beyond its orders; a number beyond 32 bits
 // reaches it as the nearest 32-bit one, which it refuses just the same.
-int ToIndex(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)); }
-
 struct Request {
     std::array<int, 4> index;  // m, n, mu, nu
     tr::Displacement d;
@@ -169,8 +167,16 @@ int TranslationCommand(const CommandLine& line, const CommandStreams& io) {
         if (line.arguments.size() != 7)
             throw UsageError("translation needs m n mu nu kd theta phi, got " + std::to_string(line.arguments.size()) +
                              " arguments");
-        for (std::size_t i = 0; i < IndexNames.size(); ++i)
-            r.index[i] = ToIndex(ReadWholeNumber(IndexNames[i], line.arguments[i]).value);
+        for (std::size_t i = 0; i < IndexNames.size(); ++i) {
+            const WholeNumber index = ReadWholeNumber(IndexNames[i], line.arguments[i]);
+            // Beyond an int the library could only be shown a clamped value:
+            // name the one typed.
+            if (index.value < INT32_MIN || index.value > INT32_MAX)
+                throw UsageError(std::string(IndexNames[i]) + " = " + ShortenedForMessage(index.text) +
+                                 " lies far outside the indices of a translation coefficient (1 <= n, nu <= " +
+                                 std::to_string(tr::MaxOrder) + ", |m| <= n, |mu| <= nu)");
+            r.index[i] = static_cast<int>(index.value);
+        }
         r.d = {ReadDecimalReal(DisplacementNames[0], line.arguments[4]),
                ReadDecimalReal(DisplacementNames[1], line.arguments[5]),
                ReadDecimalReal(DisplacementNames[2], line.arguments[6])};
