@@ -28,7 +28,7 @@ struct OptionEntry {
     bool CommandLine::*flag = nullptr;
 };
 
-const std::array<OptionEntry, 22> Options{{
+const std::array<OptionEntry, 23> Options{{
     {"--dir", "the folder of the table set", &CommandLine::dir},
     {"--format", "text, csv, json or json-array", &CommandLine::format},
     {"--threads", "the number of threads, 1 to 256", &CommandLine::threads},
@@ -42,6 +42,7 @@ const std::array<OptionEntry, 22> Options{{
     {"--check", nullptr, nullptr, &CommandLine::check},
     {"--output", "the file, FILE.npz or FILE.npy", &CommandLine::output},
     {"--method", "fast or direct", &CommandLine::method},
+    {"--accuracy", "fast or certified", &CommandLine::accuracy},
     {"--dtype", "clongdouble or complex128", &CommandLine::dtype},
     {"--columns", "the order of the columns", &CommandLine::columns},
     {"--shard", "K/M, shard K of M of the set", &CommandLine::shard},

@@ -56,6 +56,7 @@ struct CommandLine {
     std::optional<std::string> normalization;  // translation: plain, xu or orthonormal
     std::optional<std::string> output;         // translation-matrix: FILE.npz or FILE.npy
     std::optional<std::string> method;         // translation-matrix: fast or direct
+    std::optional<std::string> accuracy;       // translation-matrix: fast or certified
     std::optional<std::string> dtype;          // translation-matrix: clongdouble or complex128
     std::optional<std::string> columns;        // translation-matrix: N_cols
     std::optional<std::string> shard;

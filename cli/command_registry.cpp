@@ -18,8 +18,8 @@ std::span<const CommandEntry> GauntTablesCommands() {
         {"all", "--dir --threads --exact --skip-existing --shard --arithmetic --quiet", WriteCommand, AllHelp},
         {"verify", "--dir --threads --exact --shard --arithmetic --quiet", VerifyCommand, VerifyHelp},
         {"translation", "--format --wave --normalization --check", TranslationCommand, TranslationHelp},
-        {"translation-matrix", "--wave --normalization --output --method --dtype --columns", TranslationMatrixCommand,
-         TranslationMatrixHelp},
+        {"translation-matrix", "--wave --normalization --output --method --accuracy --dtype --columns",
+         TranslationMatrixCommand, TranslationMatrixHelp},
     }};
     return commands;
 }

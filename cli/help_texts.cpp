@@ -66,6 +66,7 @@ const char* const ProgramHelp =
     "  --output FILE    translation-matrix: FILE.npz, or FILE.npy for FILE_A.npy and\n"
     "                   FILE_B.npy\n"
     "  --method M       translation-matrix: fast (default) or direct\n"
+    "  --accuracy A     translation-matrix: fast (default) or certified\n"
     "  --dtype T        translation-matrix: clongdouble (default) or complex128\n"
     "  --columns N      translation-matrix: the order of the columns (default: N)\n"
     "  --batch          coefficient: index sets from standard input, one per line\n"
@@ -337,6 +338,9 @@ const char* const TranslationMatrixHelp =
     "                  value leaves double's range\n"
     "  --method M      fast (default: rotation, coaxial translation, rotation back)\n"
     "                  or direct (the q-sums of the definition, the reference)\n"
+    "  --accuracy A    fast (default) or certified (every element correctly\n"
+    "                  rounded in each part, as 'translation' prints it: a ball\n"
+    "                  evaluation per element, for small orders)\n"
     "  --columns N     the order of the columns (default: N)\n"
     "  -h, --help      show this help\n"
     "\n" GAUNT_NUMBERS "\n" GAUNT_EXIT_STATUS;

@@ -68,6 +68,9 @@ Request ReadRequest(const CommandLine& line) {
     if (line.method && *line.method != "fast" && *line.method != "direct")
         throw UsageError("--method = '" + *line.method + "' is not one of fast or direct");
     r.options.method = line.method && *line.method == "direct" ? tr::Method::Direct : tr::Method::Fast;
+    if (line.accuracy && *line.accuracy != "fast" && *line.accuracy != "certified")
+        throw UsageError("--accuracy = '" + ShortenedForMessage(*line.accuracy) + "' is not one of fast or certified");
+    r.options.accuracy = line.accuracy && *line.accuracy == "certified" ? tr::Accuracy::Certified : tr::Accuracy::Fast;
     if (line.dtype && *line.dtype != "clongdouble" && *line.dtype != "complex128")
         throw UsageError("--dtype = '" + *line.dtype + "' is not one of clongdouble or complex128");
     r.inDouble = line.dtype && *line.dtype == "complex128";

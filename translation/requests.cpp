@@ -32,11 +32,13 @@ std::string WaveText(std::size_t index) {
     return std::to_string(n) + ", " + std::to_string(static_cast<long long>(index) - n * (n + 1) + 1);
 }
 
-void CheckRequest(const Options& o) {
+// Certified elements are each correctly rounded; a product of them is not,
+// so apply takes the fast accuracy only.
+void CheckApplyRequest(const Options& o) {
     if (o.accuracy == Accuracy::Certified)
         throw Unsupported(
-            "accuracy certified: this build computes translation coefficients in extended arithmetic only; "
-            "ask for accuracy fast");
+            "accuracy certified: a product with coefficient vectors carries the rounding of its sums, so it "
+            "cannot be certified; ask for the certified matrices or rows, or for accuracy fast");
 }
 
 void CheckDisplacements(std::span<const Displacement> ds) {
@@ -100,7 +102,6 @@ void FormDoubles(const Plan::Parts& parts, detail::RowMaker& maker, std::size_t 
 template <class Value>
 void MatricesOf(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<Value> A,
                 std::span<Value> B) {
-    CheckRequest(o);
     CheckDisplacements(ds);
     const Plan::Parts& parts = plan.parts();
     const std::uint64_t each = static_cast<std::uint64_t>(parts.rows) * parts.columns;
@@ -121,7 +122,6 @@ void MatricesOf(const Plan& plan, std::span<const Displacement> ds, const Option
 template <class Value>
 void RowsOf(const Plan& plan, const Displacement& d, const Options& o, std::size_t first, std::size_t end,
             std::span<Value> A, std::span<Value> B) {
-    CheckRequest(o);
     detail::CheckDisplacement(d);
     const Plan::Parts& parts = plan.parts();
     if (first > end || end > parts.rows)
@@ -143,7 +143,7 @@ void RowsOf(const Plan& plan, const Displacement& d, const Options& o, std::size
 template <class Value>
 void ApplyOf(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::size_t vectors,
              std::span<const Value> x, std::span<Value> y) {
-    CheckRequest(o);
+    CheckApplyRequest(o);
     CheckDisplacements(ds);
     const Plan::Parts& parts = plan.parts();
     const std::uint64_t in = 2 * static_cast<std::uint64_t>(parts.columns) * vectors,

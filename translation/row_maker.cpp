@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "certified.h"
 #include "direct_rows.h"
 #include "rotated_translation.h"
 
@@ -75,11 +76,32 @@ RowMaker::RowMaker(const Plan::Parts& parts, const Displacement& d, const Option
 RowMaker::~RowMaker() = default;
 
 void RowMaker::Form(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll) {
+    if (o_.accuracy == Accuracy::Certified) {
+        FormCertified(first, end, A, B, poll);
+        return;
+    }
     if (direct_) {
         direct_->Form(o_.normalization, first, end, A, B, poll);
         return;
     }
     FormRotated(first, end, A, B, poll);
+}
+
+// Every element on the certified path, correctly rounded in each part: no
+// sum in the extended type can decide the rounding to that same type, so
+// each element's bound would exceed half an ulp and every one is taken.
+void RowMaker::FormCertified(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll) {
+    const std::size_t C = parts_.columns;
+    for (std::size_t row = first; row < end; ++row) {
+        const int n = DegreeOf(row), m = static_cast<int>(row) - n * (n + 1) + 1;
+        for (std::size_t column = 0; column < C; ++column) {
+            const int nu = DegreeOf(column), mu = static_cast<int>(column) - nu * (nu + 1) + 1;
+            const Pair pair = CertifiedPair(m, n, mu, nu, d_, o_.wave, o_.normalization);
+            Put(A[(row - first) * C + column], pair.A);
+            Put(B[(row - first) * C + column], pair.B);
+        }
+        poll();
+    }
 }
 
 // The rotation gives orthonormal rows; other normalisations scale each

@@ -33,6 +33,7 @@ public:
 
 private:
     void FormRotated(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll);
+    void FormCertified(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll);
 
     const Plan::Parts& parts_;
     Displacement d_;

@@ -205,8 +205,9 @@ TEST_F(CApiPlan, MisuseOfHandlesAndCodes) {
          "method = 2 is neither GAUNT_METHOD_FAST (0) nor GAUNT_METHOD_DIRECT (1)"},
         {matrices(plan, GAUNT_OUTGOING, GAUNT_PLAIN, GAUNT_METHOD_FAST, -1), GAUNT_INVALID_ARGUMENT,
          "accuracy = -1 is neither"},
-        {matrices(plan, GAUNT_OUTGOING, GAUNT_PLAIN, GAUNT_METHOD_FAST, GAUNT_ACCURACY_CERTIFIED),
-         GAUNT_INVALID_ARGUMENT, "accuracy certified"},
+        {gaunt_translation_plan_apply(plan, 1, kd, theta, phi, 0, 0, 0, GAUNT_ACCURACY_CERTIFIED, 1, 1, A.data(), 2 * C,
+                                      B.data(), B.size(), nullptr, nullptr),
+         GAUNT_INVALID_ARGUMENT, "accuracy certified: a product"},
         {gaunt_translation_plan_matrices(plan, 2, kd, theta, phi, 0, 0, 0, 0, 1, A.data(), B.data(), A.size(), nullptr,
                                          nullptr),
          GAUNT_INVALID_ARGUMENT, "the buffer A holds 360 elements, 2 translations have 360 each"},
@@ -225,9 +226,13 @@ TEST_F(CApiPlan, MisuseOfHandlesAndCodes) {
     // Messages, by calling again right before reading each.
     EXPECT_EQ(matrices(plan, GAUNT_OUTGOING, GAUNT_PLAIN, 2, GAUNT_ACCURACY_FAST), GAUNT_INVALID_ARGUMENT);
     EXPECT_TRUE(Says("method = 2 is neither GAUNT_METHOD_FAST (0) nor GAUNT_METHOD_DIRECT (1)")) << gaunt_last_error();
-    EXPECT_EQ(matrices(plan, GAUNT_OUTGOING, GAUNT_PLAIN, GAUNT_METHOD_FAST, GAUNT_ACCURACY_CERTIFIED),
+    EXPECT_EQ(gaunt_translation_plan_apply(plan, 1, kd, theta, phi, 0, 0, 0, GAUNT_ACCURACY_CERTIFIED, 1, 1, A.data(),
+                                           2 * C, B.data(), B.size(), nullptr, nullptr),
               GAUNT_INVALID_ARGUMENT);
-    EXPECT_TRUE(Says("accuracy certified")) << gaunt_last_error();
+    EXPECT_TRUE(Says("accuracy certified: a product")) << gaunt_last_error();
+    // Certified matrices are accepted, each element the single pair.
+    EXPECT_EQ(matrices(plan, GAUNT_OUTGOING, GAUNT_PLAIN, GAUNT_METHOD_FAST, GAUNT_ACCURACY_CERTIFIED), GAUNT_SUCCESS)
+        << gaunt_last_error();
     EXPECT_EQ(gaunt_translation_plan_shape(freed, &rows, &columns), GAUNT_INVALID_ARGUMENT);
     EXPECT_TRUE(Says("freed already, or never made")) << gaunt_last_error();
     EXPECT_EQ(

@@ -107,7 +107,9 @@ TEST(CommandLine, OptionErrorsInItsOwnWords) {
     };
     const std::string programOptions =
         "--dir, --format, --threads, --exact, --recursion, --batch, --skip-existing, --kind, --wave, "
-        "--normalization, --check, --output, --method, --dtype, --columns, --shard, --arithmetic, --fraction, --quiet, "
+        "--normalization, --check, --output, --method, --accuracy, --dtype, --columns, --shard, --arithmetic, "
+        "--fraction, "
+        "--quiet, "
         "--help and --version";
     const Case cases[] = {
         {{"-V"},

@@ -98,6 +98,20 @@ with tempfile.TemporaryDirectory() as folder:
     run("translation-matrix", "4", "3.5", "1.1", "0.4", "--columns", "3", "--output", again)
     check(open(again, "rb").read() == before, "a second run writes the same bytes")
 
+    # Certified: each element is the single pair as `translation` prints it, to the bit.
+    certified = os.path.join(folder, "c.npz")
+    result = run("translation-matrix", "3", "3.5", "1.1", "0.4", "--accuracy", "certified", "--output", certified)
+    check(result.returncode == 0, "certified npz written: " + result.stderr)
+    with np.load(certified) as data:
+        Ac, Bc = data["A"], data["B"]
+    for (m, n, mu, nu) in [(1, 1, 1, 1), (-2, 3, 3, 3), (0, 2, -1, 1), (0, 2, 0, 2)]:
+        want = pair(m, n, mu, nu, "3.5", "1.1", "0.4")
+        check([Ac[index(n, m), index(nu, mu)], Bc[index(n, m), index(nu, mu)]] == want,
+              "certified element (%d, %d, %d, %d) is the single pair" % (m, n, mu, nu))
+    result = run("translation-matrix", "2", "1", "1", "1", "--accuracy", "exact", "--output", certified)
+    check(result.returncode == 2 and "--accuracy = 'exact' is not one of fast or certified" in result.stderr,
+          "an unknown accuracy is refused: " + result.stderr)
+
 if failures:
     sys.exit("%d failure(s)" % len(failures))
 print("translation-matrix files: every case as expected")

@@ -376,16 +376,38 @@ TEST(Plan, RequestsTooLargeAreRefusedUpFront) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: message lacks the bytes, 2: another failure, 4: not refused";
 }
 
-TEST(Plan, CertifiedAccuracyIsRefusedUntilAvailable) {
-    const tr::Plan plan(2);
+// Certified matrices and rows hold the single pairs bit for bit, in every
+// normalisation, exact zeros included; apply refuses the certified accuracy.
+TEST(Plan, CertifiedMatricesAreTheSinglePairs) {
+    const tr::Plan plan(3, 2);
+    for (Normalization z : {Normalization::Plain, Normalization::Xu, Normalization::Orthonormal})
+        for (const tr::Displacement& d : {Spread[0], tr::Displacement{150.0L, 0.0L, 0.3L}}) {
+            tr::Options o = OptionsOf(tr::Wave::Outgoing, z, tr::Method::Fast);
+            o.accuracy = tr::Accuracy::Certified;
+            const Pair whole = Whole(plan, d, o);
+            std::vector<Complex> A(2 * plan.Columns()), B(2 * plan.Columns());
+            tr::Rows(plan, d, o, 4, 6, A, B);
+            for (std::size_t row = 0; row < plan.Rows(); ++row)
+                for (std::size_t column = 0; column < plan.Columns(); ++column) {
+                    const int n = static_cast<int>(std::sqrt(row + 1.0L)), m = static_cast<int>(row) - n * (n + 1) + 1;
+                    const int nu = static_cast<int>(std::sqrt(column + 1.0L)),
+                              mu = static_cast<int>(column) - nu * (nu + 1) + 1;
+                    const tr::Pair single = tr::Coefficients(m, n, mu, nu, d, tr::Wave::Outgoing, z);
+                    const std::size_t at = row * plan.Columns() + column;
+                    EXPECT_TRUE(whole.A[at] == single.A && whole.B[at] == single.B)
+                        << Name(m, n, mu, nu) << " " << gaunt::format::NormalizationName(z);
+                    if (row >= 4 && row < 6)
+                        EXPECT_TRUE(A[at - 4 * plan.Columns()] == single.A && B[at - 4 * plan.Columns()] == single.B);
+                }
+        }
     tr::Options o;
     o.accuracy = tr::Accuracy::Certified;
-    std::vector<Complex> A(64), B(64);
+    std::vector<Complex> x(2 * plan.Columns()), y(2 * plan.Rows());
     cli_test::ExpectRefusal<tr::Unsupported>(
         [&] {
-            tr::Matrices(plan, {&Spread[0], 1}, o, A, B);
+            tr::Apply(plan, {&Spread[0], 1}, o, 1, x, y);
         },
-        {"accuracy certified"});
+        {"accuracy certified", "cannot be certified"});
 }
 
 TEST(Plan, BuffersTooSmallAndBadDisplacementsAreRefused) {

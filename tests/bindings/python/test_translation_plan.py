@@ -241,3 +241,14 @@ def test_a_single_orthonormal_pair_is_the_matrix_element():
     a, b = gt.translation(0, 2, 1, 1, KD, THETA, PHI, normalization="orthonormal")
     assert abs(a - A[gt.translation_index(2, 0), gt.translation_index(1, 1)]) <= 1e-18
     assert abs(b - B[gt.translation_index(2, 0), gt.translation_index(1, 1)]) <= 1e-18
+
+
+@pytest.mark.parametrize("normalization", ["plain", "orthonormal"])
+def test_certified_matrices_hold_the_single_pairs_bit_for_bit(normalization):
+    A, B = gt.TranslationPlan(3, 2).matrices(KD, THETA, PHI, normalization=normalization, accuracy="certified")
+    for i, (n, m) in enumerate(waves(3)):
+        for j, (nu, mu) in enumerate(waves(2)):
+            a, b = gt.translation(m, n, mu, nu, KD, THETA, PHI, normalization=normalization)
+            assert (A[i, j], B[i, j]) == (a, b), (n, m, nu, mu)
+    with pytest.raises(ValueError, match="cannot be certified"):
+        gt.TranslationPlan(3, 2).apply(np.zeros((2, 8)), KD, THETA, PHI, accuracy="certified")

@@ -132,7 +132,12 @@ int MatrixIndex(int n, int m);
 // coaxial translation; Direct by the q-sums of the definition (the
 // reference, slower by about a factor N).
 enum class Method { Fast, Direct };
-// Fast: extended arithmetic. Certified: intervals whose radius is bounded.
+// Fast: extended arithmetic, each element right to a few units in the last
+// place of its row (method direct: of itself). Certified: every element of
+// the matrices or rows correctly rounded in each part, as a single pair is
+// (a ball evaluation per element: a fraction of a millisecond each, so for
+// small orders or a few rows); apply refuses it (Unsupported), since its
+// sums round again.
 enum class Accuracy { Fast, Certified };
 
 // What a request asks for beside the displacement(s).
