@@ -348,6 +348,9 @@ TEST(Plan, RequestsTooLargeAreRefusedUpFront) {
     EXPECT_EQ(apply.output, 2ull * 5 * 2 * 10200 * sizeof(Complex));
     EXPECT_GT(tr::BytesAvailable(), 0u);
 
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: a cap on it tests nothing";
+#endif
     std::vector<Complex> x(2 * plan.Columns(), 1.0L), y(2 * plan.Rows());
     const pid_t child = fork();
     ASSERT_GE(child, 0);

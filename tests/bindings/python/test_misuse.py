@@ -1,5 +1,6 @@
 """What a caller meets under misuse: memory that runs out, the older
 positional exact, arguments by keyword, a p outside the expansion."""
+import os
 import subprocess
 import sys
 import textwrap
@@ -49,6 +50,13 @@ CASES = [
 ]
 
 
+# The address sanitizer reserves terabytes of address space at start and
+# aborts on an allocation beyond its own largest, so a cap on the address
+# space tests nothing under it.
+UNDER_ADDRESS_SANITIZER = "asan" in os.environ.get("LD_PRELOAD", "")
+
+
+@pytest.mark.skipif(UNDER_ADDRESS_SANITIZER, reason="the address sanitizer's own reservations and limits")
 @pytest.mark.parametrize("call, elements, headroom, message", CASES)
 def test_a_failed_allocation_is_a_memory_error_naming_it(call, elements, headroom, message):
     script = CHILD.format(elements=elements, headroom=headroom + (64 << 20), call=call)
