@@ -50,13 +50,13 @@ CASES = [
 ]
 
 
-# The address sanitizer reserves terabytes of address space at start and
-# aborts on an allocation beyond its own largest, so a cap on the address
-# space tests nothing under it.
-UNDER_ADDRESS_SANITIZER = "asan" in os.environ.get("LD_PRELOAD", "")
+# A sanitizer's run time reserves terabytes of address space at start (and
+# the address sanitizer aborts on an allocation beyond its own largest), so a
+# cap on the address space tests nothing under one.
+UNDER_SANITIZER = any(name in os.environ.get("LD_PRELOAD", "") for name in ("libasan", "libtsan"))
 
 
-@pytest.mark.skipif(UNDER_ADDRESS_SANITIZER, reason="the address sanitizer's own reservations and limits")
+@pytest.mark.skipif(UNDER_SANITIZER, reason="a sanitizer's own reservations and limits")
 @pytest.mark.parametrize("call, elements, headroom, message", CASES)
 def test_a_failed_allocation_is_a_memory_error_naming_it(call, elements, headroom, message):
     script = CHILD.format(elements=elements, headroom=headroom + (64 << 20), call=call)
