@@ -90,7 +90,9 @@ void FormDoubles(const Plan::Parts& parts, detail::RowMaker& maker, std::size_t 
         a.resize((to - from) * C);
         b.resize((to - from) * C);
         maker.Form(from, to, a.data(), b.data(), poll);
-        for (auto [values, out, letter] : {std::tuple{&a, A, "A"}, std::tuple{&b, B, "B"}}) {
+        for (const auto& [values, out, name] : {std::tuple{&a, A, "A"}, std::tuple{&b, B, "B"}}) {
+            // A structured binding is captured through a variable of its own.
+            const char* letter = name;
             ToDoubles(values->data(), out + (from - first) * C, values->size(), [&, letter](std::size_t k) {
                 return std::string(letter) + " at row (n, m) = (" + WaveText(from + k / C) + "), column (nu, mu) = (" +
                        WaveText(k % C) + ") of " + where;
