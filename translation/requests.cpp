@@ -57,6 +57,7 @@ void CheckLength(std::span<T> buffer, std::uint64_t needed, const char* name) {
 void FormInPlace(detail::RowMaker& maker, std::size_t first, std::size_t end, std::size_t columns, Complex* A,
                  Complex* B, const detail::Poll& poll) {
     const std::size_t elements = (end - first) * columns;
+    if (elements == 0) return;  // no rows: the caller's buffers may be empty, even null
     std::memset(static_cast<void*>(A), 0, elements * sizeof(Complex));
     std::memset(static_cast<void*>(B), 0, elements * sizeof(Complex));
     maker.Form(first, end, A, B, poll);
