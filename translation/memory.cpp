@@ -92,9 +92,9 @@ Bytes BytesNeeded(const Plan& plan, Sink sink, std::size_t count, std::size_t am
     if (sink == Sink::Rows) count = 1;
     const unsigned threads = detail::ThreadsFor(o.threads, count);
     bytes.working = Product(threads, PerThread(parts, sink, amount, o.method));
-    if (detail::MayUseDirect(parts, o))
+    if (detail::MethodFor(parts, o) == Method::Direct)
         bytes.working = std::max(bytes.working, Product(threads, PerThread(parts, sink, amount, Method::Direct)));
-    if (detail::MayUseDirect(parts, o) && !parts.HeldMade())
+    if (detail::MethodFor(parts, o) == Method::Direct && !parts.HeldMade())
         bytes.working = Sum(bytes.working, detail::HeldPartsBytes(parts.order, parts.partsBudget));
     return bytes;
 }

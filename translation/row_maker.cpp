@@ -58,18 +58,15 @@ constexpr int DirectBelowOrder = 20;
 
 }  // namespace
 
-bool MayUseDirect(const Plan::Parts& parts, const Options& o) {
-    return o.method == Method::Direct ||
-           (o.wave == Wave::Regular && std::max(parts.rowOrder, parts.columnOrder) > DirectBelowOrder);
-}
-
-Method MethodFor(const Plan::Parts& parts, const Displacement&, const Options& o) {
-    return MayUseDirect(parts, o) ? Method::Direct : Method::Fast;
+Method MethodFor(const Plan::Parts& parts, const Options& o) {
+    const bool regularAboveTwenty =
+        o.wave == Wave::Regular && std::max(parts.rowOrder, parts.columnOrder) > DirectBelowOrder;
+    return o.method == Method::Direct || regularAboveTwenty ? Method::Direct : Method::Fast;
 }
 
 RowMaker::RowMaker(const Plan::Parts& parts, const Displacement& d, const Options& o, const Poll& poll)
     : parts_(parts), d_(d), o_(o) {
-    if (MethodFor(parts, d, o) == Method::Direct)
+    if (MethodFor(parts, o) == Method::Direct)
         direct_ = std::make_unique<DirectRows>(parts, d, o.wave, o.threads, poll);
 }
 
@@ -197,7 +194,7 @@ void ApplyRotated(const Plan::Parts& parts, const Displacement& d, const Options
 
 void ApplyOne(const Plan::Parts& parts, const Displacement& d, const Options& o, std::size_t vectors, const Complex* x,
               Complex* y, const Poll& poll) {
-    if (MethodFor(parts, d, o) == Method::Fast) {
+    if (MethodFor(parts, o) == Method::Fast) {
         ApplyRotated(parts, d, o, vectors, x, y, poll);
         return;
     }

@@ -20,9 +20,7 @@ class DirectRows;
 // except for regular waves above order 20, where the regular wave's coaxial
 // recurrence loses digits (measured at order 100: 1e-14 of a row's norm at
 // kd = 20, 4e-9 at kd = 50, 2e-13 at kd = 250) and the q-sums serve instead.
-Method MethodFor(const Plan::Parts& parts, const Displacement& d, const Options& o);
-// Whether MethodFor chooses the q-sums for the displacements of `o`.
-bool MayUseDirect(const Plan::Parts& parts, const Options& o);
+Method MethodFor(const Plan::Parts& parts, const Options& o);
 
 class RowMaker {
 public:
