@@ -177,9 +177,12 @@ TableRun::TableRun(const CommandStreams& io, unsigned threads, std::string what,
 std::string SummaryLine(const std::string& speaker, std::size_t files, const std::string& done, std::uintmax_t bytes,
                         double seconds, format::Arithmetic arithmetic, const std::string& more) {
     // "21,036,720": the exact count, grouped for the eye.
-    std::string grouped = std::to_string(bytes);
-    for (std::ptrdiff_t at = std::ssize(grouped) - 3; at > 0; at -= 3)
-        grouped.insert(static_cast<std::size_t>(at), ",");
+    const std::string digits = std::to_string(bytes);
+    std::string grouped;
+    for (std::size_t at = 0; at < digits.size(); ++at) {
+        if (at > 0 && (digits.size() - at) % 3 == 0) grouped.push_back(',');
+        grouped.push_back(digits[at]);
+    }
     char size[32];
     const double b = static_cast<double>(bytes);
     if (b >= 1e9)

@@ -74,9 +74,17 @@ private:
 
 class CoefficientFileAccuracy : public ::testing::TestWithParam<int> {};
 
+// "n7": appended rather than concatenated, which GCC 12 misreads as an
+// overlapping copy (-Wrestrict) once inlined.
+std::string DegreeName(int n) {
+    std::string name = "n";
+    name += std::to_string(n);
+    return name;
+}
+
 TEST_P(CoefficientFileAccuracy, EveryRecordMatchesTheExactCoefficient) {
     const int n = GetParam();
-    const ScratchDirectory scratch("n" + std::to_string(n));
+    const ScratchDirectory scratch(DegreeName(n));
     const auto file = scratch.path() / ("Vorlane_" + std::to_string(Wiscombe) + "_" + std::to_string(n) + ".dat");
 
     std::int32_t stopRequest = FlagLowered, runAborted = FlagLowered;
@@ -125,6 +133,6 @@ TEST_P(CoefficientFileAccuracy, EveryRecordMatchesTheExactCoefficient) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wiscombe20, CoefficientFileAccuracy, ::testing::Range(1, Wiscombe + 1),
-                         [](const ::testing::TestParamInfo<int>& info) { return "n" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) { return DegreeName(info.param); });
 
 }  // namespace
