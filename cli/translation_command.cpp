@@ -65,8 +65,11 @@ std::string CheckText(const Request& r, const tr::PairAudit& audit) {
         case OutputFormat::Text:
             return "check: distance from the exact value at " + bits + " bits, in ulps: A " + UlpText(u[0]) + ", " +
                    UlpText(u[1]) + " i; B " + UlpText(u[2]) + ", " + UlpText(u[3]) + " i\n";
-        case OutputFormat::Csv:
-            return "," + UlpText(u[0]) + "," + UlpText(u[1]) + "," + UlpText(u[2]) + "," + UlpText(u[3]) + "," + bits;
+        case OutputFormat::Csv: {
+            std::string csv;
+            for (const long double distance : u) csv.append(",").append(UlpText(distance));
+            return csv.append(",").append(bits);
+        }
         case OutputFormat::Json:
         case OutputFormat::JsonArray:
             return ",\"check\":{\"A_ulps\":[" + UlpText(u[0]) + "," + UlpText(u[1]) + "],\"B_ulps\":[" + UlpText(u[2]) +

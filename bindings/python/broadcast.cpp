@@ -153,8 +153,12 @@ std::string Broadcast::Where(py::ssize_t k) const {
     if (shape_.empty()) return "";
     std::string names = "(", values = "(";
     for (std::size_t i = 0; i < integers_.size(); ++i) {
-        names += (i == 0 ? "" : ", ") + std::string(integerNames_[i]);
-        values += (i == 0 ? "" : ", ") + std::to_string(Integer(i, k));
+        if (i > 0) {
+            names += ", ";
+            values += ", ";
+        }
+        names += integerNames_[i];
+        values += std::to_string(Integer(i, k));
     }
     return names + ") = " + values + ") at " + Place(shape_, k) + ": ";
 }
