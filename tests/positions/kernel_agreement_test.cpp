@@ -97,6 +97,6 @@ TEST_P(KernelAgreement, SlotsNameTheRecordsOfTheCoefficientFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WiscombeNumbers, KernelAgreement, ::testing::Range(1, 21),
-                         [](const auto& info) { return "N" + std::to_string(info.param); });
+                         [](const auto& info) { return std::string("N").append(std::to_string(info.param)); });
 
 }  // namespace

@@ -399,8 +399,9 @@ TEST(Plan, CertifiedMatricesAreTheSinglePairs) {
                     const std::size_t at = row * plan.Columns() + column;
                     EXPECT_TRUE(whole.A[at] == single.A && whole.B[at] == single.B)
                         << Name(m, n, mu, nu) << " " << gaunt::format::NormalizationName(z);
-                    if (row >= 4 && row < 6)
+                    if (row >= 4 && row < 6) {
                         EXPECT_TRUE(A[at - 4 * plan.Columns()] == single.A && B[at - 4 * plan.Columns()] == single.B);
+                    }
                 }
         }
     tr::Options o;
