@@ -36,109 +36,236 @@ private:
     std::vector<Complex> values_;
 };
 
-// The waves of degree n of every part (p or q of each vector, `parts` of
-// them `stride` apart) turned into the frame whose z axis is d:
-//   out_k = (-1)^k sum_mu d^n_{mu k} (-1)^mu e^{i mu phi} in_mu,
-// one pass over the block for all parts.
-void RotateIn(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
-              std::size_t stride, std::vector<long double>& work) {
-    const int n = rotation.Degree();
-    const auto side = static_cast<std::size_t>(2 * n + 1);
-    work.assign(2 * parts * side, 0.0L);
-    const long double* block = rotation.Block();
-    for (int mu = -n; mu <= n; ++mu) {
-        const long double* row = block + static_cast<std::size_t>(mu + n) * side;
-        const Complex phase = Sign(mu) * phases(mu);
-        for (std::size_t part = 0; part < parts; ++part) {
-            const Complex value = Times(phase, in[part * stride + static_cast<std::size_t>(mu + n)]);
-            const long double vr = value.real(), vi = value.imag();
-            if (vr == 0.0L && vi == 0.0L) continue;
-            long double* re = work.data() + 2 * part * side;
-            long double* im = re + side;
-            for (std::size_t k = 0; k < side; ++k) {
-                re[k] += row[k] * vr;
-                im[k] += row[k] * vi;
+// One degree's rotation folded over k -> -k (WignerD::Fold), the form in
+// which a rotation takes half the products of the plain block.
+class FoldedRotation {
+public:
+    void Take(const WignerD& rotation) {
+        n_ = rotation.Degree();
+        const auto side = static_cast<std::size_t>(n_ + 1);
+        plus_.resize(side * side);
+        minus_.resize(side * side);
+        rotation.Fold(plus_.data(), minus_.data());
+    }
+    int Degree() const { return n_; }
+
+    // For every part (`parts` of them, an even number), f = plus e+ and
+    // g = minus e-, the products with the folded vectors. The parts' values
+    // lie in `values`, 4(n+1) reals per part: the real and imaginary parts
+    // of e+, then those of e-; the sums go to `sums` in the same layout.
+    // Two parts at a time over each row, four sums at once: as many as the
+    // x87 stack holds beside the operands.
+    void Apply(const long double* values, long double* sums, std::size_t parts) const {
+        const auto side = static_cast<std::size_t>(n_ + 1);
+        for (std::size_t row = 0; row < side; ++row) {
+            const long double* p = plus_.data() + row * side;
+            const long double* m = minus_.data() + row * side;
+            for (std::size_t part = 0; part < parts; part += 2) {
+                const long double* one = values + part * 4 * side;
+                const long double* two = one + 4 * side;
+                long double* first = sums + part * 4 * side;
+                long double* second = first + 4 * side;
+                Row(p, one, two, side, first[row], first[side + row], second[row], second[side + row]);
+                Row(m, one + 2 * side, two + 2 * side, side, first[2 * side + row], first[3 * side + row],
+                    second[2 * side + row], second[3 * side + row]);
             }
         }
     }
+
+private:
+    // The row `r` times the complex vectors a and b (real parts, then the
+    // imaginary ones, `side` apart).
+    static void Row(const long double* r, const long double* a, const long double* b, std::size_t side,
+                    long double& aRe, long double& aIm, long double& bRe, long double& bIm) {
+        long double ar = 0.0L, ai = 0.0L, br = 0.0L, bi = 0.0L;
+        for (std::size_t k = 0; k < side; ++k) {
+            ar += r[k] * a[k];
+            ai += r[k] * a[side + k];
+            br += r[k] * b[k];
+            bi += r[k] * b[side + k];
+        }
+        aRe = ar;
+        aIm = ai;
+        bRe = br;
+        bIm = bi;
+    }
+
+    int n_ = -1;
+    std::vector<long double> plus_, minus_;
+};
+
+// The waves of degree n of every part (`parts` of them, `stride` apart)
+// turned into the frame whose z axis is d:
+//   out_k = (-1)^k sum_mu d^n_{mu k} (-1)^mu e^{i mu phi} in_mu.
+// Folded: with c+-_mu = e^{i mu phi} in_mu +- (-1)^mu e^{-i mu phi} in_-mu
+// (c+_0 = in_0, c-_0 = 0) and the symmetry plus[mu][k] = (-1)^(mu+k) plus[k][mu],
+//   out_k = ((plus c+)_k + (minus c-)_k)/2,  out_-k = (-1)^k ((plus c+)_k - (minus c-)_k)/2.
+void RotateIn(const FoldedRotation& rotation, const Phases& phases, const Complex* in, Complex* out,
+              std::size_t parts, std::size_t stride, std::vector<long double>& work) {
+    const int n = rotation.Degree();
+    const auto side = static_cast<std::size_t>(n + 1);
+    work.resize(8 * parts * side);
+    long double* values = work.data();
+    long double* sums = values + 4 * parts * side;
     for (std::size_t part = 0; part < parts; ++part) {
-        const long double* re = work.data() + 2 * part * side;
-        const long double* im = re + side;
-        for (int k = -n; k <= n; ++k) {
-            const long double s = Sign(k);
-            const auto i = static_cast<std::size_t>(k + n);
-            out[part * stride + i] = {s * re[i], s * im[i]};
+        const Complex* centre = in + part * stride + n;  // centre[mu] = in_mu
+        long double* e = values + part * 4 * side;
+        e[0] = centre[0].real();
+        e[side] = centre[0].imag();
+        e[2 * side] = e[3 * side] = 0.0L;
+        for (int mu = 1; mu <= n; ++mu) {
+            const Complex up = Times(phases(mu), centre[mu]), down = Sign(mu) * Times(phases(-mu), centre[-mu]);
+            const auto i = static_cast<std::size_t>(mu);
+            e[i] = up.real() + down.real();
+            e[side + i] = up.imag() + down.imag();
+            e[2 * side + i] = up.real() - down.real();
+            e[3 * side + i] = up.imag() - down.imag();
+        }
+    }
+    rotation.Apply(values, sums, parts);
+    for (std::size_t part = 0; part < parts; ++part) {
+        Complex* centre = out + part * stride + n;
+        const long double* f = sums + part * 4 * side;
+        centre[0] = {f[0] / 2.0L, f[side] / 2.0L};
+        for (int k = 1; k <= n; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            const long double s = Sign(k) / 2.0L;
+            centre[k] = {(f[i] + f[2 * side + i]) / 2.0L, (f[side + i] + f[3 * side + i]) / 2.0L};
+            centre[-k] = {s * (f[i] - f[2 * side + i]), s * (f[side + i] - f[3 * side + i])};
         }
     }
 }
 
-// And back: out_m = (-1)^m e^{-im phi} sum_k d^n_{mk} (-1)^k in_k.
-void RotateOut(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
-               std::size_t stride, std::vector<long double>& work) {
+// And back: out_m = (-1)^m e^{-im phi} sum_k d^n_{mk} (-1)^k in_k. Folded:
+// with e+-_k = (-1)^k in_k +- in_-k (e+_0 = in_0, e-_0 = 0), the sums
+// f+ = plus e+ and f- = minus e- give
+//   out_m = (-1)^m e^{-im phi} (f+_m + f-_m)/2,  out_-m = e^{im phi} (f+_m - f-_m)/2.
+void RotateOut(const FoldedRotation& rotation, const Phases& phases, const Complex* in, Complex* out,
+               std::size_t parts, std::size_t stride, std::vector<long double>& work) {
     const int n = rotation.Degree();
-    const auto side = static_cast<std::size_t>(2 * n + 1);
-    work.resize(2 * parts * side);
+    const auto side = static_cast<std::size_t>(n + 1);
+    work.resize(8 * parts * side);
+    long double* values = work.data();
+    long double* sums = values + 4 * parts * side;
     for (std::size_t part = 0; part < parts; ++part) {
-        long double* re = work.data() + 2 * part * side;
-        long double* im = re + side;
-        for (int k = -n; k <= n; ++k) {
-            const auto i = static_cast<std::size_t>(k + n);
-            re[i] = Sign(k) * in[part * stride + i].real();
-            im[i] = Sign(k) * in[part * stride + i].imag();
+        const Complex* centre = in + part * stride + n;
+        long double* e = values + part * 4 * side;
+        e[0] = centre[0].real();
+        e[side] = centre[0].imag();
+        e[2 * side] = e[3 * side] = 0.0L;
+        for (int k = 1; k <= n; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            const Complex up = Sign(k) * centre[k], down = centre[-k];
+            e[i] = up.real() + down.real();
+            e[side + i] = up.imag() + down.imag();
+            e[2 * side + i] = up.real() - down.real();
+            e[3 * side + i] = up.imag() - down.imag();
         }
     }
-    const long double* block = rotation.Block();
-    for (int m = -n; m <= n; ++m) {
-        const long double* row = block + static_cast<std::size_t>(m + n) * side;
-        const Complex phase = Sign(m) * phases(-m);
-        for (std::size_t part = 0; part < parts; ++part) {
-            const long double* re = work.data() + 2 * part * side;
-            const long double* im = re + side;
-            long double sr = 0.0L, si = 0.0L;
-            for (std::size_t k = 0; k < side; ++k) {
-                sr += row[k] * re[k];
-                si += row[k] * im[k];
-            }
-            out[part * stride + static_cast<std::size_t>(m + n)] = Times(phase, Complex(sr, si));
+    rotation.Apply(values, sums, parts);
+    for (std::size_t part = 0; part < parts; ++part) {
+        Complex* centre = out + part * stride + n;
+        const long double* f = sums + part * 4 * side;
+        centre[0] = {f[0] / 2.0L, f[side] / 2.0L};
+        for (int m = 1; m <= n; ++m) {
+            const auto i = static_cast<std::size_t>(m);
+            const Complex plus((f[i] + f[2 * side + i]) / 2.0L, (f[side + i] + f[3 * side + i]) / 2.0L);
+            const Complex minus((f[i] - f[2 * side + i]) / 2.0L, (f[side + i] - f[3 * side + i]) / 2.0L);
+            centre[m] = Sign(m) * Times(phases(-m), plus);
+            centre[-m] = Times(phases(m), minus);
         }
     }
 }
 
-// v += [[A, sB], [sB, A]] u on the waves of order `order` (s its sign) of
-// one vector pair: as (A + sB)(p + q) and (A - sB)(p - q), half the
-// products of the four blocks, the order's columns gathered first.
-void Coaxial(const CoaxialTranslation& coaxial, int Nrows, int Ncols, int order, const Complex* u, Complex* v,
-             std::vector<Complex>& gathered) {
-    const int first = coaxial.First();
-    const std::size_t C = static_cast<std::size_t>(MatrixSize(Ncols)), R = static_cast<std::size_t>(MatrixSize(Nrows));
-    const std::size_t stride = coaxial.Stride();
-    gathered.resize(2 * stride);
-    for (int nu = first; nu <= Ncols; ++nu) {
-        const auto at = static_cast<std::size_t>(nu * (nu + 1) + order - 1);
-        gathered[static_cast<std::size_t>(nu - first)] = u[at] + u[C + at];
-        gathered[stride + static_cast<std::size_t>(nu - first)] = u[at] - u[C + at];
+// The coaxial translation of the orders m and -m at once. With the halved
+// sum and difference of A and B (the order -m has the same A and the
+// opposite B),
+//   [[A, sB], [sB, A]] (p, q) = (X + Y, X - Y),
+// X = (A + sB)/2 (p + q), Y = (A - sB)/2 (p - q): for the order m the sum
+// matrix meets p + q and the difference p - q, for -m the other way round.
+// Each matrix is formed once per order, shared by every vector.
+class CoaxialOrders {
+public:
+    void Take(const CoaxialTranslation& coaxial, int Nrows) {
+        order_ = coaxial.Order();
+        first_ = coaxial.First();
+        stride_ = coaxial.Stride();
+        const std::size_t size = static_cast<std::size_t>(Nrows - first_ + 1) * stride_;
+        sum_.resize(2 * size);
+        difference_.resize(2 * size);
+        const Complex* a = coaxial.A();
+        const Complex* b = coaxial.B();
+        for (std::size_t row = 0; row < size / stride_; ++row)
+            for (std::size_t i = 0; i < stride_; ++i) {
+                const std::size_t at = row * stride_ + i, to = 2 * row * stride_ + i;
+                sum_[to] = (a[at].real() + b[at].real()) / 2.0L;
+                sum_[to + stride_] = (a[at].imag() + b[at].imag()) / 2.0L;
+                difference_[to] = (a[at].real() - b[at].real()) / 2.0L;
+                difference_[to + stride_] = (a[at].imag() - b[at].imag()) / 2.0L;
+            }
     }
-    const Complex* sum = gathered.data();
-    const Complex* difference = sum + stride;
-    const long double s = order < 0 ? -1.0L : 1.0L;
-    for (int n = first; n <= Nrows; ++n) {
-        const Complex* a = coaxial.A() + static_cast<std::size_t>(n - first) * stride;
-        const Complex* b = coaxial.B() + static_cast<std::size_t>(n - first) * stride;
-        long double pr = 0.0L, pi = 0.0L, mr = 0.0L, mi = 0.0L;
-        for (std::size_t i = 0; i < stride; ++i) {
-            const long double br = s * b[i].real(), bi = s * b[i].imag();
-            const long double plusR = a[i].real() + br, plusI = a[i].imag() + bi;
-            const long double minusR = a[i].real() - br, minusI = a[i].imag() - bi;
-            pr += plusR * sum[i].real() - plusI * sum[i].imag();
-            pi += plusR * sum[i].imag() + plusI * sum[i].real();
-            mr += minusR * difference[i].real() - minusI * difference[i].imag();
-            mi += minusR * difference[i].imag() + minusI * difference[i].real();
+
+    // v = T u on the orders +-m of one vector pair (u: p then q, C each;
+    // v: p' then q', R each).
+    void Apply(int Nrows, int Ncols, const Complex* u, Complex* v, std::vector<long double>& work) const {
+        const std::size_t C = static_cast<std::size_t>(MatrixSize(Ncols)), R = static_cast<std::size_t>(MatrixSize(Nrows));
+        const std::size_t s = stride_;
+        // p + q and p - q of the order m, then of -m (of m again for m = 0),
+        // real parts then imaginary ones.
+        work.resize(8 * s);
+        long double* plusM = work.data();
+        long double* minusM = plusM + 2 * s;
+        long double* plusNegative = minusM + 2 * s;
+        long double* minusNegative = plusNegative + 2 * s;
+        const int m = order_;
+        for (const bool negative : {false, true}) {
+            const int order = negative ? -m : m;
+            long double* plus = negative ? plusNegative : plusM;
+            long double* minus = negative ? minusNegative : minusM;
+            for (int nu = first_; nu <= Ncols; ++nu) {
+                const auto at = static_cast<std::size_t>(nu * (nu + 1) + order - 1);
+                const auto i = static_cast<std::size_t>(nu - first_);
+                plus[i] = u[at].real() + u[C + at].real();
+                plus[s + i] = u[at].imag() + u[C + at].imag();
+                minus[i] = u[at].real() - u[C + at].real();
+                minus[s + i] = u[at].imag() - u[C + at].imag();
+            }
         }
-        const auto at = static_cast<std::size_t>(n * (n + 1) + order - 1);
-        v[at] += Complex((pr + mr) / 2.0L, (pi + mi) / 2.0L);
-        v[R + at] += Complex((pr - mr) / 2.0L, (pi - mi) / 2.0L);
+        for (int n = first_; n <= Nrows; ++n) {
+            const long double* sum = sum_.data() + 2 * static_cast<std::size_t>(n - first_) * s;
+            const long double* difference = difference_.data() + 2 * static_cast<std::size_t>(n - first_) * s;
+            const auto at = static_cast<std::size_t>(n * (n + 1) - 1);
+            // The order m: X = sum (p + q); for -m (and for m = 0, where the
+            // two matrices agree) the sum matrix meets p - q of -m.
+            const Complex x = Product(sum, plusM, s), xNegative = Product(sum, minusNegative, s);
+            if (m == 0) {
+                v[at] = x + xNegative;
+                v[R + at] = x - xNegative;
+                continue;
+            }
+            const Complex y = Product(difference, minusM, s), yNegative = Product(difference, plusNegative, s);
+            v[at + m] = x + y;
+            v[R + at + m] = x - y;
+            v[at - m] = yNegative + xNegative;
+            v[R + at - m] = yNegative - xNegative;
+        }
     }
-}
+
+private:
+    // The complex dot product of a and b, each as s real parts then s imaginary ones.
+    static Complex Product(const long double* a, const long double* b, std::size_t s) {
+        long double re = 0.0L, im = 0.0L;
+        for (std::size_t i = 0; i < s; ++i) {
+            re += a[i] * b[i] - a[s + i] * b[s + i];
+            im += a[i] * b[s + i] + a[s + i] * b[i];
+        }
+        return {re, im};
+    }
+
+    int order_ = 0, first_ = 1;
+    std::size_t stride_ = 0;
+    std::vector<long double> sum_, difference_;  // per row: s real parts, then s imaginary ones
+};
 
 }  // namespace
 
@@ -150,7 +277,7 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
     const std::size_t C = static_cast<std::size_t>(MatrixSize(Ncols)), R = static_cast<std::size_t>(MatrixSize(Nrows));
     const Phases phases(std::max(Nrows, Ncols), d.phi);
     std::vector<long double> work;
-    std::vector<Complex> gathered;
+    FoldedRotation folded;
 
     // Into the frame of d.
     std::vector<Complex> u(count * 2 * C);
@@ -159,28 +286,31 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
         rotation.Advance();
         for (int nu = 1; nu <= Ncols; ++nu) {
             rotation.Advance();
-            RotateIn(rotation, phases, x + Index(nu, -nu), u.data() + Index(nu, -nu), 2 * count, C, work);
+            folded.Take(rotation);
+            RotateIn(folded, phases, x + Index(nu, -nu), u.data() + Index(nu, -nu), 2 * count, C, work);
             if (poll) poll();
         }
     }
     // Along it.
     std::vector<Complex> v(count * 2 * R);
-    CoaxialTranslation coaxial(Nrows, Ncols, d.kd, w);
-    for (int m = 0; m <= std::min(Nrows, Ncols); ++m) {
-        coaxial.Advance();
-        for (std::size_t vector = 0; vector < count; ++vector) {
-            Coaxial(coaxial, Nrows, Ncols, m, u.data() + vector * 2 * C, v.data() + vector * 2 * R, gathered);
-            if (m > 0)
-                Coaxial(coaxial, Nrows, Ncols, -m, u.data() + vector * 2 * C, v.data() + vector * 2 * R, gathered);
+    {
+        CoaxialTranslation coaxial(Nrows, Ncols, d.kd, w);
+        CoaxialOrders orders;
+        for (int m = 0; m <= std::min(Nrows, Ncols); ++m) {
+            coaxial.Advance();
+            orders.Take(coaxial, Nrows);
+            for (std::size_t vector = 0; vector < count; ++vector)
+                orders.Apply(Nrows, Ncols, u.data() + vector * 2 * C, v.data() + vector * 2 * R, work);
+            if (poll) poll();
         }
-        if (poll) poll();
     }
     // And back.
     WignerD rotation(d.theta, Nrows);
     rotation.Advance();
     for (int n = 1; n <= Nrows; ++n) {
         rotation.Advance();
-        RotateOut(rotation, phases, v.data() + Index(n, -n), y + Index(n, -n), 2 * count, R, work);
+        folded.Take(rotation);
+        RotateOut(folded, phases, v.data() + Index(n, -n), y + Index(n, -n), 2 * count, R, work);
         if (poll) poll();
     }
 }

@@ -96,6 +96,30 @@ TEST(WignerD, PolesAreExact) {
     }
 }
 
+// The folded block against the plain one, both halves of each sign of k,
+// at the poles (where the folding must keep the exact zeros) and on either
+// side of pi/2 (the side beyond is computed at pi - theta).
+TEST(WignerD, FoldIsThePlainBlockFolded) {
+    for (const long double beta : {0.0L, 0.4L, 2.2L, Pi}) {
+        SCOPED_TRACE("theta = " + std::to_string(static_cast<double>(beta)));
+        dt::WignerD d(beta, 40);
+        for (int j = 0; j <= 40; ++j) {
+            d.Advance();
+            if (j % 13 != 0 && j != 1) continue;
+            const auto side = static_cast<std::size_t>(j + 1);
+            std::vector<long double> plus(side * side), minus(side * side);
+            d.Fold(plus.data(), minus.data());
+            for (int x = 0; x <= j; ++x)
+                for (int k = 0; k <= j; ++k) {
+                    const long double sign = k % 2 == 0 ? 1.0L : -1.0L;
+                    const std::size_t at = static_cast<std::size_t>(x) * side + static_cast<std::size_t>(k);
+                    EXPECT_EQ(plus[at], d(x, k) + sign * d(x, -k)) << j << " " << x << " " << k;
+                    EXPECT_EQ(minus[at], d(x, k) - sign * d(x, -k)) << j << " " << x << " " << k;
+                }
+        }
+    }
+}
+
 long double OrderRatio(int p, int s) { return s >= 0 ? dt::OrderRatio(p, s) : 1.0L / dt::OrderRatio(p, -s); }
 
 // gamma_{mu nu}/gamma_mn: the plain coefficients into the orthonormal form.
