@@ -81,15 +81,6 @@ void CoaxialTranslation::FillLower() {
     }
 }
 
-Complex CoaxialTranslation::Scalar(int n, int nu) const {
-    if (n < m_ || nu < m_) return {};
-    const auto at = [&](int row, int column) {
-        return lower_[static_cast<std::size_t>(column) * height_ + static_cast<std::size_t>(row)];
-    };
-    if (n >= nu) return at(n, nu);
-    return (n + nu) % 2 == 0 ? at(nu, n) : -at(nu, n);
-}
-
 void CoaxialTranslation::FillVector() {
     const int m = m_, first = First();
     const std::size_t stride = Stride();
@@ -97,16 +88,31 @@ void CoaxialTranslation::FillVector() {
     a_.resize(rows * stride);  // every element is written below
     b_.resize(rows * stride);
     if (root_.empty()) {
-        for (int l = 0; l <= std::max(nRows_, nCols_); ++l)
+        for (int l = 0; l <= std::max(nRows_, nCols_); ++l) {
             root_.push_back(std::sqrt(static_cast<long double>(l) * static_cast<long double>(l + 1)));
+            inverseRoot_.push_back(l == 0 ? 0.0L : 1.0L / root_.back());
+        }
     }
-    // The scalar row n +- 1 and n over the columns, gathered once per row.
+    // The scalar row n +- 1 and n over the columns, gathered once per row:
+    // C_{n nu} from the column nu where n >= nu, else (-1)^(n+nu) C_{nu n}
+    // from the column n.
     std::vector<Complex> below(stride), here(stride), above(stride);
     const auto gather = [&](int n, std::vector<Complex>& into) {
-        for (int nu = first; nu <= nCols_; ++nu) into[static_cast<std::size_t>(nu - first)] = Scalar(n, nu);
+        if (n < m) {
+            std::fill(into.begin(), into.end(), Complex{});
+            return;
+        }
+        const int split = std::min(n, nCols_);
+        for (int nu = first; nu <= split; ++nu) into[static_cast<std::size_t>(nu - first)] = L(n, nu);
+        const Complex* column = lower_.data() + static_cast<std::size_t>(n) * height_;
+        for (int nu = std::max(first, n + 1); nu <= nCols_; ++nu) {
+            const Complex value = column[static_cast<std::size_t>(nu)];
+            into[static_cast<std::size_t>(nu - first)] = (n + nu) % 2 == 0 ? value : -value;
+        }
     };
     gather(first - 1, below);
     gather(first, here);
+    const long double* inverse = inverseRoot_.data() + first;
     for (int n = first; n <= nRows_; ++n) {
         gather(n + 1, above);
         const auto N = static_cast<long double>(n);
@@ -115,11 +121,10 @@ void CoaxialTranslation::FillVector() {
         Complex* a = a_.data() + Offset(n, first);
         Complex* b = b_.data() + Offset(n, first);
         for (std::size_t i = 0; i < stride; ++i) {
-            const long double rnu = root_[static_cast<std::size_t>(first) + i];
             const Complex c = here[i];
             const long double sumRe = c.real() + down * below[i].real() + up * above[i].real();
             const long double sumIm = c.imag() + down * below[i].imag() + up * above[i].imag();
-            const long double ratio = rn / rnu, factor = bn / rnu;
+            const long double ratio = rn * inverse[i], factor = bn * inverse[i];
             a[i] = {ratio * sumRe, ratio * sumIm};
             b[i] = {-factor * c.imag(), factor * c.real()};
         }

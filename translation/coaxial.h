@@ -43,7 +43,6 @@ private:
         return static_cast<std::size_t>(n - First()) * Stride() + static_cast<std::size_t>(nu - First());
     }
     Complex& L(int n, int nu) { return lower_[static_cast<std::size_t>(nu) * height_ + static_cast<std::size_t>(n)]; }
-    Complex Scalar(int n, int nu) const;
     void FillLower();
     void FillVector();
 
@@ -53,7 +52,7 @@ private:
     std::vector<Complex> sectoral_;  // C^m_{n m}, n = m..2 top - m
     std::vector<Complex> lower_;     // C^m_{n nu}, n >= nu, column by column
     std::vector<Complex> a_, b_;
-    std::vector<long double> root_;  // sqrt(l(l+1))
+    std::vector<long double> root_, inverseRoot_;  // sqrt(l(l+1)) and its inverse
 };
 
 }  // namespace gaunt::translation::detail

@@ -166,21 +166,25 @@ void WignerD::Fold(long double* plus, long double* minus) const {
         long double* p = plus + static_cast<std::size_t>(x) * side;
         long double* m = minus + static_cast<std::size_t>(x) * side;
         const long double* row = current_.data() + x * x + x;  // row[y] = d'_{xy}, |y| <= x
+        // (-1)^k, and the sign of the reflection: (-1)^(n+x+k) for plus, its opposite for minus.
+        long double alternate = 1.0L, sign = reflected_ ? Sign(n + x) : 1.0L;
+        const long double flip = reflected_ ? -1.0L : 1.0L;
         for (int k = 0; k <= x; ++k) {
-            const long double here = row[k], there = Sign(k) * row[-k];
-            const long double sign = reflected_ ? Sign(n + x + k) : 1.0L;
+            const long double here = row[k], there = alternate * row[-k];
             p[k] = sign * (here + there);
-            m[k] = (reflected_ ? -sign : sign) * (here - there);
+            m[k] = flip * sign * (here - there);
+            alternate = -alternate;
+            if (reflected_) sign = -sign;
         }
     }
-    for (int x = 0; x <= n; ++x)
-        for (int k = x + 1; k <= n; ++k) {
-            const long double sign = Sign(x + k);
-            plus[static_cast<std::size_t>(x) * side + static_cast<std::size_t>(k)] =
-                sign * plus[static_cast<std::size_t>(k) * side + static_cast<std::size_t>(x)];
-            minus[static_cast<std::size_t>(x) * side + static_cast<std::size_t>(k)] =
-                sign * minus[static_cast<std::size_t>(k) * side + static_cast<std::size_t>(x)];
+    for (std::size_t x = 0; x < side; ++x) {
+        long double sign = -1.0L;  // (-1)^(x+k), k = x+1 first
+        for (std::size_t k = x + 1; k < side; ++k) {
+            plus[x * side + k] = sign * plus[k * side + x];
+            minus[x * side + k] = sign * minus[k * side + x];
+            sign = -sign;
         }
+    }
 }
 
 }  // namespace gaunt::translation::detail
