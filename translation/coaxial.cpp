@@ -35,6 +35,10 @@ CoaxialTranslation::CoaxialTranslation(int Nrows, int Ncols, long double kd, Wav
     height_ = static_cast<std::size_t>(2 * top_ + 1);
     lower_.assign(height_ * static_cast<std::size_t>(top_ + 1), Complex{});
     const std::vector<Complex> z = RadialFunctions(2 * top_, kd, w);
+    for (int l = 0; l <= std::max(Nrows, Ncols) + 1; ++l) {
+        root_.push_back(std::sqrt(static_cast<long double>(l) * static_cast<long double>(l + 1)));
+        inverseRoot_.push_back(l == 0 ? 0.0L : 1.0L / root_.back());
+    }
     sectoral_.resize(height_);
     for (int n = 0; n <= 2 * top_; ++n) {
         const long double size = std::sqrt(static_cast<long double>(2 * n + 1));
@@ -59,7 +63,6 @@ int CoaxialTranslation::Advance() {
     }
     ++m_;
     FillLower();
-    FillVector();
     return m_;
 }
 
@@ -81,56 +84,69 @@ void CoaxialTranslation::FillLower() {
     }
 }
 
-void CoaxialTranslation::FillVector() {
+void CoaxialTranslation::ScalarRow(int n, long double* re, long double* im) const {
+    const int m = m_, first = First();
+    const std::size_t stride = Stride();
+    if (n < m) {
+        std::fill(re, re + stride, 0.0L);
+        std::fill(im, im + stride, 0.0L);
+        return;
+    }
+    // C_{n nu} from the column nu where n >= nu, else (-1)^(n+nu) C_{nu n}
+    // from the column n.
+    const int split = std::min(n, nCols_);
+    for (int nu = first; nu <= split; ++nu) {
+        const auto i = static_cast<std::size_t>(nu - first);
+        re[i] = L(n, nu).real();
+        im[i] = L(n, nu).imag();
+    }
+    const Complex* column = lower_.data() + static_cast<std::size_t>(n) * height_;
+    for (int nu = std::max(first, n + 1); nu <= nCols_; ++nu) {
+        const auto i = static_cast<std::size_t>(nu - first);
+        const Complex value = column[static_cast<std::size_t>(nu)];
+        re[i] = (n + nu) % 2 == 0 ? value.real() : -value.real();
+        im[i] = (n + nu) % 2 == 0 ? value.imag() : -value.imag();
+    }
+}
+
+long double CoaxialTranslation::Below(int n) const { return kd_ * Axial(n - 1, m_) / static_cast<long double>(n); }
+
+long double CoaxialTranslation::Above(int n) const {
+    return kd_ * Axial(n, m_) / (static_cast<long double>(n) + 1.0L);
+}
+
+const CoaxialTranslation& CoaxialTranslation::Vector() const {
+    if (vectorOrder_ == m_) return *this;
+    vectorOrder_ = m_;
     const int m = m_, first = First();
     const std::size_t stride = Stride();
     const std::size_t rows = static_cast<std::size_t>(nRows_ - first + 1);
     a_.resize(rows * stride);  // every element is written below
     b_.resize(rows * stride);
-    if (root_.empty()) {
-        for (int l = 0; l <= std::max(nRows_, nCols_); ++l) {
-            root_.push_back(std::sqrt(static_cast<long double>(l) * static_cast<long double>(l + 1)));
-            inverseRoot_.push_back(l == 0 ? 0.0L : 1.0L / root_.back());
-        }
-    }
-    // The scalar row n +- 1 and n over the columns, gathered once per row:
-    // C_{n nu} from the column nu where n >= nu, else (-1)^(n+nu) C_{nu n}
-    // from the column n.
-    std::vector<Complex> below(stride), here(stride), above(stride);
-    const auto gather = [&](int n, std::vector<Complex>& into) {
-        if (n < m) {
-            std::fill(into.begin(), into.end(), Complex{});
-            return;
-        }
-        const int split = std::min(n, nCols_);
-        for (int nu = first; nu <= split; ++nu) into[static_cast<std::size_t>(nu - first)] = L(n, nu);
-        const Complex* column = lower_.data() + static_cast<std::size_t>(n) * height_;
-        for (int nu = std::max(first, n + 1); nu <= nCols_; ++nu) {
-            const Complex value = column[static_cast<std::size_t>(nu)];
-            into[static_cast<std::size_t>(nu - first)] = (n + nu) % 2 == 0 ? value : -value;
-        }
-    };
-    gather(first - 1, below);
-    gather(first, here);
+    // The scalar rows n - 1, n and n + 1, each its real parts then its
+    // imaginary ones.
+    std::vector<long double> below(2 * stride), here(2 * stride), above(2 * stride);
+    ScalarRow(first - 1, below.data(), below.data() + stride);
+    ScalarRow(first, here.data(), here.data() + stride);
     const long double* inverse = inverseRoot_.data() + first;
     for (int n = first; n <= nRows_; ++n) {
-        gather(n + 1, above);
-        const auto N = static_cast<long double>(n);
-        const long double down = kd_ * Axial(n - 1, m) / N, up = kd_ * Axial(n, m) / (N + 1.0L);
+        ScalarRow(n + 1, above.data(), above.data() + stride);
+        const long double down = Below(n), up = Above(n);
         const long double rn = root_[static_cast<std::size_t>(n)], bn = static_cast<long double>(m) * kd_ / rn;
         Complex* a = a_.data() + Offset(n, first);
         Complex* b = b_.data() + Offset(n, first);
         for (std::size_t i = 0; i < stride; ++i) {
-            const Complex c = here[i];
-            const long double sumRe = c.real() + down * below[i].real() + up * above[i].real();
-            const long double sumIm = c.imag() + down * below[i].imag() + up * above[i].imag();
+            const long double cRe = here[i], cIm = here[stride + i];
+            const long double sumRe = cRe + down * below[i] + up * above[i];
+            const long double sumIm = cIm + down * below[stride + i] + up * above[stride + i];
             const long double ratio = rn * inverse[i], factor = bn * inverse[i];
             a[i] = {ratio * sumRe, ratio * sumIm};
-            b[i] = {-factor * c.imag(), factor * c.real()};
+            b[i] = {-factor * cIm, factor * cRe};
         }
         std::swap(below, here);
         std::swap(here, above);
     }
+    return *this;
 }
 
 }  // namespace gaunt::translation::detail

@@ -177,94 +177,124 @@ void RotateOut(const FoldedRotation& rotation, const Phases& phases, const Compl
     }
 }
 
-// The coaxial translation of the orders m and -m at once. With the halved
-// sum and difference of A and B (the order -m has the same A and the
-// opposite B),
-//   [[A, sB], [sB, A]] (p, q) = (X + Y, X - Y),
-// X = (A + sB)/2 (p + q), Y = (A - sB)/2 (p - q): for the order m the sum
-// matrix meets p + q and the difference p - q, for -m the other way round.
-// Each matrix is formed once per order, shared by every vector.
+// The coaxial translation of the orders m and -m at once, by products with
+// the scalar rows C^m (CoaxialTranslation::ScalarRow), shared by both orders
+// and both parts, so that A and B themselves are never formed: with
+// y = x / r_nu and W = C y over the rows n - 1, n, n + 1,
+//   (A x)_n = r_n (W_n + below_n W_(n-1) + above_n W_(n+1)),  (B x)_n = i m kd W_n / r_n,
+// p' = A p + s B q and q' = s B p + A q for the order sm.
 class CoaxialOrders {
 public:
-    void Take(const CoaxialTranslation& coaxial, int Nrows) {
-        order_ = coaxial.Order();
+    CoaxialOrders(int Nrows, int Ncols, long double kd) : nRows_(Nrows), nCols_(Ncols), kd_(kd) {
+        for (int l = 0; l <= std::max(Nrows, Ncols) + 1; ++l) {
+            root_.push_back(std::sqrt(static_cast<long double>(l) * static_cast<long double>(l + 1)));
+            inverseRoot_.push_back(l == 0 ? 0.0L : 1.0L / root_.back());
+        }
+    }
+
+    // The scalar rows 0..Nrows+1 of the coaxial translation's current order.
+    void Take(const CoaxialTranslation& coaxial) {
+        m_ = coaxial.Order();
         first_ = coaxial.First();
         stride_ = coaxial.Stride();
-        const std::size_t size = static_cast<std::size_t>(Nrows - first_ + 1) * stride_;
-        sum_.resize(2 * size);
-        difference_.resize(2 * size);
-        const Complex* a = coaxial.A();
-        const Complex* b = coaxial.B();
-        for (std::size_t row = 0; row < size / stride_; ++row)
-            for (std::size_t i = 0; i < stride_; ++i) {
-                const std::size_t at = row * stride_ + i, to = 2 * row * stride_ + i;
-                sum_[to] = (a[at].real() + b[at].real()) / 2.0L;
-                sum_[to + stride_] = (a[at].imag() + b[at].imag()) / 2.0L;
-                difference_[to] = (a[at].real() - b[at].real()) / 2.0L;
-                difference_[to + stride_] = (a[at].imag() - b[at].imag()) / 2.0L;
-            }
+        const auto rows = static_cast<std::size_t>(nRows_ + 2);
+        scalar_.resize(rows * 2 * stride_);
+        for (int n = std::max(first_ - 1, 0); n <= nRows_ + 1; ++n) {
+            long double* row = scalar_.data() + static_cast<std::size_t>(n) * 2 * stride_;
+            coaxial.ScalarRow(n, row, row + stride_);
+        }
+        below_.assign(rows, 0.0L);
+        above_.assign(rows, 0.0L);
+        for (int n = first_; n <= nRows_; ++n) {
+            below_[static_cast<std::size_t>(n)] = coaxial.Below(n);
+            above_[static_cast<std::size_t>(n)] = coaxial.Above(n);
+        }
     }
 
     // v = T u on the orders +-m of one vector pair (u: p then q, C each;
     // v: p' then q', R each).
-    void Apply(int Nrows, int Ncols, const Complex* u, Complex* v, std::vector<long double>& work) const {
-        const std::size_t C = static_cast<std::size_t>(MatrixSize(Ncols)), R = static_cast<std::size_t>(MatrixSize(Nrows));
+    void Apply(const Complex* u, Complex* v, std::vector<long double>& work) const {
+        const std::size_t C = static_cast<std::size_t>(MatrixSize(nCols_)), R = static_cast<std::size_t>(MatrixSize(nRows_));
         const std::size_t s = stride_;
-        // p + q and p - q of the order m, then of -m (of m again for m = 0),
-        // real parts then imaginary ones.
-        work.resize(8 * s);
-        long double* plusM = work.data();
-        long double* minusM = plusM + 2 * s;
-        long double* plusNegative = minusM + 2 * s;
-        long double* minusNegative = plusNegative + 2 * s;
-        const int m = order_;
-        for (const bool negative : {false, true}) {
-            const int order = negative ? -m : m;
-            long double* plus = negative ? plusNegative : plusM;
-            long double* minus = negative ? minusNegative : minusM;
-            for (int nu = first_; nu <= Ncols; ++nu) {
-                const auto at = static_cast<std::size_t>(nu * (nu + 1) + order - 1);
+        const int m = m_, parts = m == 0 ? 2 : 4;  // p and q of the order m, then of -m
+        const auto rows = static_cast<std::size_t>(nRows_ + 2);
+        work.resize(8 * s + 8 * rows);
+        long double* y = work.data();  // per part: s real parts, then s imaginary ones
+        long double* W = y + 8 * s;    // per row: the real and imaginary part of each part's product
+        for (int part = 0; part < parts; ++part) {
+            const int order = part < 2 ? m : -m;
+            const Complex* from = u + (part % 2 == 0 ? 0 : C);
+            long double* to = y + static_cast<std::size_t>(part) * 2 * s;
+            for (int nu = first_; nu <= nCols_; ++nu) {
+                const Complex value = from[nu * (nu + 1) + order - 1];
+                const long double inverse = inverseRoot_[static_cast<std::size_t>(nu)];
                 const auto i = static_cast<std::size_t>(nu - first_);
-                plus[i] = u[at].real() + u[C + at].real();
-                plus[s + i] = u[at].imag() + u[C + at].imag();
-                minus[i] = u[at].real() - u[C + at].real();
-                minus[s + i] = u[at].imag() - u[C + at].imag();
+                to[i] = value.real() * inverse;
+                to[s + i] = value.imag() * inverse;
             }
         }
-        for (int n = first_; n <= Nrows; ++n) {
-            const long double* sum = sum_.data() + 2 * static_cast<std::size_t>(n - first_) * s;
-            const long double* difference = difference_.data() + 2 * static_cast<std::size_t>(n - first_) * s;
+        // Below m the rows vanish (and are not formed).
+        const int low = std::max(first_ - 1, 0);
+        std::fill(W, W + 8 * static_cast<std::size_t>(low), 0.0L);
+        for (int n = low; n <= nRows_ + 1; ++n) {
+            const long double* row = scalar_.data() + static_cast<std::size_t>(n) * 2 * s;
+            long double* w = W + 8 * static_cast<std::size_t>(n);
+            for (int part = 0; part < parts; part += 2)
+                Products(row, y + static_cast<std::size_t>(part) * 2 * s, s, w + 2 * part);
+        }
+        const long double* root = root_.data();
+        const auto A = [&](int n, int part) {
+            const long double* w = W + 8 * static_cast<std::size_t>(n) + 2 * part;
+            const long double down = below_[static_cast<std::size_t>(n)], up = above_[static_cast<std::size_t>(n)];
+            const long double r = root[n];
+            return Complex(r * (w[0] + down * w[-8] + up * w[8]), r * (w[1] + down * w[-7] + up * w[9]));
+        };
+        const auto B = [&](int n, int part) {
+            const long double* w = W + 8 * static_cast<std::size_t>(n) + 2 * part;
+            const long double f = static_cast<long double>(m) * kd_ / root[n];
+            return Complex(-f * w[1], f * w[0]);
+        };
+        for (int n = first_; n <= nRows_; ++n) {
             const auto at = static_cast<std::size_t>(n * (n + 1) - 1);
-            // The order m: X = sum (p + q); for -m (and for m = 0, where the
-            // two matrices agree) the sum matrix meets p - q of -m.
-            const Complex x = Product(sum, plusM, s), xNegative = Product(sum, minusNegative, s);
             if (m == 0) {
-                v[at] = x + xNegative;
-                v[R + at] = x - xNegative;
+                v[at] = A(n, 0);
+                v[R + at] = A(n, 1);
                 continue;
             }
-            const Complex y = Product(difference, minusM, s), yNegative = Product(difference, plusNegative, s);
-            v[at + m] = x + y;
-            v[R + at + m] = x - y;
-            v[at - m] = yNegative + xNegative;
-            v[R + at - m] = yNegative - xNegative;
+            v[at + m] = A(n, 0) + B(n, 1);
+            v[R + at + m] = B(n, 0) + A(n, 1);
+            v[at - m] = A(n, 2) - B(n, 3);
+            v[R + at - m] = A(n, 3) - B(n, 2);
         }
     }
 
 private:
-    // The complex dot product of a and b, each as s real parts then s imaginary ones.
-    static Complex Product(const long double* a, const long double* b, std::size_t s) {
-        long double re = 0.0L, im = 0.0L;
+    // The row (s real parts, then s imaginary ones) times two complex
+    // vectors laid out alike: four sums, as many as the x87 stack holds
+    // beside the operands.
+    static void Products(const long double* row, const long double* y, std::size_t s, long double* out) {
+        const long double* z = y + 2 * s;
+        long double ar = 0.0L, ai = 0.0L, br = 0.0L, bi = 0.0L;
         for (std::size_t i = 0; i < s; ++i) {
-            re += a[i] * b[i] - a[s + i] * b[s + i];
-            im += a[i] * b[s + i] + a[s + i] * b[i];
+            const long double cr = row[i], ci = row[s + i];
+            ar += cr * y[i] - ci * y[s + i];
+            ai += cr * y[s + i] + ci * y[i];
+            br += cr * z[i] - ci * z[s + i];
+            bi += cr * z[s + i] + ci * z[i];
         }
-        return {re, im};
+        out[0] = ar;
+        out[1] = ai;
+        out[2] = br;
+        out[3] = bi;
     }
 
-    int order_ = 0, first_ = 1;
+    int nRows_, nCols_;
+    long double kd_;
+    int m_ = 0, first_ = 1;
     std::size_t stride_ = 0;
-    std::vector<long double> sum_, difference_;  // per row: s real parts, then s imaginary ones
+    std::vector<long double> root_, inverseRoot_;  // sqrt(l(l+1)) and its inverse
+    std::vector<long double> scalar_;              // rows 0..Nrows+1, each 2 Stride() reals
+    std::vector<long double> below_, above_;
 };
 
 }  // namespace
@@ -295,12 +325,12 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
     std::vector<Complex> v(count * 2 * R);
     {
         CoaxialTranslation coaxial(Nrows, Ncols, d.kd, w);
-        CoaxialOrders orders;
+        CoaxialOrders orders(Nrows, Ncols, d.kd);
         for (int m = 0; m <= std::min(Nrows, Ncols); ++m) {
             coaxial.Advance();
-            orders.Take(coaxial, Nrows);
+            orders.Take(coaxial);
             for (std::size_t vector = 0; vector < count; ++vector)
-                orders.Apply(Nrows, Ncols, u.data() + vector * 2 * C, v.data() + vector * 2 * R, work);
+                orders.Apply(u.data() + vector * 2 * C, v.data() + vector * 2 * R, work);
             if (poll) poll();
         }
     }
