@@ -31,7 +31,7 @@ long double Lower(int l, int m) {
 }  // namespace
 
 CoaxialTranslation::CoaxialTranslation(int Nrows, int Ncols, long double kd, Wave w)
-    : nRows_(Nrows), nCols_(Ncols), top_(std::max(Nrows + 1, Ncols)), kd_(kd) {
+    : nRows_(Nrows), nCols_(Ncols), top_(std::max(Nrows + 1, Ncols)), kd_(kd), imaginary_(w != Wave::Regular) {
     height_ = static_cast<std::size_t>(2 * top_ + 1);
     lower_.assign(height_ * static_cast<std::size_t>(top_ + 1), Complex{});
     const std::vector<Complex> z = RadialFunctions(2 * top_, kd, w);
@@ -72,14 +72,26 @@ void CoaxialTranslation::FillLower() {
     for (int n = m; n <= 2 * top - m; ++n) L(n, m) = sectoral_[static_cast<std::size_t>(n)];
     std::vector<long double> a(height_ + 1);
     for (int l = 0; l <= 2 * top; ++l) a[static_cast<std::size_t>(l)] = Axial(l, m);
+    // The real parts, then (outgoing waves) the imaginary ones, each in a
+    // plain loop that carries the column's previous two values along.
+    auto* values = reinterpret_cast<long double*>(lower_.data());  // std::complex is an array of two
+    const std::ptrdiff_t column = 2 * static_cast<std::ptrdiff_t>(height_);
     for (int nu = m; nu < top; ++nu) {
         const long double inverse = 1.0L / a[static_cast<std::size_t>(nu)];
         const long double back = nu > m ? a[static_cast<std::size_t>(nu) - 1] : 0.0L;
-        for (int n = nu + 1; n <= 2 * top - nu - 1; ++n) {
-            Complex value =
-                a[static_cast<std::size_t>(n) - 1] * L(n - 1, nu) - a[static_cast<std::size_t>(n)] * L(n + 1, nu);
-            if (nu > m) value += back * L(n, nu - 1);
-            L(n, nu + 1) = value * inverse;
+        for (int part = 0; part < (imaginary_ ? 2 : 1); ++part) {
+            const long double* here = values + nu * column + part;  // here[2n] = C_{n nu}
+            const long double* before = nu > m ? here - column : here;
+            long double* next = values + (nu + 1) * column + part;
+            long double previous = here[2 * nu], current = here[2 * nu + 2];  // C_{n-1,nu}, C_{n nu}
+            for (int n = nu + 1; n <= 2 * top - nu - 1; ++n) {
+                const long double following = here[2 * n + 2];
+                const long double value = a[static_cast<std::size_t>(n) - 1] * previous -
+                                          a[static_cast<std::size_t>(n)] * following + back * before[2 * n];
+                next[2 * n] = value * inverse;
+                previous = current;
+                current = following;
+            }
         }
     }
 }

@@ -62,6 +62,7 @@ private:
 
     int nRows_, nCols_, top_, m_ = -1;
     long double kd_;
+    bool imaginary_;  // whether the values have imaginary parts (the regular waves' are real)
     std::size_t height_;
     std::vector<Complex> sectoral_;  // C^m_{n m}, n = m..2 top - m
     std::vector<Complex> lower_;     // C^m_{n nu}, n >= nu, column by column
