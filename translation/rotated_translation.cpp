@@ -185,7 +185,8 @@ void RotateOut(const FoldedRotation& rotation, const Phases& phases, const Compl
 // p' = A p + s B q and q' = s B p + A q for the order sm.
 class CoaxialOrders {
 public:
-    CoaxialOrders(int Nrows, int Ncols, long double kd) : nRows_(Nrows), nCols_(Ncols), kd_(kd) {
+    CoaxialOrders(int Nrows, int Ncols, long double kd, Wave w)
+        : nRows_(Nrows), nCols_(Ncols), kd_(kd), real_(w == Wave::Regular) {
         for (int l = 0; l <= std::max(Nrows, Ncols) + 1; ++l) {
             root_.push_back(std::sqrt(static_cast<long double>(l) * static_cast<long double>(l + 1)));
             inverseRoot_.push_back(l == 0 ? 0.0L : 1.0L / root_.back());
@@ -239,8 +240,12 @@ public:
         for (int n = low; n <= nRows_ + 1; ++n) {
             const long double* row = scalar_.data() + static_cast<std::size_t>(n) * 2 * s;
             long double* w = W + 8 * static_cast<std::size_t>(n);
-            for (int part = 0; part < parts; part += 2)
-                Products(row, y + static_cast<std::size_t>(part) * 2 * s, s, w + 2 * part);
+            for (int part = 0; part < parts; part += 2) {
+                if (real_)
+                    RealProducts(row, y + static_cast<std::size_t>(part) * 2 * s, s, w + 2 * part);
+                else
+                    Products(row, y + static_cast<std::size_t>(part) * 2 * s, s, w + 2 * part);
+            }
         }
         const long double* root = root_.data();
         const auto A = [&](int n, int part) {
@@ -287,9 +292,26 @@ private:
         out[2] = br;
         out[3] = bi;
     }
+    // The same for a real row (the regular waves'), half the products.
+    static void RealProducts(const long double* row, const long double* y, std::size_t s, long double* out) {
+        const long double* z = y + 2 * s;
+        long double ar = 0.0L, ai = 0.0L, br = 0.0L, bi = 0.0L;
+        for (std::size_t i = 0; i < s; ++i) {
+            const long double c = row[i];
+            ar += c * y[i];
+            ai += c * y[s + i];
+            br += c * z[i];
+            bi += c * z[s + i];
+        }
+        out[0] = ar;
+        out[1] = ai;
+        out[2] = br;
+        out[3] = bi;
+    }
 
     int nRows_, nCols_;
     long double kd_;
+    bool real_;  // the regular waves' scalar coefficients are real
     int m_ = 0, first_ = 1;
     std::size_t stride_ = 0;
     std::vector<long double> root_, inverseRoot_;  // sqrt(l(l+1)) and its inverse
@@ -325,7 +347,7 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
     std::vector<Complex> v(count * 2 * R);
     {
         CoaxialTranslation coaxial(Nrows, Ncols, d.kd, w);
-        CoaxialOrders orders(Nrows, Ncols, d.kd);
+        CoaxialOrders orders(Nrows, Ncols, d.kd, w);
         for (int m = 0; m <= std::min(Nrows, Ncols); ++m) {
             coaxial.Advance();
             orders.Take(coaxial);

@@ -2,7 +2,8 @@
 // translation along z, rotation back), measured in one process beside the
 // direct q-sums so that ratios compare like with like on a shared machine:
 //   Apply/N     y = T x for one vector pair, no matrix formed (goals: N = 100
-//               in 20 ms, N = 214 in 200 ms, growing as N^3);
+//               in 20 ms, N = 214 in 200 ms, growing as N^3), outgoing waves;
+//   ApplyRegular/N  the same for regular waves;
 //   Rows/N      the whole pair of matrices row by row;
 //   Direct/N    the direct q-sums on one core (the index-only parts computed
 //               inside, as for any N beyond the memory budget).
@@ -45,16 +46,20 @@ std::vector<Complex> RandomVectors(int N, std::size_t count) {
     return x;
 }
 
-void Apply(benchmark::State& state) {
+void ApplyWave(benchmark::State& state, tr::Wave w) {
     const int N = static_cast<int>(state.range(0));
     const std::vector<Complex> x = RandomVectors(N, 1);
     std::vector<Complex> y(x.size());
     for (auto _ : state) {
-        dt::ApplyByRotation(N, N, Translation, tr::Wave::Outgoing, x.data(), y.data(), 1, {});
+        dt::ApplyByRotation(N, N, Translation, w, x.data(), y.data(), 1, {});
         benchmark::DoNotOptimize(y.data());
     }
 }
+void Apply(benchmark::State& state) { ApplyWave(state, tr::Wave::Outgoing); }
 BENCHMARK(Apply)->Arg(25)->Arg(50)->Arg(100)->Arg(214)->Unit(benchmark::kMillisecond);
+// The regular waves' coaxial coefficients are real: half the coaxial products.
+void ApplyRegular(benchmark::State& state) { ApplyWave(state, tr::Wave::Regular); }
+BENCHMARK(ApplyRegular)->Arg(100)->Arg(214)->Unit(benchmark::kMillisecond);
 
 void Rows(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
