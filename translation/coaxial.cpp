@@ -123,9 +123,7 @@ void CoaxialTranslation::ScalarRow(int n, long double* re, long double* im) cons
 
 long double CoaxialTranslation::Below(int n) const { return kd_ * Axial(n - 1, m_) / static_cast<long double>(n); }
 
-long double CoaxialTranslation::Above(int n) const {
-    return kd_ * Axial(n, m_) / (static_cast<long double>(n) + 1.0L);
-}
+long double CoaxialTranslation::Above(int n) const { return kd_ * Axial(n, m_) / (static_cast<long double>(n) + 1.0L); }
 
 const CoaxialTranslation& CoaxialTranslation::Vector() const {
     if (vectorOrder_ == m_) return *this;

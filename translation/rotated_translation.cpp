@@ -100,8 +100,8 @@ private:
 // Folded: with c+-_mu = e^{i mu phi} in_mu +- (-1)^mu e^{-i mu phi} in_-mu
 // (c+_0 = in_0, c-_0 = 0) and the symmetry plus[mu][k] = (-1)^(mu+k) plus[k][mu],
 //   out_k = ((plus c+)_k + (minus c-)_k)/2,  out_-k = (-1)^k ((plus c+)_k - (minus c-)_k)/2.
-void RotateIn(const FoldedRotation& rotation, const Phases& phases, const Complex* in, Complex* out,
-              std::size_t parts, std::size_t stride, std::vector<long double>& work) {
+void RotateIn(const FoldedRotation& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
+              std::size_t stride, std::vector<long double>& work) {
     const int n = rotation.Degree();
     const auto side = static_cast<std::size_t>(n + 1);
     work.resize(8 * parts * side);
@@ -140,8 +140,8 @@ void RotateIn(const FoldedRotation& rotation, const Phases& phases, const Comple
 // with e+-_k = (-1)^k in_k +- in_-k (e+_0 = in_0, e-_0 = 0), the sums
 // f+ = plus e+ and f- = minus e- give
 //   out_m = (-1)^m e^{-im phi} (f+_m + f-_m)/2,  out_-m = e^{im phi} (f+_m - f-_m)/2.
-void RotateOut(const FoldedRotation& rotation, const Phases& phases, const Complex* in, Complex* out,
-               std::size_t parts, std::size_t stride, std::vector<long double>& work) {
+void RotateOut(const FoldedRotation& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
+               std::size_t stride, std::vector<long double>& work) {
     const int n = rotation.Degree();
     const auto side = static_cast<std::size_t>(n + 1);
     work.resize(8 * parts * side);
@@ -215,7 +215,8 @@ public:
     // v = T u on the orders +-m of one vector pair (u: p then q, C each;
     // v: p' then q', R each).
     void Apply(const Complex* u, Complex* v, std::vector<long double>& work) const {
-        const std::size_t C = static_cast<std::size_t>(MatrixSize(nCols_)), R = static_cast<std::size_t>(MatrixSize(nRows_));
+        const std::size_t C = static_cast<std::size_t>(MatrixSize(nCols_)),
+                          R = static_cast<std::size_t>(MatrixSize(nRows_));
         const std::size_t s = stride_;
         const int m = m_, parts = m == 0 ? 2 : 4;  // p and q of the order m, then of -m
         const auto rows = static_cast<std::size_t>(nRows_ + 2);

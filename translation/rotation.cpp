@@ -100,8 +100,8 @@ void WignerD::Recur() {
     for (int x = 0; x < n; ++x) {
         const auto i = static_cast<std::size_t>(x);
         const std::ptrdiff_t centre = x * x + x;
-        long double* row = current_.data() + centre;           // row[y] = d^n_{xy}
-        const long double* one = previous_.data() + centre;     // d^(n-1)
+        long double* row = current_.data() + centre;         // row[y] = d^n_{xy}
+        const long double* one = previous_.data() + centre;  // d^(n-1)
         const long double* two = x < n - 1 ? before_.data() + centre : nullptr;
         const long double inverseX = scale * inverse[i], lowerX = v * lower[i], xw = static_cast<long double>(x) * w;
         for (int y = -x + 1; y < x; ++y) {
