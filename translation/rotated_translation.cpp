@@ -7,6 +7,7 @@
 
 #include "checks.h"
 #include "coaxial.h"
+#include "legendre.h"
 #include "rotation.h"
 #include "wave_table.h"
 
@@ -36,8 +37,83 @@ private:
     std::vector<Complex> values_;
 };
 
+// The rotations by the plain block, for waves +-m of a degree that may
+// differ in size by many orders (the plain and E-scaled forms): each
+// product keeps the error of a wave to its own size, and at the poles the
+// block's exact zeros keep the waves apart exactly. The waves of degree n of
+// every part (p or q of each vector, `parts` of them `stride` apart) turned
+// into the frame whose z axis is d:
+//   out_k = (-1)^k sum_mu d^n_{mu k} (-1)^mu e^{i mu phi} in_mu,
+// one pass over the block for all parts.
+void RotateInPlain(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
+                   std::size_t stride, std::vector<long double>& work) {
+    const int n = rotation.Degree();
+    const auto side = static_cast<std::size_t>(2 * n + 1);
+    work.assign(2 * parts * side, 0.0L);
+    const long double* block = rotation.Block();
+    for (int mu = -n; mu <= n; ++mu) {
+        const long double* row = block + static_cast<std::size_t>(mu + n) * side;
+        const Complex phase = Sign(mu) * phases(mu);
+        for (std::size_t part = 0; part < parts; ++part) {
+            const Complex value = Times(phase, in[part * stride + static_cast<std::size_t>(mu + n)]);
+            const long double vr = value.real(), vi = value.imag();
+            if (vr == 0.0L && vi == 0.0L) continue;
+            long double* re = work.data() + 2 * part * side;
+            long double* im = re + side;
+            for (std::size_t k = 0; k < side; ++k) {
+                re[k] += row[k] * vr;
+                im[k] += row[k] * vi;
+            }
+        }
+    }
+    for (std::size_t part = 0; part < parts; ++part) {
+        const long double* re = work.data() + 2 * part * side;
+        const long double* im = re + side;
+        for (int k = -n; k <= n; ++k) {
+            const long double s = Sign(k);
+            const auto i = static_cast<std::size_t>(k + n);
+            out[part * stride + i] = {s * re[i], s * im[i]};
+        }
+    }
+}
+
+// And back (plain block): out_m = (-1)^m e^{-im phi} sum_k d^n_{mk} (-1)^k in_k.
+void RotateOutPlain(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
+                    std::size_t stride, std::vector<long double>& work) {
+    const int n = rotation.Degree();
+    const auto side = static_cast<std::size_t>(2 * n + 1);
+    work.resize(2 * parts * side);
+    for (std::size_t part = 0; part < parts; ++part) {
+        long double* re = work.data() + 2 * part * side;
+        long double* im = re + side;
+        for (int k = -n; k <= n; ++k) {
+            const auto i = static_cast<std::size_t>(k + n);
+            re[i] = Sign(k) * in[part * stride + i].real();
+            im[i] = Sign(k) * in[part * stride + i].imag();
+        }
+    }
+    const long double* block = rotation.Block();
+    for (int m = -n; m <= n; ++m) {
+        const long double* row = block + static_cast<std::size_t>(m + n) * side;
+        const Complex phase = Sign(m) * phases(-m);
+        for (std::size_t part = 0; part < parts; ++part) {
+            const long double* re = work.data() + 2 * part * side;
+            const long double* im = re + side;
+            long double sr = 0.0L, si = 0.0L;
+            for (std::size_t k = 0; k < side; ++k) {
+                sr += row[k] * re[k];
+                si += row[k] * im[k];
+            }
+            out[part * stride + static_cast<std::size_t>(m + n)] = Times(phase, Complex(sr, si));
+        }
+    }
+}
+
 // One degree's rotation folded over k -> -k (WignerD::Fold), the form in
-// which a rotation takes half the products of the plain block.
+// which a rotation takes half the products of the plain block. The folding
+// adds the waves m and -m before the products, so the error of each is of
+// the size of the larger: right for the orthonormal form, where both are
+// of one scale.
 class FoldedRotation {
 public:
     void Take(const WignerD& rotation) {
@@ -323,12 +399,14 @@ private:
 }  // namespace
 
 void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const Complex* x, Complex* y,
-                     std::size_t count, const Poll& poll) {
+                     std::size_t count, const Poll& poll, Scale scale) {
     CheckOrder(Nrows);
     CheckOrder(Ncols);
     CheckDisplacement(d);
     const std::size_t C = static_cast<std::size_t>(MatrixSize(Ncols)), R = static_cast<std::size_t>(MatrixSize(Nrows));
     const Phases phases(std::max(Nrows, Ncols), d.phi);
+    // At the poles the plain block is a signed permutation: exact.
+    const bool fold = scale == Scale::Orthonormal && AngleOf(d.theta).sin != 0.0L;
     std::vector<long double> work;
     FoldedRotation folded;
 
@@ -339,8 +417,12 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
         rotation.Advance();
         for (int nu = 1; nu <= Ncols; ++nu) {
             rotation.Advance();
-            folded.Take(rotation);
-            RotateIn(folded, phases, x + Index(nu, -nu), u.data() + Index(nu, -nu), 2 * count, C, work);
+            if (fold) {
+                folded.Take(rotation);
+                RotateIn(folded, phases, x + Index(nu, -nu), u.data() + Index(nu, -nu), 2 * count, C, work);
+            } else {
+                RotateInPlain(rotation, phases, x + Index(nu, -nu), u.data() + Index(nu, -nu), 2 * count, C, work);
+            }
             if (poll) poll();
         }
     }
@@ -362,8 +444,12 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
     rotation.Advance();
     for (int n = 1; n <= Nrows; ++n) {
         rotation.Advance();
-        folded.Take(rotation);
-        RotateOut(folded, phases, v.data() + Index(n, -n), y + Index(n, -n), 2 * count, R, work);
+        if (fold) {
+            folded.Take(rotation);
+            RotateOut(folded, phases, v.data() + Index(n, -n), y + Index(n, -n), 2 * count, R, work);
+        } else {
+            RotateOutPlain(rotation, phases, v.data() + Index(n, -n), y + Index(n, -n), 2 * count, R, work);
+        }
         if (poll) poll();
     }
 }

@@ -273,40 +273,42 @@ TEST(Coaxial, OrderByOrderAsTheDirectSums) {
         }
 }
 
+// Both rotations: by the plain blocks and folded over +-m.
 TEST(ApplyByRotation, IsTheReferenceMatrixTimesTheVectors) {
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    for (const Case& c : Cases) {
-        SCOPED_TRACE(Name(c));
-        const tr::Displacement d{c.kd, c.theta, c.phi};
-        const Reference reference(c.Nrows, c.Ncols, d, c.wave);
-        const std::size_t R = Reference::Size(c.Nrows), C = Reference::Size(c.Ncols), count = 3;
-        std::vector<Complex> x(count * 2 * C), y(count * 2 * R);
-        for (Complex& v : x) v = {uniform(random), uniform(random)};
-        dt::ApplyByRotation(c.Nrows, c.Ncols, d, c.wave, x.data(), y.data(), count, {});
-        long double matrixNorm = 0.0L;
-        for (std::size_t i = 0; i < R * C; ++i)
-            matrixNorm += 2 * (std::norm(reference.A[i]) + std::norm(reference.B[i]));
-        matrixNorm = std::sqrt(matrixNorm);
-        for (std::size_t v = 0; v < count; ++v) {
-            const Complex* p = x.data() + v * 2 * C;
-            const Complex* q = p + C;
-            long double xNorm = 0.0L;
-            for (std::size_t i = 0; i < 2 * C; ++i) xNorm += std::norm(p[i]);
-            xNorm = std::sqrt(xNorm);
-            for (std::size_t r = 0; r < R; ++r) {
-                Complex pr{}, qr{};
-                for (std::size_t col = 0; col < C; ++col) {
-                    pr += reference.A[r * C + col] * p[col] + reference.B[r * C + col] * q[col];
-                    qr += reference.B[r * C + col] * p[col] + reference.A[r * C + col] * q[col];
+    for (const dt::Scale scale : {dt::Scale::Mixed, dt::Scale::Orthonormal})
+        for (const Case& c : Cases) {
+            SCOPED_TRACE(Name(c) + (scale == dt::Scale::Mixed ? ", plain blocks" : ", folded"));
+            const tr::Displacement d{c.kd, c.theta, c.phi};
+            const Reference reference(c.Nrows, c.Ncols, d, c.wave);
+            const std::size_t R = Reference::Size(c.Nrows), C = Reference::Size(c.Ncols), count = 3;
+            std::vector<Complex> x(count * 2 * C), y(count * 2 * R);
+            for (Complex& v : x) v = {uniform(random), uniform(random)};
+            dt::ApplyByRotation(c.Nrows, c.Ncols, d, c.wave, x.data(), y.data(), count, {}, scale);
+            long double matrixNorm = 0.0L;
+            for (std::size_t i = 0; i < R * C; ++i)
+                matrixNorm += 2 * (std::norm(reference.A[i]) + std::norm(reference.B[i]));
+            matrixNorm = std::sqrt(matrixNorm);
+            for (std::size_t v = 0; v < count; ++v) {
+                const Complex* p = x.data() + v * 2 * C;
+                const Complex* q = p + C;
+                long double xNorm = 0.0L;
+                for (std::size_t i = 0; i < 2 * C; ++i) xNorm += std::norm(p[i]);
+                xNorm = std::sqrt(xNorm);
+                for (std::size_t r = 0; r < R; ++r) {
+                    Complex pr{}, qr{};
+                    for (std::size_t col = 0; col < C; ++col) {
+                        pr += reference.A[r * C + col] * p[col] + reference.B[r * C + col] * q[col];
+                        qr += reference.B[r * C + col] * p[col] + reference.A[r * C + col] * q[col];
+                    }
+                    EXPECT_LE(std::abs(y[v * 2 * R + r] - pr), 1e-18L * matrixNorm * xNorm)
+                        << "vector " << v << " p' " << r;
+                    EXPECT_LE(std::abs(y[v * 2 * R + R + r] - qr), 1e-18L * matrixNorm * xNorm)
+                        << "vector " << v << " q' " << r;
                 }
-                EXPECT_LE(std::abs(y[v * 2 * R + r] - pr), 1e-18L * matrixNorm * xNorm)
-                    << "vector " << v << " p' " << r;
-                EXPECT_LE(std::abs(y[v * 2 * R + R + r] - qr), 1e-18L * matrixNorm * xNorm)
-                    << "vector " << v << " q' " << r;
             }
         }
-    }
 }
 
 TEST(FastMethods, RefuseBadInput) {
