@@ -130,29 +130,44 @@ void WignerD::Recur() {
     }
 }
 
-// The rest of the angle computed at from d_{xy} = (-1)^(x-y) d_{yx} = d_{-y,-x} = (-1)^(x-y) d_{-x,-y}.
-long double WignerD::Computed(int x, int y) const {
-    const int ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
-    if (ax >= ay) return x >= 0 ? Kept(x, y) : Sign(x - y) * Kept(-x, -y);
-    return y >= 0 ? Sign(x - y) * Kept(y, x) : Kept(-y, -x);
-}
-
+// The rows x >= 0 from the quarter (|y| > x by the symmetries), the rows
+// x < 0 as the rows -x reversed, then beyond pi/2 each row reversed with
+// the sign (-1)^(n+x).
 const long double* WignerD::Block() const {
-    if (blockDegree_ != n_) {
-        const int n = n_;
-        const auto side = static_cast<std::size_t>(2 * n + 1);
-        block_.resize(side * side);
+    if (blockDegree_ == n_) return block_.data();
+    const int n = n_;
+    const auto side = static_cast<std::ptrdiff_t>(2 * n + 1);
+    block_.resize(static_cast<std::size_t>(side * side));
+    long double* centre = block_.data() + n * side + n;  // centre[x * side + y] = d_{xy}
+    for (int x = 0; x <= n; ++x) {
+        long double* row = centre + x * side;
+        const long double* kept = current_.data() + x * x + x;
+        for (int y = -x; y <= x; ++y) row[y] = kept[y];
+        long double sign = -1.0L;  // (-1)^(x-y)
+        for (int y = x + 1; y <= n; ++y) {
+            const long double* other = current_.data() + y * y + y;  // the quarter's row y
+            row[y] = sign * other[x];
+            row[-y] = other[-x];
+            sign = -sign;
+        }
+    }
+    for (int x = 1; x <= n; ++x) {
+        const long double* source = centre + x * side;
+        long double* row = centre - x * side;
+        for (int y = -n; y <= n; ++y) row[y] = (x - y) % 2 == 0 ? source[-y] : -source[-y];
+    }
+    if (reflected_) {
         for (int x = -n; x <= n; ++x) {
-            long double* row = block_.data() + static_cast<std::size_t>(x + n) * side + static_cast<std::size_t>(n);
-            if (reflected_) {
-                const long double sign = Sign(n + x);
-                for (int y = -n; y <= n; ++y) row[y] = sign * Computed(x, -y);
-            } else {
-                for (int y = -n; y <= n; ++y) row[y] = Computed(x, y);
+            long double* row = centre + x * side;
+            const long double sign = Sign(n + x);
+            for (int y = 0; y <= n; ++y) {
+                const long double up = row[y], down = row[-y];
+                row[y] = sign * down;
+                row[-y] = sign * up;
             }
         }
-        blockDegree_ = n;
     }
+    blockDegree_ = n;
     return block_.data();
 }
 

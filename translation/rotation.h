@@ -48,18 +48,15 @@ private:
     void Pole();
     void Edge();
     void Recur();
-    // d_{xy} of the angle computed at, x >= |y|: row x of the kept quarter
-    // starts at x^2 in every degree.
-    long double Kept(int x, int y) const { return current_[static_cast<std::size_t>(x * x + x + y)]; }
-    // d_{xy} of the angle computed at, any x, y.
-    long double Computed(int x, int y) const;
 
     bool pole_;                // theta = 0 or pi: the identity, reflected at pi
     bool reflected_ = false;   // computing at pi - theta
     long double cos_, c_, s_;  // cos, cos(./2), sin(./2) of the angle computed at
     std::vector<long double> diagonal_, diagonalPrevious_, diagonalBefore_;  // d^n_{xx} - 1, x >= 0
     int n_ = -1;
-    std::vector<long double> current_, previous_, before_;  // the quarters of degrees n, n-1, n-2
+    // The quarters x >= |y| of degrees n, n-1, n-2 (of the angle computed
+    // at): row x starts at x^2 in every degree.
+    std::vector<long double> current_, previous_, before_;
     std::vector<long double> cPowers_, sPowers_;
     mutable std::vector<long double> block_;  // the whole block of degree blockDegree_
     mutable int blockDegree_ = -1;
