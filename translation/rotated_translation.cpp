@@ -37,76 +37,81 @@ private:
     std::vector<Complex> values_;
 };
 
+// The row r (`side` reals) times the complex vectors a and b (each `side`
+// real parts, then `side` imaginary ones): four sums at once, as many as
+// the x87 stack holds beside the operands.
+void RowTimesTwo(const long double* r, const long double* a, const long double* b, std::size_t side, Complex& ra,
+                 Complex& rb) {
+    long double ar = 0.0L, ai = 0.0L, br = 0.0L, bi = 0.0L;
+    for (std::size_t k = 0; k < side; ++k) {
+        ar += r[k] * a[k];
+        ai += r[k] * a[side + k];
+        br += r[k] * b[k];
+        bi += r[k] * b[side + k];
+    }
+    ra = {ar, ai};
+    rb = {br, bi};
+}
+
+// Row by row of the block, two parts at a time: sums[part][row] = block row
+// times values[part] (each part's `side` real parts, then imaginary ones).
+void BlockTimes(const long double* block, std::size_t side, const long double* values, Complex* sums,
+                std::size_t parts) {
+    for (std::size_t row = 0; row < side; ++row)
+        for (std::size_t part = 0; part < parts; part += 2)
+            RowTimesTwo(block + row * side, values + part * 2 * side, values + (part + 1) * 2 * side, side,
+                        sums[part * side + row], sums[(part + 1) * side + row]);
+}
+
 // The rotations by the plain block, for waves +-m of a degree that may
 // differ in size by many orders (the plain and E-scaled forms): each
 // product keeps the error of a wave to its own size, and at the poles the
 // block's exact zeros keep the waves apart exactly. The waves of degree n of
 // every part (p or q of each vector, `parts` of them `stride` apart) turned
 // into the frame whose z axis is d:
-//   out_k = (-1)^k sum_mu d^n_{mu k} (-1)^mu e^{i mu phi} in_mu,
-// one pass over the block for all parts.
+//   out_k = (-1)^k sum_mu d^n_{mu k} (-1)^mu e^{i mu phi} in_mu = sum_mu d^n_{k mu} e^{i mu phi} in_mu,
+// the row k of the block for all parts.
 void RotateInPlain(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
-                   std::size_t stride, std::vector<long double>& work) {
+                   std::size_t stride, std::vector<long double>& work, std::vector<Complex>& sums) {
     const int n = rotation.Degree();
     const auto side = static_cast<std::size_t>(2 * n + 1);
-    work.assign(2 * parts * side, 0.0L);
-    const long double* block = rotation.Block();
-    for (int mu = -n; mu <= n; ++mu) {
-        const long double* row = block + static_cast<std::size_t>(mu + n) * side;
-        const Complex phase = Sign(mu) * phases(mu);
-        for (std::size_t part = 0; part < parts; ++part) {
-            const Complex value = Times(phase, in[part * stride + static_cast<std::size_t>(mu + n)]);
-            const long double vr = value.real(), vi = value.imag();
-            if (vr == 0.0L && vi == 0.0L) continue;
-            long double* re = work.data() + 2 * part * side;
-            long double* im = re + side;
-            for (std::size_t k = 0; k < side; ++k) {
-                re[k] += row[k] * vr;
-                im[k] += row[k] * vi;
-            }
-        }
-    }
+    work.resize(2 * parts * side);
+    sums.resize(parts * side);
     for (std::size_t part = 0; part < parts; ++part) {
-        const long double* re = work.data() + 2 * part * side;
-        const long double* im = re + side;
-        for (int k = -n; k <= n; ++k) {
-            const long double s = Sign(k);
-            const auto i = static_cast<std::size_t>(k + n);
-            out[part * stride + i] = {s * re[i], s * im[i]};
+        long double* re = work.data() + 2 * part * side;
+        for (int mu = -n; mu <= n; ++mu) {
+            const auto i = static_cast<std::size_t>(mu + n);
+            const Complex value = Times(phases(mu), in[part * stride + i]);
+            re[i] = value.real();
+            re[side + i] = value.imag();
         }
     }
+    BlockTimes(rotation.Block(), side, work.data(), sums.data(), parts);
+    for (std::size_t part = 0; part < parts; ++part)
+        for (std::size_t i = 0; i < side; ++i) out[part * stride + i] = sums[part * side + i];
 }
 
 // And back (plain block): out_m = (-1)^m e^{-im phi} sum_k d^n_{mk} (-1)^k in_k.
 void RotateOutPlain(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
-                    std::size_t stride, std::vector<long double>& work) {
+                    std::size_t stride, std::vector<long double>& work, std::vector<Complex>& sums) {
     const int n = rotation.Degree();
     const auto side = static_cast<std::size_t>(2 * n + 1);
     work.resize(2 * parts * side);
+    sums.resize(parts * side);
     for (std::size_t part = 0; part < parts; ++part) {
         long double* re = work.data() + 2 * part * side;
-        long double* im = re + side;
         for (int k = -n; k <= n; ++k) {
             const auto i = static_cast<std::size_t>(k + n);
             re[i] = Sign(k) * in[part * stride + i].real();
-            im[i] = Sign(k) * in[part * stride + i].imag();
+            re[side + i] = Sign(k) * in[part * stride + i].imag();
         }
     }
-    const long double* block = rotation.Block();
-    for (int m = -n; m <= n; ++m) {
-        const long double* row = block + static_cast<std::size_t>(m + n) * side;
-        const Complex phase = Sign(m) * phases(-m);
-        for (std::size_t part = 0; part < parts; ++part) {
-            const long double* re = work.data() + 2 * part * side;
-            const long double* im = re + side;
-            long double sr = 0.0L, si = 0.0L;
-            for (std::size_t k = 0; k < side; ++k) {
-                sr += row[k] * re[k];
-                si += row[k] * im[k];
-            }
-            out[part * stride + static_cast<std::size_t>(m + n)] = Times(phase, Complex(sr, si));
+    BlockTimes(rotation.Block(), side, work.data(), sums.data(), parts);
+    for (std::size_t part = 0; part < parts; ++part)
+        for (int m = -n; m <= n; ++m) {
+            const auto i = static_cast<std::size_t>(m + n);
+            out[part * stride + i] = Times(Sign(m) * phases(-m), sums[part * side + i]);
         }
-    }
 }
 
 // One degree's rotation folded over k -> -k (WignerD::Fold), the form in
@@ -129,43 +134,29 @@ public:
     // g = minus e-, the products with the folded vectors. The parts' values
     // lie in `values`, 4(n+1) reals per part: the real and imaginary parts
     // of e+, then those of e-; the sums go to `sums` in the same layout.
-    // Two parts at a time over each row, four sums at once: as many as the
-    // x87 stack holds beside the operands.
     void Apply(const long double* values, long double* sums, std::size_t parts) const {
         const auto side = static_cast<std::size_t>(n_ + 1);
-        for (std::size_t row = 0; row < side; ++row) {
-            const long double* p = plus_.data() + row * side;
-            const long double* m = minus_.data() + row * side;
+        const auto put = [side](long double* to, std::size_t row, const Complex& value) {
+            to[row] = value.real();
+            to[side + row] = value.imag();
+        };
+        for (std::size_t row = 0; row < side; ++row)
             for (std::size_t part = 0; part < parts; part += 2) {
                 const long double* one = values + part * 4 * side;
                 const long double* two = one + 4 * side;
                 long double* first = sums + part * 4 * side;
                 long double* second = first + 4 * side;
-                Row(p, one, two, side, first[row], first[side + row], second[row], second[side + row]);
-                Row(m, one + 2 * side, two + 2 * side, side, first[2 * side + row], first[3 * side + row],
-                    second[2 * side + row], second[3 * side + row]);
+                Complex a, b;
+                RowTimesTwo(plus_.data() + row * side, one, two, side, a, b);
+                put(first, row, a);
+                put(second, row, b);
+                RowTimesTwo(minus_.data() + row * side, one + 2 * side, two + 2 * side, side, a, b);
+                put(first + 2 * side, row, a);
+                put(second + 2 * side, row, b);
             }
-        }
     }
 
 private:
-    // The row `r` times the complex vectors a and b (real parts, then the
-    // imaginary ones, `side` apart).
-    static void Row(const long double* r, const long double* a, const long double* b, std::size_t side,
-                    long double& aRe, long double& aIm, long double& bRe, long double& bIm) {
-        long double ar = 0.0L, ai = 0.0L, br = 0.0L, bi = 0.0L;
-        for (std::size_t k = 0; k < side; ++k) {
-            ar += r[k] * a[k];
-            ai += r[k] * a[side + k];
-            br += r[k] * b[k];
-            bi += r[k] * b[side + k];
-        }
-        aRe = ar;
-        aIm = ai;
-        bRe = br;
-        bIm = bi;
-    }
-
     int n_ = -1;
     std::vector<long double> plus_, minus_;
 };
@@ -408,6 +399,7 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
     // At the poles the plain block is a signed permutation: exact.
     const bool fold = scale == Scale::Orthonormal && AngleOf(d.theta).sin != 0.0L;
     std::vector<long double> work;
+    std::vector<Complex> sums;
     FoldedRotation folded;
 
     // Into the frame of d.
@@ -421,7 +413,8 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
                 folded.Take(rotation);
                 RotateIn(folded, phases, x + Index(nu, -nu), u.data() + Index(nu, -nu), 2 * count, C, work);
             } else {
-                RotateInPlain(rotation, phases, x + Index(nu, -nu), u.data() + Index(nu, -nu), 2 * count, C, work);
+                RotateInPlain(rotation, phases, x + Index(nu, -nu), u.data() + Index(nu, -nu), 2 * count, C, work,
+                              sums);
             }
             if (poll) poll();
         }
@@ -448,7 +441,7 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
             folded.Take(rotation);
             RotateOut(folded, phases, v.data() + Index(n, -n), y + Index(n, -n), 2 * count, R, work);
         } else {
-            RotateOutPlain(rotation, phases, v.data() + Index(n, -n), y + Index(n, -n), 2 * count, R, work);
+            RotateOutPlain(rotation, phases, v.data() + Index(n, -n), y + Index(n, -n), 2 * count, R, work, sums);
         }
         if (poll) poll();
     }
