@@ -33,7 +33,7 @@ long double Lower(int l, int m) {
 CoaxialTranslation::CoaxialTranslation(int Nrows, int Ncols, long double kd, Wave w)
     : nRows_(Nrows), nCols_(Ncols), top_(std::max(Nrows + 1, Ncols)), kd_(kd), imaginary_(w != Wave::Regular) {
     height_ = static_cast<std::size_t>(2 * top_ + 1);
-    lower_.assign(height_ * static_cast<std::size_t>(top_ + 1), Complex{});
+    lower_.resize(static_cast<std::size_t>(top_ + 1) * static_cast<std::size_t>(top_ + 1));
     const std::vector<Complex> z = RadialFunctions(2 * top_, kd, w);
     for (int l = 0; l <= std::max(Nrows, Ncols) + 1; ++l) {
         root_.push_back(std::sqrt(static_cast<long double>(l) * static_cast<long double>(l + 1)));
@@ -74,15 +74,16 @@ void CoaxialTranslation::FillLower() {
     for (int l = 0; l <= 2 * top; ++l) a[static_cast<std::size_t>(l)] = Axial(l, m);
     // The real parts, then (outgoing waves) the imaginary ones, each in a
     // plain loop that carries the column's previous two values along.
-    auto* values = reinterpret_cast<long double*>(lower_.data());  // std::complex is an array of two
-    const std::ptrdiff_t column = 2 * static_cast<std::ptrdiff_t>(height_);
+    const auto parts = [this](int nu) {  // std::complex is an array of two
+        return reinterpret_cast<long double*>(Column(nu));
+    };
     for (int nu = m; nu < top; ++nu) {
         const long double inverse = 1.0L / a[static_cast<std::size_t>(nu)];
         const long double back = nu > m ? a[static_cast<std::size_t>(nu) - 1] : 0.0L;
         for (int part = 0; part < (imaginary_ ? 2 : 1); ++part) {
-            const long double* here = values + nu * column + part;  // here[2n] = C_{n nu}
-            const long double* before = nu > m ? here - column : here;
-            long double* next = values + (nu + 1) * column + part;
+            const long double* here = parts(nu) + part;  // here[2n] = C_{n nu}
+            const long double* before = nu > m ? parts(nu - 1) + part : here;
+            long double* next = parts(nu + 1) + part;
             long double previous = here[2 * nu], current = here[2 * nu + 2];  // C_{n-1,nu}, C_{n nu}
             for (int n = nu + 1; n <= 2 * top - nu - 1; ++n) {
                 const long double following = here[2 * n + 2];
@@ -112,7 +113,7 @@ void CoaxialTranslation::ScalarRow(int n, long double* re, long double* im) cons
         re[i] = L(n, nu).real();
         im[i] = L(n, nu).imag();
     }
-    const Complex* column = lower_.data() + static_cast<std::size_t>(n) * height_;
+    const Complex* column = Column(n);
     for (int nu = std::max(first, n + 1); nu <= nCols_; ++nu) {
         const auto i = static_cast<std::size_t>(nu - first);
         const Complex value = column[static_cast<std::size_t>(nu)];

@@ -15,6 +15,7 @@
 //   A = sqrt(n(n+1)/(nu(nu+1))) [C_{n nu} + kd a_(n-1) C_{n-1,nu}/n + kd a_n C_{n+1,nu}/(n+1)],
 //   B = i m kd C_{n nu} / sqrt(n(n+1) nu(nu+1)),
 // and the order -m has the same A and the opposite B.
+#include <cstddef>
 #include <vector>
 
 #include <gaunt/translation/translation.h>
@@ -52,10 +53,15 @@ private:
     std::size_t Offset(int n, int nu) const {
         return static_cast<std::size_t>(n - First()) * Stride() + static_cast<std::size_t>(nu - First());
     }
-    Complex& L(int n, int nu) { return lower_[static_cast<std::size_t>(nu) * height_ + static_cast<std::size_t>(n)]; }
-    const Complex& L(int n, int nu) const {
-        return lower_[static_cast<std::size_t>(nu) * height_ + static_cast<std::size_t>(n)];
+    // The column nu holds the rows nu..2 top - nu, packed one after the
+    // other: Column(nu)[n] = C_{n nu}.
+    std::ptrdiff_t ColumnStart(int nu) const {
+        return static_cast<std::ptrdiff_t>(nu) * (2 * top_ + 2 - nu) - nu;  // sum of the earlier heights, less nu
     }
+    Complex* Column(int nu) { return lower_.data() + ColumnStart(nu); }
+    const Complex* Column(int nu) const { return lower_.data() + ColumnStart(nu); }
+    Complex& L(int n, int nu) { return Column(nu)[n]; }
+    const Complex& L(int n, int nu) const { return Column(nu)[n]; }
     void FillLower();
     // A and B of the current order, formed once.
     const CoaxialTranslation& Vector() const;
