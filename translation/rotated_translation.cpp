@@ -7,6 +7,7 @@
 
 #include "checks.h"
 #include "coaxial.h"
+#include "legendre.h"
 #include "rotation.h"
 #include "wave_table.h"
 
@@ -36,121 +37,370 @@ private:
     std::vector<Complex> values_;
 };
 
-// The waves of degree n of every part (p or q of each vector, `parts` of
-// them `stride` apart) turned into the frame whose z axis is d:
-//   out_k = (-1)^k sum_mu d^n_{mu k} (-1)^mu e^{i mu phi} in_mu,
-// one pass over the block for all parts.
-void RotateIn(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
-              std::size_t stride, std::vector<long double>& work) {
-    const int n = rotation.Degree();
-    const auto side = static_cast<std::size_t>(2 * n + 1);
-    work.assign(2 * parts * side, 0.0L);
-    const long double* block = rotation.Block();
-    for (int mu = -n; mu <= n; ++mu) {
-        const long double* row = block + static_cast<std::size_t>(mu + n) * side;
-        const Complex phase = Sign(mu) * phases(mu);
-        for (std::size_t part = 0; part < parts; ++part) {
-            const Complex value = Times(phase, in[part * stride + static_cast<std::size_t>(mu + n)]);
-            const long double vr = value.real(), vi = value.imag();
-            if (vr == 0.0L && vi == 0.0L) continue;
-            long double* re = work.data() + 2 * part * side;
-            long double* im = re + side;
-            for (std::size_t k = 0; k < side; ++k) {
-                re[k] += row[k] * vr;
-                im[k] += row[k] * vi;
-            }
-        }
+// The row r (`side` reals) times the complex vectors a and b (each `side`
+// real parts, then `side` imaginary ones): four sums at once, as many as
+// the x87 stack holds beside the operands.
+void RowTimesTwo(const long double* r, const long double* a, const long double* b, std::size_t side, Complex& ra,
+                 Complex& rb) {
+    long double ar = 0.0L, ai = 0.0L, br = 0.0L, bi = 0.0L;
+    for (std::size_t k = 0; k < side; ++k) {
+        ar += r[k] * a[k];
+        ai += r[k] * a[side + k];
+        br += r[k] * b[k];
+        bi += r[k] * b[side + k];
     }
-    for (std::size_t part = 0; part < parts; ++part) {
-        const long double* re = work.data() + 2 * part * side;
-        const long double* im = re + side;
-        for (int k = -n; k <= n; ++k) {
-            const long double s = Sign(k);
-            const auto i = static_cast<std::size_t>(k + n);
-            out[part * stride + i] = {s * re[i], s * im[i]};
-        }
-    }
+    ra = {ar, ai};
+    rb = {br, bi};
 }
 
-// And back: out_m = (-1)^m e^{-im phi} sum_k d^n_{mk} (-1)^k in_k.
-void RotateOut(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
-               std::size_t stride, std::vector<long double>& work) {
+// Row by row of the block, two parts at a time: sums[part][row] = block row
+// times values[part] (each part's `side` real parts, then imaginary ones).
+void BlockTimes(const long double* block, std::size_t side, const long double* values, Complex* sums,
+                std::size_t parts) {
+    for (std::size_t row = 0; row < side; ++row)
+        for (std::size_t part = 0; part < parts; part += 2)
+            RowTimesTwo(block + row * side, values + part * 2 * side, values + (part + 1) * 2 * side, side,
+                        sums[part * side + row], sums[(part + 1) * side + row]);
+}
+
+// The rotations by the plain block, for waves +-m of a degree that may
+// differ in size by many orders (the plain and E-scaled forms): each
+// product keeps the error of a wave to its own size, and at the poles the
+// block's exact zeros keep the waves apart exactly. The waves of degree n of
+// every part (p or q of each vector, `parts` of them `stride` apart) turned
+// into the frame whose z axis is d:
+//   out_k = (-1)^k sum_mu d^n_{mu k} (-1)^mu e^{i mu phi} in_mu = sum_mu d^n_{k mu} e^{i mu phi} in_mu,
+// the row k of the block for all parts.
+void RotateInPlain(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
+                   std::size_t stride, std::vector<long double>& work, std::vector<Complex>& sums) {
     const int n = rotation.Degree();
     const auto side = static_cast<std::size_t>(2 * n + 1);
     work.resize(2 * parts * side);
+    sums.resize(parts * side);
     for (std::size_t part = 0; part < parts; ++part) {
         long double* re = work.data() + 2 * part * side;
-        long double* im = re + side;
+        for (int mu = -n; mu <= n; ++mu) {
+            const auto i = static_cast<std::size_t>(mu + n);
+            const Complex value = Times(phases(mu), in[part * stride + i]);
+            re[i] = value.real();
+            re[side + i] = value.imag();
+        }
+    }
+    BlockTimes(rotation.Block(), side, work.data(), sums.data(), parts);
+    for (std::size_t part = 0; part < parts; ++part)
+        for (std::size_t i = 0; i < side; ++i) out[part * stride + i] = sums[part * side + i];
+}
+
+// And back (plain block): out_m = (-1)^m e^{-im phi} sum_k d^n_{mk} (-1)^k in_k.
+void RotateOutPlain(const WignerD& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
+                    std::size_t stride, std::vector<long double>& work, std::vector<Complex>& sums) {
+    const int n = rotation.Degree();
+    const auto side = static_cast<std::size_t>(2 * n + 1);
+    work.resize(2 * parts * side);
+    sums.resize(parts * side);
+    for (std::size_t part = 0; part < parts; ++part) {
+        long double* re = work.data() + 2 * part * side;
         for (int k = -n; k <= n; ++k) {
             const auto i = static_cast<std::size_t>(k + n);
             re[i] = Sign(k) * in[part * stride + i].real();
-            im[i] = Sign(k) * in[part * stride + i].imag();
+            re[side + i] = Sign(k) * in[part * stride + i].imag();
         }
     }
-    const long double* block = rotation.Block();
-    for (int m = -n; m <= n; ++m) {
-        const long double* row = block + static_cast<std::size_t>(m + n) * side;
-        const Complex phase = Sign(m) * phases(-m);
-        for (std::size_t part = 0; part < parts; ++part) {
-            const long double* re = work.data() + 2 * part * side;
-            const long double* im = re + side;
-            long double sr = 0.0L, si = 0.0L;
-            for (std::size_t k = 0; k < side; ++k) {
-                sr += row[k] * re[k];
-                si += row[k] * im[k];
+    BlockTimes(rotation.Block(), side, work.data(), sums.data(), parts);
+    for (std::size_t part = 0; part < parts; ++part)
+        for (int m = -n; m <= n; ++m) {
+            const auto i = static_cast<std::size_t>(m + n);
+            out[part * stride + i] = Times(Sign(m) * phases(-m), sums[part * side + i]);
+        }
+}
+
+// One degree's rotation folded over k -> -k (WignerD::Fold), the form in
+// which a rotation takes half the products of the plain block. The folding
+// adds the waves m and -m before the products, so the error of each is of
+// the size of the larger: right for the orthonormal form, where both are
+// of one scale.
+class FoldedRotation {
+public:
+    void Take(const WignerD& rotation) {
+        n_ = rotation.Degree();
+        const auto side = static_cast<std::size_t>(n_ + 1);
+        plus_.resize(side * side);
+        minus_.resize(side * side);
+        rotation.Fold(plus_.data(), minus_.data());
+    }
+    int Degree() const { return n_; }
+
+    // For every part (`parts` of them, an even number), f = plus e+ and
+    // g = minus e-, the products with the folded vectors. The parts' values
+    // lie in `values`, 4(n+1) reals per part: the real and imaginary parts
+    // of e+, then those of e-; the sums go to `sums` in the same layout.
+    void Apply(const long double* values, long double* sums, std::size_t parts) const {
+        const auto side = static_cast<std::size_t>(n_ + 1);
+        const auto put = [side](long double* to, std::size_t row, const Complex& value) {
+            to[row] = value.real();
+            to[side + row] = value.imag();
+        };
+        for (std::size_t row = 0; row < side; ++row)
+            for (std::size_t part = 0; part < parts; part += 2) {
+                const long double* one = values + part * 4 * side;
+                const long double* two = one + 4 * side;
+                long double* first = sums + part * 4 * side;
+                long double* second = first + 4 * side;
+                Complex a, b;
+                RowTimesTwo(plus_.data() + row * side, one, two, side, a, b);
+                put(first, row, a);
+                put(second, row, b);
+                RowTimesTwo(minus_.data() + row * side, one + 2 * side, two + 2 * side, side, a, b);
+                put(first + 2 * side, row, a);
+                put(second + 2 * side, row, b);
             }
-            out[part * stride + static_cast<std::size_t>(m + n)] = Times(phase, Complex(sr, si));
+    }
+
+private:
+    int n_ = -1;
+    std::vector<long double> plus_, minus_;
+};
+
+// The waves of degree n of every part (`parts` of them, `stride` apart)
+// turned into the frame whose z axis is d:
+//   out_k = (-1)^k sum_mu d^n_{mu k} (-1)^mu e^{i mu phi} in_mu.
+// Folded: with c+-_mu = e^{i mu phi} in_mu +- (-1)^mu e^{-i mu phi} in_-mu
+// (c+_0 = in_0, c-_0 = 0) and the symmetry plus[mu][k] = (-1)^(mu+k) plus[k][mu],
+//   out_k = ((plus c+)_k + (minus c-)_k)/2,  out_-k = (-1)^k ((plus c+)_k - (minus c-)_k)/2.
+void RotateIn(const FoldedRotation& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
+              std::size_t stride, std::vector<long double>& work) {
+    const int n = rotation.Degree();
+    const auto side = static_cast<std::size_t>(n + 1);
+    work.resize(8 * parts * side);
+    long double* values = work.data();
+    long double* sums = values + 4 * parts * side;
+    for (std::size_t part = 0; part < parts; ++part) {
+        const Complex* centre = in + part * stride + n;  // centre[mu] = in_mu
+        long double* e = values + part * 4 * side;
+        e[0] = centre[0].real();
+        e[side] = centre[0].imag();
+        e[2 * side] = e[3 * side] = 0.0L;
+        for (int mu = 1; mu <= n; ++mu) {
+            const Complex up = Times(phases(mu), centre[mu]), down = Sign(mu) * Times(phases(-mu), centre[-mu]);
+            const auto i = static_cast<std::size_t>(mu);
+            e[i] = up.real() + down.real();
+            e[side + i] = up.imag() + down.imag();
+            e[2 * side + i] = up.real() - down.real();
+            e[3 * side + i] = up.imag() - down.imag();
+        }
+    }
+    rotation.Apply(values, sums, parts);
+    for (std::size_t part = 0; part < parts; ++part) {
+        Complex* centre = out + part * stride + n;
+        const long double* f = sums + part * 4 * side;
+        centre[0] = {f[0] / 2.0L, f[side] / 2.0L};
+        for (int k = 1; k <= n; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            const long double s = Sign(k) / 2.0L;
+            centre[k] = {(f[i] + f[2 * side + i]) / 2.0L, (f[side + i] + f[3 * side + i]) / 2.0L};
+            centre[-k] = {s * (f[i] - f[2 * side + i]), s * (f[side + i] - f[3 * side + i])};
         }
     }
 }
 
-// v += [[A, sB], [sB, A]] u on the waves of order `order` (s its sign) of
-// one vector pair: as (A + sB)(p + q) and (A - sB)(p - q), half the
-// products of the four blocks, the order's columns gathered first.
-void Coaxial(const CoaxialTranslation& coaxial, int Nrows, int Ncols, int order, const Complex* u, Complex* v,
-             std::vector<Complex>& gathered) {
-    const int first = coaxial.First();
-    const std::size_t C = static_cast<std::size_t>(MatrixSize(Ncols)), R = static_cast<std::size_t>(MatrixSize(Nrows));
-    const std::size_t stride = coaxial.Stride();
-    gathered.resize(2 * stride);
-    for (int nu = first; nu <= Ncols; ++nu) {
-        const auto at = static_cast<std::size_t>(nu * (nu + 1) + order - 1);
-        gathered[static_cast<std::size_t>(nu - first)] = u[at] + u[C + at];
-        gathered[stride + static_cast<std::size_t>(nu - first)] = u[at] - u[C + at];
-    }
-    const Complex* sum = gathered.data();
-    const Complex* difference = sum + stride;
-    const long double s = order < 0 ? -1.0L : 1.0L;
-    for (int n = first; n <= Nrows; ++n) {
-        const Complex* a = coaxial.A() + static_cast<std::size_t>(n - first) * stride;
-        const Complex* b = coaxial.B() + static_cast<std::size_t>(n - first) * stride;
-        long double pr = 0.0L, pi = 0.0L, mr = 0.0L, mi = 0.0L;
-        for (std::size_t i = 0; i < stride; ++i) {
-            const long double br = s * b[i].real(), bi = s * b[i].imag();
-            const long double plusR = a[i].real() + br, plusI = a[i].imag() + bi;
-            const long double minusR = a[i].real() - br, minusI = a[i].imag() - bi;
-            pr += plusR * sum[i].real() - plusI * sum[i].imag();
-            pi += plusR * sum[i].imag() + plusI * sum[i].real();
-            mr += minusR * difference[i].real() - minusI * difference[i].imag();
-            mi += minusR * difference[i].imag() + minusI * difference[i].real();
+// And back: out_m = (-1)^m e^{-im phi} sum_k d^n_{mk} (-1)^k in_k. Folded:
+// with e+-_k = (-1)^k in_k +- in_-k (e+_0 = in_0, e-_0 = 0), the sums
+// f+ = plus e+ and f- = minus e- give
+//   out_m = (-1)^m e^{-im phi} (f+_m + f-_m)/2,  out_-m = e^{im phi} (f+_m - f-_m)/2.
+void RotateOut(const FoldedRotation& rotation, const Phases& phases, const Complex* in, Complex* out, std::size_t parts,
+               std::size_t stride, std::vector<long double>& work) {
+    const int n = rotation.Degree();
+    const auto side = static_cast<std::size_t>(n + 1);
+    work.resize(8 * parts * side);
+    long double* values = work.data();
+    long double* sums = values + 4 * parts * side;
+    for (std::size_t part = 0; part < parts; ++part) {
+        const Complex* centre = in + part * stride + n;
+        long double* e = values + part * 4 * side;
+        e[0] = centre[0].real();
+        e[side] = centre[0].imag();
+        e[2 * side] = e[3 * side] = 0.0L;
+        for (int k = 1; k <= n; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            const Complex up = Sign(k) * centre[k], down = centre[-k];
+            e[i] = up.real() + down.real();
+            e[side + i] = up.imag() + down.imag();
+            e[2 * side + i] = up.real() - down.real();
+            e[3 * side + i] = up.imag() - down.imag();
         }
-        const auto at = static_cast<std::size_t>(n * (n + 1) + order - 1);
-        v[at] += Complex((pr + mr) / 2.0L, (pi + mi) / 2.0L);
-        v[R + at] += Complex((pr - mr) / 2.0L, (pi - mi) / 2.0L);
+    }
+    rotation.Apply(values, sums, parts);
+    for (std::size_t part = 0; part < parts; ++part) {
+        Complex* centre = out + part * stride + n;
+        const long double* f = sums + part * 4 * side;
+        centre[0] = {f[0] / 2.0L, f[side] / 2.0L};
+        for (int m = 1; m <= n; ++m) {
+            const auto i = static_cast<std::size_t>(m);
+            const Complex plus((f[i] + f[2 * side + i]) / 2.0L, (f[side + i] + f[3 * side + i]) / 2.0L);
+            const Complex minus((f[i] - f[2 * side + i]) / 2.0L, (f[side + i] - f[3 * side + i]) / 2.0L);
+            centre[m] = Sign(m) * Times(phases(-m), plus);
+            centre[-m] = Times(phases(m), minus);
+        }
     }
 }
+
+// The coaxial translation of the orders m and -m at once, by products with
+// the scalar rows C^m (CoaxialTranslation::ScalarRow), shared by both orders
+// and both parts, so that A and B themselves are never formed: with
+// y = x / r_nu and W = C y over the rows n - 1, n, n + 1,
+//   (A x)_n = r_n (W_n + below_n W_(n-1) + above_n W_(n+1)),  (B x)_n = i m kd W_n / r_n,
+// p' = A p + s B q and q' = s B p + A q for the order sm.
+class CoaxialOrders {
+public:
+    CoaxialOrders(int Nrows, int Ncols, long double kd, Wave w)
+        : nRows_(Nrows), nCols_(Ncols), kd_(kd), real_(w == Wave::Regular) {
+        for (int l = 0; l <= std::max(Nrows, Ncols) + 1; ++l) {
+            root_.push_back(std::sqrt(static_cast<long double>(l) * static_cast<long double>(l + 1)));
+            inverseRoot_.push_back(l == 0 ? 0.0L : 1.0L / root_.back());
+        }
+    }
+
+    // The scalar rows 0..Nrows+1 of the coaxial translation's current order.
+    void Take(const CoaxialTranslation& coaxial) {
+        m_ = coaxial.Order();
+        first_ = coaxial.First();
+        stride_ = coaxial.Stride();
+        const auto rows = static_cast<std::size_t>(nRows_ + 2);
+        scalar_.resize(rows * 2 * stride_);
+        for (int n = std::max(first_ - 1, 0); n <= nRows_ + 1; ++n) {
+            long double* row = scalar_.data() + static_cast<std::size_t>(n) * 2 * stride_;
+            coaxial.ScalarRow(n, row, row + stride_);
+        }
+        below_.assign(rows, 0.0L);
+        above_.assign(rows, 0.0L);
+        for (int n = first_; n <= nRows_; ++n) {
+            below_[static_cast<std::size_t>(n)] = coaxial.Below(n);
+            above_[static_cast<std::size_t>(n)] = coaxial.Above(n);
+        }
+    }
+
+    // v = T u on the orders +-m of one vector pair (u: p then q, C each;
+    // v: p' then q', R each).
+    void Apply(const Complex* u, Complex* v, std::vector<long double>& work) const {
+        const std::size_t C = static_cast<std::size_t>(MatrixSize(nCols_)),
+                          R = static_cast<std::size_t>(MatrixSize(nRows_));
+        const std::size_t s = stride_;
+        const int m = m_, parts = m == 0 ? 2 : 4;  // p and q of the order m, then of -m
+        const auto rows = static_cast<std::size_t>(nRows_ + 2);
+        work.resize(8 * s + 8 * rows);
+        long double* y = work.data();  // per part: s real parts, then s imaginary ones
+        long double* W = y + 8 * s;    // per row: the real and imaginary part of each part's product
+        for (int part = 0; part < parts; ++part) {
+            const int order = part < 2 ? m : -m;
+            const Complex* from = u + (part % 2 == 0 ? 0 : C);
+            long double* to = y + static_cast<std::size_t>(part) * 2 * s;
+            for (int nu = first_; nu <= nCols_; ++nu) {
+                const Complex value = from[nu * (nu + 1) + order - 1];
+                const long double inverse = inverseRoot_[static_cast<std::size_t>(nu)];
+                const auto i = static_cast<std::size_t>(nu - first_);
+                to[i] = value.real() * inverse;
+                to[s + i] = value.imag() * inverse;
+            }
+        }
+        // Below m the rows vanish (and are not formed).
+        const int low = std::max(first_ - 1, 0);
+        std::fill(W, W + 8 * static_cast<std::size_t>(low), 0.0L);
+        for (int n = low; n <= nRows_ + 1; ++n) {
+            const long double* row = scalar_.data() + static_cast<std::size_t>(n) * 2 * s;
+            long double* w = W + 8 * static_cast<std::size_t>(n);
+            for (int part = 0; part < parts; part += 2) {
+                if (real_)
+                    RealProducts(row, y + static_cast<std::size_t>(part) * 2 * s, s, w + 2 * part);
+                else
+                    Products(row, y + static_cast<std::size_t>(part) * 2 * s, s, w + 2 * part);
+            }
+        }
+        const long double* root = root_.data();
+        const auto A = [&](int n, int part) {
+            const long double* w = W + 8 * static_cast<std::size_t>(n) + 2 * part;
+            const long double down = below_[static_cast<std::size_t>(n)], up = above_[static_cast<std::size_t>(n)];
+            const long double r = root[n];
+            return Complex(r * (w[0] + down * w[-8] + up * w[8]), r * (w[1] + down * w[-7] + up * w[9]));
+        };
+        const auto B = [&](int n, int part) {
+            const long double* w = W + 8 * static_cast<std::size_t>(n) + 2 * part;
+            const long double f = static_cast<long double>(m) * kd_ / root[n];
+            return Complex(-f * w[1], f * w[0]);
+        };
+        for (int n = first_; n <= nRows_; ++n) {
+            const auto at = static_cast<std::size_t>(n * (n + 1) - 1);
+            if (m == 0) {
+                v[at] = A(n, 0);
+                v[R + at] = A(n, 1);
+                continue;
+            }
+            v[at + m] = A(n, 0) + B(n, 1);
+            v[R + at + m] = B(n, 0) + A(n, 1);
+            v[at - m] = A(n, 2) - B(n, 3);
+            v[R + at - m] = A(n, 3) - B(n, 2);
+        }
+    }
+
+private:
+    // The row (s real parts, then s imaginary ones) times two complex
+    // vectors laid out alike: four sums, as many as the x87 stack holds
+    // beside the operands.
+    static void Products(const long double* row, const long double* y, std::size_t s, long double* out) {
+        const long double* z = y + 2 * s;
+        long double ar = 0.0L, ai = 0.0L, br = 0.0L, bi = 0.0L;
+        for (std::size_t i = 0; i < s; ++i) {
+            const long double cr = row[i], ci = row[s + i];
+            ar += cr * y[i] - ci * y[s + i];
+            ai += cr * y[s + i] + ci * y[i];
+            br += cr * z[i] - ci * z[s + i];
+            bi += cr * z[s + i] + ci * z[i];
+        }
+        out[0] = ar;
+        out[1] = ai;
+        out[2] = br;
+        out[3] = bi;
+    }
+    // The same for a real row (the regular waves'), half the products.
+    static void RealProducts(const long double* row, const long double* y, std::size_t s, long double* out) {
+        const long double* z = y + 2 * s;
+        long double ar = 0.0L, ai = 0.0L, br = 0.0L, bi = 0.0L;
+        for (std::size_t i = 0; i < s; ++i) {
+            const long double c = row[i];
+            ar += c * y[i];
+            ai += c * y[s + i];
+            br += c * z[i];
+            bi += c * z[s + i];
+        }
+        out[0] = ar;
+        out[1] = ai;
+        out[2] = br;
+        out[3] = bi;
+    }
+
+    int nRows_, nCols_;
+    long double kd_;
+    bool real_;  // the regular waves' scalar coefficients are real
+    int m_ = 0, first_ = 1;
+    std::size_t stride_ = 0;
+    std::vector<long double> root_, inverseRoot_;  // sqrt(l(l+1)) and its inverse
+    std::vector<long double> scalar_;              // rows 0..Nrows+1, each 2 Stride() reals
+    std::vector<long double> below_, above_;
+};
 
 }  // namespace
 
 void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const Complex* x, Complex* y,
-                     std::size_t count, const Poll& poll) {
+                     std::size_t count, const Poll& poll, Scale scale) {
     CheckOrder(Nrows);
     CheckOrder(Ncols);
     CheckDisplacement(d);
     const std::size_t C = static_cast<std::size_t>(MatrixSize(Ncols)), R = static_cast<std::size_t>(MatrixSize(Nrows));
     const Phases phases(std::max(Nrows, Ncols), d.phi);
+    // At the poles the plain block is a signed permutation: exact.
+    const bool fold = scale == Scale::Orthonormal && AngleOf(d.theta).sin != 0.0L;
     std::vector<long double> work;
-    std::vector<Complex> gathered;
+    std::vector<Complex> sums;
+    FoldedRotation folded;
 
     // Into the frame of d.
     std::vector<Complex> u(count * 2 * C);
@@ -159,28 +409,40 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
         rotation.Advance();
         for (int nu = 1; nu <= Ncols; ++nu) {
             rotation.Advance();
-            RotateIn(rotation, phases, x + Index(nu, -nu), u.data() + Index(nu, -nu), 2 * count, C, work);
+            if (fold) {
+                folded.Take(rotation);
+                RotateIn(folded, phases, x + Index(nu, -nu), u.data() + Index(nu, -nu), 2 * count, C, work);
+            } else {
+                RotateInPlain(rotation, phases, x + Index(nu, -nu), u.data() + Index(nu, -nu), 2 * count, C, work,
+                              sums);
+            }
             if (poll) poll();
         }
     }
     // Along it.
     std::vector<Complex> v(count * 2 * R);
-    CoaxialTranslation coaxial(Nrows, Ncols, d.kd, w);
-    for (int m = 0; m <= std::min(Nrows, Ncols); ++m) {
-        coaxial.Advance();
-        for (std::size_t vector = 0; vector < count; ++vector) {
-            Coaxial(coaxial, Nrows, Ncols, m, u.data() + vector * 2 * C, v.data() + vector * 2 * R, gathered);
-            if (m > 0)
-                Coaxial(coaxial, Nrows, Ncols, -m, u.data() + vector * 2 * C, v.data() + vector * 2 * R, gathered);
+    {
+        CoaxialTranslation coaxial(Nrows, Ncols, d.kd, w);
+        CoaxialOrders orders(Nrows, Ncols, d.kd, w);
+        for (int m = 0; m <= std::min(Nrows, Ncols); ++m) {
+            coaxial.Advance();
+            orders.Take(coaxial);
+            for (std::size_t vector = 0; vector < count; ++vector)
+                orders.Apply(u.data() + vector * 2 * C, v.data() + vector * 2 * R, work);
+            if (poll) poll();
         }
-        if (poll) poll();
     }
     // And back.
     WignerD rotation(d.theta, Nrows);
     rotation.Advance();
     for (int n = 1; n <= Nrows; ++n) {
         rotation.Advance();
-        RotateOut(rotation, phases, v.data() + Index(n, -n), y + Index(n, -n), 2 * count, R, work);
+        if (fold) {
+            folded.Take(rotation);
+            RotateOut(folded, phases, v.data() + Index(n, -n), y + Index(n, -n), 2 * count, R, work);
+        } else {
+            RotateOutPlain(rotation, phases, v.data() + Index(n, -n), y + Index(n, -n), 2 * count, R, work, sums);
+        }
         if (poll) poll();
     }
 }

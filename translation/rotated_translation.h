@@ -22,8 +22,14 @@ using Poll = std::function<void()>;
 // translated waves (nu, mu), 1 <= nu <= Ncols. Nrows and Ncols may differ (1..MaxOrder each).
 // y = T x for `count` vector pairs: x + v*2*C holds p (C = Ncols(Ncols+2) values) then q; y + v*2*R holds
 // p' then q' (R = Nrows(Nrows+2) each), with p' = A p + B q, q' = B p + A q. No matrix is formed.
+// `scale` says whether the waves m and -m of each degree in x and y are of
+// one scale (Orthonormal: the rotations may then add them before their
+// products, half the work) or may differ by many orders (Mixed: the plain
+// and E-scaled forms brought to the orthonormal one, each kept to its own
+// size).
+enum class Scale { Mixed, Orthonormal };
 void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const Complex* x, Complex* y,
-                     std::size_t count, const Poll& poll);
+                     std::size_t count, const Poll& poll, Scale scale = Scale::Mixed);
 
 // Rows [firstRow, endRow) of A and B, in increasing order: sink(row, a, b) with C elements each.
 using RowSink = std::function<void(int row, const Complex* a, const Complex* b)>;

@@ -9,20 +9,18 @@ namespace gaunt::translation::detail {
 
 namespace {
 
-std::size_t At(int n, int x, int y) {
-    return static_cast<std::size_t>(x + n) * static_cast<std::size_t>(2 * n + 1) + static_cast<std::size_t>(y + n);
-}
+long double Sign(int k) { return k % 2 == 0 ? 1.0L : -1.0L; }
 
 }  // namespace
 
 WignerD::WignerD(long double theta, int maxDegree) : cPowers_(1, 1.0L), sPowers_(1, 1.0L) {
-    const std::size_t most = static_cast<std::size_t>(2 * maxDegree + 1) * static_cast<std::size_t>(2 * maxDegree + 1);
-    for (auto* block : {&current_, &previous_, &before_, &out_}) block->reserve(most);
+    const auto most = static_cast<std::size_t>(maxDegree + 1) * static_cast<std::size_t>(maxDegree + 1);
+    for (auto* quarter : {&current_, &previous_, &before_}) quarter->reserve(most);
     const Angle angle = AngleOf(theta);
-    kind_ = angle.sin != 0.0L ? Kind::General : angle.cos > 0.0L ? Kind::North : Kind::South;
+    pole_ = angle.sin == 0.0L;
     // The half angle straight from theta/2 (exact in binary), not from cos
     // theta, so that neither pole loses digits to 1 +- cos theta.
-    reflected_ = kind_ == Kind::General && angle.cos < 0.0L;
+    reflected_ = angle.cos < 0.0L;
     cos_ = reflected_ ? -angle.cos : angle.cos;
     c_ = std::cos(theta / 2.0L);
     s_ = std::sin(theta / 2.0L);
@@ -36,34 +34,22 @@ int WignerD::Advance() {
     std::swap(diagonalBefore_, diagonalPrevious_);
     std::swap(diagonalPrevious_, diagonal_);
     diagonal_.assign(static_cast<std::size_t>(n_) + 1, 0.0L);
-    const std::size_t side = static_cast<std::size_t>(2 * n_ + 1);
-    if (kind_ != Kind::General) {
-        current_.assign(side * side, 0.0L);
+    const auto size = static_cast<std::size_t>(n_ + 1) * static_cast<std::size_t>(n_ + 1);
+    if (pole_) {
+        current_.assign(size, 0.0L);
         Pole();
         return n_;
     }
-    current_.resize(side * side);  // every element is written below
+    current_.resize(size);  // every element is written below
     Recur();
     Edge();
-    Mirror();
-    if (reflected_) {
-        out_.resize(side * side);
-        for (int x = -n_; x <= n_; ++x)
-            for (int y = -n_; y <= n_; ++y)
-                out_[At(n_, x, y)] = (n_ + x) % 2 == 0 ? current_[At(n_, x, -y)] : -current_[At(n_, x, -y)];
-    }
     return n_;
 }
 
-// At the poles the rotation is the identity (theta = 0) or takes y to -y
-// with the sign (-1)^(n+x): exact zeros everywhere else.
+// At the poles the rotation computed at is the identity (at pi its
+// reflection): exact zeros off the diagonal.
 void WignerD::Pole() {
-    for (int x = -n_; x <= n_; ++x) {
-        if (kind_ == Kind::North)
-            current_[At(n_, x, x)] = 1.0L;
-        else
-            current_[At(n_, x, -x)] = (n_ + x) % 2 == 0 ? 1.0L : -1.0L;
-    }
+    for (int x = 0; x <= n_; ++x) current_[static_cast<std::size_t>(x * x + 2 * x)] = 1.0L;
 }
 
 // The new row x = n: d^n_{ny} = (-1)^(n-y) sqrt(C(2n, n-y)) c^(n+y) s^(n-y).
@@ -73,13 +59,14 @@ void WignerD::Edge() {
         cPowers_.push_back(cPowers_.back() * c_);
         sPowers_.push_back(sPowers_.back() * s_);
     }
-    long double binomial = 1.0L;  // C(2n, k), k = n - y
+    long double* row = current_.data() + n * n + n;  // row[y] = d^n_{ny}
+    long double binomial = 1.0L;                     // C(2n, k), k = n - y
     for (int k = 0; k <= 2 * n; ++k) {
         if (k > 0) binomial = binomial * static_cast<long double>(2 * n - k + 1) / static_cast<long double>(k);
         const int y = n - k;
         const long double value =
             std::sqrt(binomial) * cPowers_[static_cast<std::size_t>(n + y)] * sPowers_[static_cast<std::size_t>(k)];
-        current_[At(n, n, y)] = k % 2 == 0 ? value : -value;
+        row[y] = k % 2 == 0 ? value : -value;
     }
     // c^(2n) - 1 without the cancellation.
     diagonal_[static_cast<std::size_t>(n)] = std::expm1(static_cast<long double>(n) * std::log1p(-s_ * s_));
@@ -96,7 +83,7 @@ void WignerD::Recur() {
     }
     if (n == 1) {
         diagonal_[0] = -2.0L * s_ * s_;  // cos theta - 1
-        current_[At(1, 0, 0)] = cos_;
+        current_[0] = cos_;
         return;
     }
     std::vector<long double> inverse(static_cast<std::size_t>(n)), lower(static_cast<std::size_t>(n));
@@ -108,15 +95,14 @@ void WignerD::Recur() {
     const long double scale = N * (2.0L * N - 1.0L), w = 1.0L / (N * (N - 1.0L)),
                       v = 1.0L / ((N - 1.0L) * (2.0L * N - 1.0L));
     // Per row x: the off-diagonal entries (|y| < x) in one plain loop, then
-    // the diagonal.
+    // the diagonal. Row x starts at x^2 in the quarter of every degree.
     const long double s2 = 2.0L * s_ * s_;
-    const auto previousSide = static_cast<std::ptrdiff_t>(2 * n - 1),
-               beforeSide = static_cast<std::ptrdiff_t>(2 * n - 3), side = static_cast<std::ptrdiff_t>(2 * n + 1);
     for (int x = 0; x < n; ++x) {
         const auto i = static_cast<std::size_t>(x);
-        long double* row = current_.data() + (x + n) * side + n;                           // row[y] = d^n_{xy}
-        const long double* one = previous_.data() + (x + n - 1) * previousSide + (n - 1);  // d^(n-1)
-        const long double* two = x < n - 1 ? before_.data() + (x + n - 2) * beforeSide + (n - 2) : nullptr;
+        const std::ptrdiff_t centre = x * x + x;
+        long double* row = current_.data() + centre;         // row[y] = d^n_{xy}
+        const long double* one = previous_.data() + centre;  // d^(n-1)
+        const long double* two = x < n - 1 ? before_.data() + centre : nullptr;
         const long double inverseX = scale * inverse[i], lowerX = v * lower[i], xw = static_cast<long double>(x) * w;
         for (int y = -x + 1; y < x; ++y) {
             const auto j = static_cast<std::size_t>(y < 0 ? -y : y);
@@ -144,25 +130,75 @@ void WignerD::Recur() {
     }
 }
 
-// The rest from d_{xy} = (-1)^(x-y) d_{yx} = d_{-y,-x} = (-1)^(x-y) d_{-x,-y}:
-// first the rows x >= 0 (|y| > x from the rows |y|), then the rows x < 0 as
-// the rows -x reversed.
-void WignerD::Mirror() {
+// The rows x >= 0 from the quarter (|y| > x by the symmetries), the rows
+// x < 0 as the rows -x reversed, then beyond pi/2 each row reversed with
+// the sign (-1)^(n+x).
+const long double* WignerD::Block() const {
+    if (blockDegree_ == n_) return block_.data();
     const int n = n_;
     const auto side = static_cast<std::ptrdiff_t>(2 * n + 1);
-    long double* centre = current_.data() + n * side + n;  // centre[x * side + y] = d_{xy}
+    block_.resize(static_cast<std::size_t>(side * side));
+    long double* centre = block_.data() + n * side + n;  // centre[x * side + y] = d_{xy}
     for (int x = 0; x <= n; ++x) {
         long double* row = centre + x * side;
+        const long double* kept = current_.data() + x * x + x;
+        for (int y = -x; y <= x; ++y) row[y] = kept[y];
+        long double sign = -1.0L;  // (-1)^(x-y)
         for (int y = x + 1; y <= n; ++y) {
-            const long double value = centre[y * side + x];
-            row[y] = (x - y) % 2 == 0 ? value : -value;
-            row[-y] = centre[y * side - x];
+            const long double* other = current_.data() + y * y + y;  // the quarter's row y
+            row[y] = sign * other[x];
+            row[-y] = other[-x];
+            sign = -sign;
         }
     }
     for (int x = 1; x <= n; ++x) {
         const long double* source = centre + x * side;
         long double* row = centre - x * side;
         for (int y = -n; y <= n; ++y) row[y] = (x - y) % 2 == 0 ? source[-y] : -source[-y];
+    }
+    if (reflected_) {
+        for (int x = -n; x <= n; ++x) {
+            long double* row = centre + x * side;
+            const long double sign = Sign(n + x);
+            for (int y = 0; y <= n; ++y) {
+                const long double up = row[y], down = row[-y];
+                row[y] = sign * down;
+                row[-y] = sign * up;
+            }
+        }
+    }
+    blockDegree_ = n;
+    return block_.data();
+}
+
+// The lower triangle k <= x from row x of the quarter, the upper one by the
+// symmetry. Beyond pi/2, with d_{xy} = (-1)^(n+x) d'_{x,-y} of the angle
+// computed at, plus = (-1)^(n+x+k) plus' and minus = -(-1)^(n+x+k) minus'.
+void WignerD::Fold(long double* plus, long double* minus) const {
+    const int n = n_;
+    const auto side = static_cast<std::size_t>(n + 1);
+    for (int x = 0; x <= n; ++x) {
+        long double* p = plus + static_cast<std::size_t>(x) * side;
+        long double* m = minus + static_cast<std::size_t>(x) * side;
+        const long double* row = current_.data() + x * x + x;  // row[y] = d'_{xy}, |y| <= x
+        // (-1)^k, and the sign of the reflection: (-1)^(n+x+k) for plus, its opposite for minus.
+        long double alternate = 1.0L, sign = reflected_ ? Sign(n + x) : 1.0L;
+        const long double flip = reflected_ ? -1.0L : 1.0L;
+        for (int k = 0; k <= x; ++k) {
+            const long double here = row[k], there = alternate * row[-k];
+            p[k] = sign * (here + there);
+            m[k] = flip * sign * (here - there);
+            alternate = -alternate;
+            if (reflected_) sign = -sign;
+        }
+    }
+    for (std::size_t x = 0; x < side; ++x) {
+        long double sign = -1.0L;  // (-1)^(x+k), k = x+1 first
+        for (std::size_t k = x + 1; k < side; ++k) {
+            plus[x * side + k] = sign * plus[k * side + x];
+            minus[x * side + k] = sign * minus[k * side + x];
+            sign = -sign;
+        }
     }
 }
 

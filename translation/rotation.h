@@ -12,6 +12,10 @@
 // inhomogeneous term. Beyond pi/2 the matrices come from those of pi - theta,
 // d^n_{xy}(theta) = (-1)^(n+x) d^n_{x,-y}(pi - theta), with the half-angle
 // cosine and sine exchanged (pi - theta itself is never formed).
+// Only the quarter x >= |y| is computed and kept; the others follow from
+// d_{xy} = (-1)^(x-y) d_{yx} = d_{-y,-x}, and the whole block is laid out
+// only when asked for.
+#include <cstddef>
 #include <vector>
 
 namespace gaunt::translation::detail {
@@ -25,27 +29,37 @@ public:
     // Moves to the next degree (0 first) and returns it.
     int Advance();
     int Degree() const { return n_; }
-    // d^n_{xy} of the current degree n at (x+n)(2n+1) + (y+n), |x|, |y| <= n.
-    const long double* Block() const { return (reflected_ ? out_ : current_).data(); }
+    // d^n_{xy} of the current degree n at (x+n)(2n+1) + (y+n), |x|, |y| <= n
+    // (laid out on the first call for each degree).
+    const long double* Block() const;
     long double operator()(int x, int y) const {
         return Block()[static_cast<std::size_t>(x + n_) * static_cast<std::size_t>(2 * n_ + 1) +
                        static_cast<std::size_t>(y + n_)];
     }
+    // The block folded over y -> -y, which halves a rotation's products
+    // (d^n_{-x,-y} = (-1)^(x-y) d^n_{xy}): for 0 <= x, k <= n, row-major with
+    // n+1 columns,
+    //   plus[x][k] = d^n_{xk} + (-1)^k d^n_{x,-k},  minus[x][k] = d^n_{xk} - (-1)^k d^n_{x,-k}.
+    // Both are symmetric up to the sign (-1)^(x+k); minus has zeros in row
+    // and column 0.
+    void Fold(long double* plus, long double* minus) const;
 
 private:
     void Pole();
     void Edge();
     void Recur();
-    void Mirror();
 
-    enum class Kind { General, North, South } kind_;
+    bool pole_;                // theta = 0 or pi: the identity, reflected at pi
     bool reflected_ = false;   // computing at pi - theta
     long double cos_, c_, s_;  // cos, cos(./2), sin(./2) of the angle computed at
     std::vector<long double> diagonal_, diagonalPrevious_, diagonalBefore_;  // d^n_{xx} - 1, x >= 0
-    std::vector<long double> out_;
     int n_ = -1;
-    std::vector<long double> current_, previous_, before_;  // degrees n, n-1, n-2
+    // The quarters x >= |y| of degrees n, n-1, n-2 (of the angle computed
+    // at): row x starts at x^2 in every degree.
+    std::vector<long double> current_, previous_, before_;
     std::vector<long double> cPowers_, sPowers_;
+    mutable std::vector<long double> block_;  // the whole block of degree blockDegree_
+    mutable int blockDegree_ = -1;
 };
 
 }  // namespace gaunt::translation::detail

@@ -177,7 +177,7 @@ void ApplyRotated(const Plan::Parts& parts, const Displacement& d, const Options
                   const Complex* x, Complex* y, const Poll& poll) {
     const Normalization z = o.normalization;
     if (z == Normalization::Orthonormal) {
-        ApplyByRotation(parts.rowOrder, parts.columnOrder, d, o.wave, x, y, vectors, poll);
+        ApplyByRotation(parts.rowOrder, parts.columnOrder, d, o.wave, x, y, vectors, poll, Scale::Orthonormal);
         return;
     }
     const std::size_t C = parts.columns, R = parts.rows;

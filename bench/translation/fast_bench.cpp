@@ -2,7 +2,10 @@
 // translation along z, rotation back), measured in one process beside the
 // direct q-sums so that ratios compare like with like on a shared machine:
 //   Apply/N     y = T x for one vector pair, no matrix formed (goals: N = 100
-//               in 20 ms, N = 214 in 200 ms, growing as N^3);
+//               in 20 ms, N = 214 in 200 ms, growing as N^3), outgoing waves;
+//   ApplyRegular/N  the same for regular waves;
+//   ApplyMixed/N    the same by the plain rotation blocks (the plain and
+//                   E-scaled forms);
 //   Rows/N      the whole pair of matrices row by row;
 //   Direct/N    the direct q-sums on one core (the index-only parts computed
 //               inside, as for any N beyond the memory budget).
@@ -45,16 +48,23 @@ std::vector<Complex> RandomVectors(int N, std::size_t count) {
     return x;
 }
 
-void Apply(benchmark::State& state) {
+void ApplyWave(benchmark::State& state, tr::Wave w, dt::Scale scale) {
     const int N = static_cast<int>(state.range(0));
     const std::vector<Complex> x = RandomVectors(N, 1);
     std::vector<Complex> y(x.size());
     for (auto _ : state) {
-        dt::ApplyByRotation(N, N, Translation, tr::Wave::Outgoing, x.data(), y.data(), 1, {});
+        dt::ApplyByRotation(N, N, Translation, w, x.data(), y.data(), 1, {}, scale);
         benchmark::DoNotOptimize(y.data());
     }
 }
+void Apply(benchmark::State& state) { ApplyWave(state, tr::Wave::Outgoing, dt::Scale::Orthonormal); }
 BENCHMARK(Apply)->Arg(25)->Arg(50)->Arg(100)->Arg(214)->Unit(benchmark::kMillisecond);
+// The regular waves' coaxial coefficients are real: half the coaxial products.
+void ApplyRegular(benchmark::State& state) { ApplyWave(state, tr::Wave::Regular, dt::Scale::Orthonormal); }
+BENCHMARK(ApplyRegular)->Arg(100)->Arg(214)->Unit(benchmark::kMillisecond);
+// The plain and E-scaled forms rotate by the plain blocks.
+void ApplyMixed(benchmark::State& state) { ApplyWave(state, tr::Wave::Outgoing, dt::Scale::Mixed); }
+BENCHMARK(ApplyMixed)->Arg(100)->Arg(214)->Unit(benchmark::kMillisecond);
 
 void Rows(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
@@ -174,7 +184,7 @@ Worst Measure(int N, const tr::Displacement& d, tr::Wave w) {
     // Apply against the rows of the reference times a random vector pair.
     const std::vector<Complex> x = RandomVectors(N, 1);
     std::vector<Complex> y(x.size());
-    dt::ApplyByRotation(N, N, d, w, x.data(), y.data(), 1, {});
+    dt::ApplyByRotation(N, N, d, w, x.data(), y.data(), 1, {}, dt::Scale::Orthonormal);
     long double xNorm = 0.0L;
     for (const Complex& v : x) xNorm += std::norm(v);
     xNorm = std::sqrt(xNorm);

@@ -96,6 +96,30 @@ TEST(WignerD, PolesAreExact) {
     }
 }
 
+// The folded block against the plain one, both halves of each sign of k,
+// at the poles (where the folding must keep the exact zeros) and on either
+// side of pi/2 (the side beyond is computed at pi - theta).
+TEST(WignerD, FoldIsThePlainBlockFolded) {
+    for (const long double beta : {0.0L, 0.4L, 2.2L, Pi}) {
+        SCOPED_TRACE("theta = " + std::to_string(static_cast<double>(beta)));
+        dt::WignerD d(beta, 40);
+        for (int j = 0; j <= 40; ++j) {
+            d.Advance();
+            if (j % 13 != 0 && j != 1) continue;
+            const auto side = static_cast<std::size_t>(j + 1);
+            std::vector<long double> plus(side * side), minus(side * side);
+            d.Fold(plus.data(), minus.data());
+            for (int x = 0; x <= j; ++x)
+                for (int k = 0; k <= j; ++k) {
+                    const long double sign = k % 2 == 0 ? 1.0L : -1.0L;
+                    const std::size_t at = static_cast<std::size_t>(x) * side + static_cast<std::size_t>(k);
+                    EXPECT_EQ(plus[at], d(x, k) + sign * d(x, -k)) << j << " " << x << " " << k;
+                    EXPECT_EQ(minus[at], d(x, k) - sign * d(x, -k)) << j << " " << x << " " << k;
+                }
+        }
+    }
+}
+
 long double OrderRatio(int p, int s) { return s >= 0 ? dt::OrderRatio(p, s) : 1.0L / dt::OrderRatio(p, -s); }
 
 // gamma_{mu nu}/gamma_mn: the plain coefficients into the orthonormal form.
@@ -249,39 +273,72 @@ TEST(Coaxial, OrderByOrderAsTheDirectSums) {
         }
 }
 
+// Both rotations: by the plain blocks and folded over +-m.
 TEST(ApplyByRotation, IsTheReferenceMatrixTimesTheVectors) {
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    for (const Case& c : Cases) {
-        SCOPED_TRACE(Name(c));
-        const tr::Displacement d{c.kd, c.theta, c.phi};
-        const Reference reference(c.Nrows, c.Ncols, d, c.wave);
-        const std::size_t R = Reference::Size(c.Nrows), C = Reference::Size(c.Ncols), count = 3;
-        std::vector<Complex> x(count * 2 * C), y(count * 2 * R);
-        for (Complex& v : x) v = {uniform(random), uniform(random)};
-        dt::ApplyByRotation(c.Nrows, c.Ncols, d, c.wave, x.data(), y.data(), count, {});
-        long double matrixNorm = 0.0L;
-        for (std::size_t i = 0; i < R * C; ++i)
-            matrixNorm += 2 * (std::norm(reference.A[i]) + std::norm(reference.B[i]));
-        matrixNorm = std::sqrt(matrixNorm);
-        for (std::size_t v = 0; v < count; ++v) {
-            const Complex* p = x.data() + v * 2 * C;
-            const Complex* q = p + C;
-            long double xNorm = 0.0L;
-            for (std::size_t i = 0; i < 2 * C; ++i) xNorm += std::norm(p[i]);
-            xNorm = std::sqrt(xNorm);
-            for (std::size_t r = 0; r < R; ++r) {
-                Complex pr{}, qr{};
-                for (std::size_t col = 0; col < C; ++col) {
-                    pr += reference.A[r * C + col] * p[col] + reference.B[r * C + col] * q[col];
-                    qr += reference.B[r * C + col] * p[col] + reference.A[r * C + col] * q[col];
+    for (const dt::Scale scale : {dt::Scale::Mixed, dt::Scale::Orthonormal})
+        for (const Case& c : Cases) {
+            SCOPED_TRACE(Name(c) + (scale == dt::Scale::Mixed ? ", plain blocks" : ", folded"));
+            const tr::Displacement d{c.kd, c.theta, c.phi};
+            const Reference reference(c.Nrows, c.Ncols, d, c.wave);
+            const std::size_t R = Reference::Size(c.Nrows), C = Reference::Size(c.Ncols), count = 3;
+            std::vector<Complex> x(count * 2 * C), y(count * 2 * R);
+            for (Complex& v : x) v = {uniform(random), uniform(random)};
+            dt::ApplyByRotation(c.Nrows, c.Ncols, d, c.wave, x.data(), y.data(), count, {}, scale);
+            long double matrixNorm = 0.0L;
+            for (std::size_t i = 0; i < R * C; ++i)
+                matrixNorm += 2 * (std::norm(reference.A[i]) + std::norm(reference.B[i]));
+            matrixNorm = std::sqrt(matrixNorm);
+            for (std::size_t v = 0; v < count; ++v) {
+                const Complex* p = x.data() + v * 2 * C;
+                const Complex* q = p + C;
+                long double xNorm = 0.0L;
+                for (std::size_t i = 0; i < 2 * C; ++i) xNorm += std::norm(p[i]);
+                xNorm = std::sqrt(xNorm);
+                for (std::size_t r = 0; r < R; ++r) {
+                    Complex pr{}, qr{};
+                    for (std::size_t col = 0; col < C; ++col) {
+                        pr += reference.A[r * C + col] * p[col] + reference.B[r * C + col] * q[col];
+                        qr += reference.B[r * C + col] * p[col] + reference.A[r * C + col] * q[col];
+                    }
+                    EXPECT_LE(std::abs(y[v * 2 * R + r] - pr), 1e-18L * matrixNorm * xNorm)
+                        << "vector " << v << " p' " << r;
+                    EXPECT_LE(std::abs(y[v * 2 * R + R + r] - qr), 1e-18L * matrixNorm * xNorm)
+                        << "vector " << v << " q' " << r;
                 }
-                EXPECT_LE(std::abs(y[v * 2 * R + r] - pr), 1e-18L * matrixNorm * xNorm)
-                    << "vector " << v << " p' " << r;
-                EXPECT_LE(std::abs(y[v * 2 * R + R + r] - qr), 1e-18L * matrixNorm * xNorm)
-                    << "vector " << v << " q' " << r;
             }
         }
+}
+
+// The two rotations share the coaxial step; far beyond the degrees the
+// direct reference reaches they must still agree (measured 3e-20 of |x| +
+// |y| at N = 100 and 214).
+TEST(ApplyByRotation, FoldedAndPlainRotationsAgreeAtHighDegrees) {
+    const struct {
+        int Nrows, Ncols;
+        long double kd, theta;
+        Wave wave;
+    } cases[] = {{60, 60, 0.5L, 0.02L, Wave::Outgoing},
+                 {60, 45, 40.0L, 1.1L, Wave::Regular},
+                 {45, 60, 300.0L, 3.0L, Wave::Outgoing},
+                 {60, 60, 20.0L, Pi - 1e-9L, Wave::Regular}};
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Nrows) + ", " + std::to_string(c.Ncols) +
+                     ", kd = " + std::to_string(static_cast<double>(c.kd)));
+        const std::size_t R = Reference::Size(c.Nrows), C = Reference::Size(c.Ncols);
+        std::vector<Complex> x(2 * C), plain(2 * R), folded(2 * R);
+        for (Complex& v : x) v = {uniform(random), uniform(random)};
+        const tr::Displacement d{c.kd, c.theta, 0.7L};
+        dt::ApplyByRotation(c.Nrows, c.Ncols, d, c.wave, x.data(), plain.data(), 1, {}, dt::Scale::Mixed);
+        dt::ApplyByRotation(c.Nrows, c.Ncols, d, c.wave, x.data(), folded.data(), 1, {}, dt::Scale::Orthonormal);
+        long double size = 0.0L;
+        for (const Complex& v : x) size += std::norm(v);
+        for (const Complex& v : plain) size += std::norm(v);
+        size = std::sqrt(size);
+        for (std::size_t i = 0; i < 2 * R; ++i) EXPECT_LE(std::abs(plain[i] - folded[i]), 1e-18L * size) << i;
     }
 }
 
