@@ -7,7 +7,10 @@
 
 #include "checks.h"
 #include "coaxial.h"
+#include "direct_rows.h"
+#include "element_bounds.h"
 #include "rotation.h"
+#include "spherical_bessel.h"
 #include "wave_table.h"
 
 namespace gaunt::translation::detail {
@@ -185,8 +188,10 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
     }
 }
 
+long double RotationBoundMultiple(int n, int nu) { return static_cast<long double>(4 * (n + nu) + 32); }
+
 void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int firstRow, int endRow, const RowSink& sink,
-                    const Poll& poll) {
+                    const Poll& poll, const RowBoundSink& bounds) {
     CheckOrder(Nrows);
     CheckOrder(Ncols);
     CheckDisplacement(d);
@@ -248,6 +253,82 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
         const std::size_t at = static_cast<std::size_t>(n - first) * strides[static_cast<std::size_t>(k)] +
                                static_cast<std::size_t>(nu - first);
         return std::pair{coaxialA[static_cast<std::size_t>(k)][at], coaxialB[static_cast<std::size_t>(k)][at]};
+    };
+
+    // Where bounds are wanted: sum_k |d^n_{mk}| |C^k| |d^nu_{mu k}| of A and
+    // B, for rows (n, m) and (n, -m) (|d^n_{-m,k}| = |d^n_{m,-k}|), C each
+    // from sizes.data() on, row (n, m)'s A and B first.
+    // The coaxial values' errors are taken relative to the larger of two
+    // sizes: the largest modulus among each value and its four neighbours in
+    // degree, which their recurrences mix; and the scale their recurrences
+    // carry from the start, (1 + kd)(n + 1) max_{p <= n+nu+1} sqrt(2p+1) |z_p(kd)|
+    // (the start's values, the vector coefficients' kd-weighted terms and
+    // their root factor): the recurrences in order and degree leave an error
+    // of that scale on values far smaller, as the orders above the
+    // displacement's reach (|A^k| ~ 1e-9 beside errors of 1e-20 at kd = 50).
+    std::vector<long double> scale;
+    if (bounds) {
+        const std::vector<Complex> z = RadialFunctions(Nrows + Ncols + 1, d.kd, w);
+        long double largest = 0.0L;
+        for (int p = 0; p <= Nrows + Ncols + 1; ++p) {
+            const Complex v = z[static_cast<std::size_t>(p)];
+            largest = std::max(largest, std::sqrt(2.0L * p + 1.0L) * (std::fabs(v.real()) + std::fabs(v.imag())));
+            scale.push_back((1.0L + d.kd) * largest);
+        }
+    }
+    std::vector<std::vector<long double>> coaxialSizeA, coaxialSizeB;
+    if (bounds)
+        for (int k = 0; k <= orders; ++k) {
+            const std::size_t stride = strides[static_cast<std::size_t>(k)];
+            const auto height = static_cast<int>(coaxialA[static_cast<std::size_t>(k)].size() / stride);
+            for (const auto& [values, sizes] :
+                 {std::pair{&coaxialA, &coaxialSizeA}, std::pair{&coaxialB, &coaxialSizeB}}) {
+                const std::vector<Complex>& v = (*values)[static_cast<std::size_t>(k)];
+                std::vector<long double> out(v.size());
+                const auto size = [&](int i, int j) {
+                    if (i < 0 || j < 0 || i >= height || j >= static_cast<int>(stride)) return 0.0L;
+                    const Complex c = v[static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j)];
+                    return std::fabs(c.real()) + std::fabs(c.imag());
+                };
+                for (int i = 0; i < height; ++i)
+                    for (int j = 0; j < static_cast<int>(stride); ++j)
+                        out[static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j)] =
+                            std::max({size(i, j), size(i - 1, j), size(i + 1, j), size(i, j - 1), size(i, j + 1)});
+                sizes->push_back(std::move(out));
+            }
+        }
+    std::vector<long double> sizes(bounds ? 4 * C : 0);
+    const auto sizesOfRows = [&](int n, int m) {
+        const long double* rowN = blocks[static_cast<std::size_t>(n)].data() +
+                                  static_cast<std::size_t>(m + n) * static_cast<std::size_t>(2 * n + 1) +
+                                  static_cast<std::size_t>(n);
+        for (int nu = 1; nu <= Ncols; ++nu) {
+            const int top = std::min(n, nu);
+            const auto side = static_cast<std::size_t>(2 * nu + 1);
+            for (int mu = -nu; mu <= nu; ++mu) {
+                const long double* D = blocks[static_cast<std::size_t>(nu)].data() +
+                                       static_cast<std::size_t>(mu + nu) * side + static_cast<std::size_t>(nu);
+                // The rows m and -m come as the half sum and difference of
+                // two folded sums over k and -k (and the columns likewise):
+                // each carries the errors of both, so both take the sizes
+                // of the terms k and -k of either.
+                long double sa = 0.0L, sb = 0.0L;
+                for (int k = 0; k <= top; ++k) {
+                    const int first = k == 0 ? 1 : k;
+                    const auto order = static_cast<std::size_t>(k);
+                    const std::size_t at = static_cast<std::size_t>(n - first) * strides[order] +
+                                           static_cast<std::size_t>(nu - first);
+                    const long double size = (std::fabs(rowN[k]) + std::fabs(rowN[-k])) *
+                                             (std::fabs(D[k]) + std::fabs(D[-k]));
+                    const long double start = static_cast<long double>(n + 1) * scale[static_cast<std::size_t>(n + nu + 1)];
+                    sa += size * std::max(coaxialSizeA[order][at], start);
+                    sb += size * std::max(coaxialSizeB[order][at], start);
+                }
+                const std::size_t at = Index(nu, mu);
+                sizes[at] = sizes[2 * C + at] = sa;
+                sizes[C + at] = sizes[3 * C + at] = sb;
+            }
+        }
     };
 
     // Rows (n, m) and (n, -m), m >= 0, into a, b and (for m > 0) a2, b2.
@@ -319,9 +400,28 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
     constexpr std::size_t HeldBudget = std::size_t{256} << 20;
     std::vector<Complex> a(C), b(C), spareA(C), spareB(C);
     std::map<int, std::vector<Complex>> held;  // row: its a then b
+    std::map<int, std::vector<long double>> heldSizes;
     std::vector<std::vector<Complex>> spare;
+    // The rows' bounds from their sizes: u times a multiple (row_maker.cpp).
+    std::vector<long double> rowBounds(bounds ? 2 * C : 0);
+    const auto giveBounds = [&](int row, const long double* size) {
+        const int n = DegreeOf(static_cast<std::size_t>(row));
+        for (int nu = 1; nu <= Ncols; ++nu) {
+            const long double multiple = RotationBoundMultiple(n, nu) * Roundoff;
+            for (int mu = -nu; mu <= nu; ++mu) {
+                const std::size_t at = Index(nu, mu);
+                rowBounds[at] = multiple * size[at];
+                rowBounds[C + at] = multiple * size[C + at];
+            }
+        }
+        bounds(row, rowBounds.data(), rowBounds.data() + C);
+    };
     for (int row = firstRow; row < endRow; ++row) {
         if (const auto found = held.find(row); found != held.end()) {
+            if (bounds) {
+                giveBounds(row, heldSizes[row].data());
+                heldSizes.erase(row);
+            }
             sink(row, found->second.data(), found->second.data() + C);
             spare.push_back(std::move(found->second));  // its memory serves the next held row
             held.erase(found);
@@ -334,6 +434,11 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
         const int m = row - n * (n + 1) + 1;
         const int partner = MatrixIndex(n, -m);
         const bool together = m < 0 && partner < endRow && (held.size() + 1) * 2 * C * sizeof(Complex) <= HeldBudget;
+        if (bounds) {
+            sizesOfRows(n, std::abs(m));
+            if (together) heldSizes.emplace(partner, std::vector<long double>(sizes.begin(), sizes.begin() + 2 * C));
+            giveBounds(row, sizes.data() + (m >= 0 ? 0 : 2 * C));
+        }
         if (m >= 0) {
             pairOfRows(n, m, a.data(), b.data(), nullptr, nullptr);
         } else if (together) {
