@@ -114,3 +114,63 @@ TEST(ElementBounds, HoldTheDistanceToTheCertifiedValues) {
 }
 
 }  // namespace
+
+namespace {
+
+bool SameBits(const Complex& u, const Complex& v) {
+    const long double parts[] = {u.real(), u.imag(), v.real(), v.imag()};
+    return std::memcmp(&parts[0], &parts[2], 10) == 0 && std::memcmp(&parts[1], &parts[3], 10) == 0;
+}
+
+// Rectangular plans reach the rotation's held rows and both orders of the
+// index parts; the poles give exact zeros, kd = 500 the q-sums' cancellation.
+TEST(ElementBounds, LeaveTheValuesBitsAsTheyWere) {
+    for (const Geometry& g : {Geometries[0], Geometries[3], Geometries[5], Geometries[7]})
+        for (const Method method : {Method::Direct, Method::Fast}) {
+            SCOPED_TRACE(Describe(g) + (method == Method::Direct ? " direct" : " fast"));
+            const tr::Plan plan(g.N, g.N - 2);
+            const tr::Displacement d{g.kd, g.theta, g.phi};
+            const Rows with = Form(plan, d, OptionsOf(g.wave, g.z, method), true);
+            const Rows without = Form(plan, d, OptionsOf(g.wave, g.z, method), false);
+            for (std::size_t k = 0; k < with.A.size(); ++k) {
+                ASSERT_TRUE(SameBits(with.A[k], without.A[k])) << k;
+                ASSERT_TRUE(SameBits(with.B[k], without.B[k])) << k;
+                ASSERT_GE(with.boundA[k], 0.0L) << k;  // every element's bound written
+                ASSERT_GE(with.boundB[k], 0.0L) << k;
+            }
+        }
+}
+
+TEST(CertifiedMatrices, EqualTheCertifiedPairsBitForBit) {
+    for (const Geometry& g : {Geometries[1], Geometries[4], Geometries[5], Geometries[8]})
+        for (const Method method : {Method::Direct, Method::Fast}) {
+            SCOPED_TRACE(Describe(g) + (method == Method::Direct ? " direct" : " fast"));
+            const tr::Plan plan(4, 3);
+            const tr::Displacement d{g.kd, g.theta, g.phi};
+            const tr::Options o = OptionsOf(g.wave, g.z, method, tr::Accuracy::Certified);
+            const std::size_t count = plan.Rows() * plan.Columns();
+            std::vector<Complex> A(count), B(count);
+            std::vector<long double> boundA(count), boundB(count);
+            const dt::Poll poll = [] {};
+            dt::RowMaker maker(plan.parts(), d, o, poll);
+            maker.Form(0, plan.Rows(), A.data(), B.data(), poll, {boundA.data(), boundB.data()});
+            // The exact zeros are kept from the fast values, every other
+            // element is taken again.
+            std::size_t zeros = 0;
+            for (std::size_t r = 0; r < plan.Rows(); ++r)
+                for (std::size_t c = 0; c < plan.Columns(); ++c) {
+                    const int n = dt::DegreeOf(r), m = static_cast<int>(r) - n * (n + 1) + 1;
+                    const int nu = dt::DegreeOf(c), mu = static_cast<int>(c) - nu * (nu + 1) + 1;
+                    const tr::Pair exact = dt::CertifiedPair(m, n, mu, nu, d, g.wave, g.z);
+                    const std::size_t at = r * plan.Columns() + c;
+                    EXPECT_TRUE(SameBits(A[at], exact.A)) << "A " << n << " " << m << " " << nu << " " << mu;
+                    EXPECT_TRUE(SameBits(B[at], exact.B)) << "B " << n << " " << m << " " << nu << " " << mu;
+                    zeros += exact.A == Complex{} && exact.B == Complex{};
+                }
+            EXPECT_EQ(maker.Elements(), count);
+            EXPECT_GE(maker.Recomputed(), count - zeros);
+            if (g.theta == 0.0L) EXPECT_LT(maker.Recomputed(), count);
+        }
+}
+
+}  // namespace
