@@ -174,3 +174,69 @@ TEST(CertifiedMatrices, EqualTheCertifiedPairsBitForBit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The report of a request: the largest bound relative to its row's norm
+// covers the errors measured against the certified values, leaves the
+// matrices as they are without it, and under the certified accuracy
+// shrinks to about an ulp; in double the same report comes back.
+// Regular waves at order 4 are served by rotation (method fast) and by the
+// q-sums (direct).
+TEST(MatricesReport, CoversTheErrorsRelativeToTheirRows) {
+    const tr::Plan plan(4);
+    const tr::Displacement ds[] = {{0.5L, 0.7L, 0.3L}, {500.0L, 0.0L, 0.0L}, {7.3L, 2.2L, 5.0L}};
+    for (const Method method : {Method::Fast, Method::Direct}) {
+        SCOPED_TRACE(method == Method::Direct ? "direct" : "fast");
+        const tr::Options o = OptionsOf(Wave::Regular, Normalization::Orthonormal, method);
+        const std::size_t each = plan.Rows() * plan.Columns();
+        std::vector<Complex> A(3 * each), B(3 * each), plainA(3 * each), plainB(3 * each);
+        std::vector<long double> report(3, -1.0L);
+        tr::Matrices(plan, ds, o, A, B, report);
+        tr::Matrices(plan, ds, o, plainA, plainB);
+        for (std::size_t k = 0; k < A.size(); ++k) ASSERT_TRUE(SameBits(A[k], plainA[k]) && SameBits(B[k], plainB[k]));
+        for (std::size_t i = 0; i < 3; ++i) {
+            long double worst = 0.0L;
+            for (std::size_t r = 0; r < plan.Rows(); ++r) {
+                long double norm = 0.0L, error = 0.0L;
+                for (std::size_t c = 0; c < plan.Columns(); ++c) {
+                    const std::size_t at = i * each + r * plan.Columns() + c;
+                    const int n = dt::DegreeOf(r), m = static_cast<int>(r) - n * (n + 1) + 1;
+                    const int nu = dt::DegreeOf(c), mu = static_cast<int>(c) - nu * (nu + 1) + 1;
+                    const tr::Pair exact = dt::CertifiedPair(m, n, mu, nu, ds[i], o.wave, o.normalization);
+                    norm += std::norm(A[at]) + std::norm(B[at]);
+                    error = std::max({error, std::abs(A[at] - exact.A), std::abs(B[at] - exact.B)});
+                }
+                worst = std::max(worst, error / std::sqrt(norm));
+            }
+            // Covered, and not by a bound so vast it says nothing; kd = 500
+            // along z loses digits to cancellation (about 1e-12 of the row
+            // by rotation, 5e-14 by the q-sums), and the report shows it.
+            EXPECT_LE(worst, report[i]) << i;
+            EXPECT_LT(report[i], 1e5L * worst + 1e-18L) << i;
+            if (i == 1)
+                EXPECT_GT(report[i], 1e-14L);
+            else
+                EXPECT_LT(report[i], 1e-15L) << i;
+        }
+        std::vector<tr::DoubleComplex> a(3 * each), b(3 * each);
+        std::vector<long double> doubleReport(3);
+        tr::Matrices(plan, ds, o, a, b, doubleReport);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(doubleReport[i], report[i], 1e-6L * report[i]);
+
+        tr::Options certified = o;
+        certified.accuracy = tr::Accuracy::Certified;
+        tr::Matrices(plan, ds, certified, A, B, report);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_LE(report[i], 0x1p-64L) << i;
+    }
+}
+
+TEST(MatricesReport, RefusesTooShortAReport) {
+    const tr::Plan plan(2);
+    const tr::Displacement ds[] = {{1.0L, 0.5L, 0.0L}, {2.0L, 0.5L, 0.0L}};
+    std::vector<Complex> A(2 * 64), B(2 * 64);
+    std::vector<long double> report(1);
+    EXPECT_THROW(tr::Matrices(plan, ds, tr::Options{}, A, B, report), std::invalid_argument);
+}
+
+}  // namespace

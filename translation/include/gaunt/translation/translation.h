@@ -197,6 +197,19 @@ void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options&
 void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<DoubleComplex> A,
               std::span<DoubleComplex> B);
 
+// The same, with what the values traded for speed: largestBound[i] (at
+// least ds.size() of them) receives, for translation i, the largest error
+// bound of an element relative to the 2-norm of its row (the row of A and B
+// together, sqrt(sum over columns of |A|^2 + |B|^2)). The bounds are carried
+// through the sums at little cost (a fraction of the walk's time) and
+// overstate the errors measured against certified values, typically by one
+// to three orders of magnitude; under Accuracy::Certified they are half an
+// ulp of each element.
+void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<Complex> A,
+              std::span<Complex> B, std::span<long double> largestBound);
+void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<DoubleComplex> A,
+              std::span<DoubleComplex> B, std::span<long double> largestBound);
+
 // Rows firstRow <= row < endRow <= Rows() of one translation, row-major
 // ((endRow - firstRow) x Columns()).
 void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
