@@ -265,6 +265,26 @@ GAUNT_API int gaunt_translation_plan_matrices_double(const gaunt_translation_pla
                                                      gaunt_complex_double* B, size_t capacity, gaunt_stop_callback stop,
                                                      void* stop_data);
 
+/* The same, with what the values traded for speed: largest_bound[i] (count
+ * values) receives, for translation i, the largest error bound of an
+ * element relative to the 2-norm of its row of A and B together. The bounds
+ * are carried through the sums and overstate the errors measured against
+ * certified values, typically by one to three orders of magnitude; with
+ * GAUNT_ACCURACY_CERTIFIED they are half an ulp of each element. */
+GAUNT_API int gaunt_translation_plan_matrices_bounded(const gaunt_translation_plan* plan, size_t count,
+                                                      const long double* kd, const long double* theta,
+                                                      const long double* phi, int wave, int normalization, int method,
+                                                      int accuracy, unsigned threads, gaunt_complex* A,
+                                                      gaunt_complex* B, size_t capacity, long double* largest_bound,
+                                                      gaunt_stop_callback stop, void* stop_data);
+GAUNT_API int gaunt_translation_plan_matrices_double_bounded(const gaunt_translation_plan* plan, size_t count,
+                                                             const long double* kd, const long double* theta,
+                                                             const long double* phi, int wave, int normalization,
+                                                             int method, int accuracy, unsigned threads,
+                                                             gaunt_complex_double* A, gaunt_complex_double* B,
+                                                             size_t capacity, long double* largest_bound,
+                                                             gaunt_stop_callback stop, void* stop_data);
+
 /* Rows first_row <= row < end_row <= rows of one translation, row-major
  * ((end_row - first_row) * columns elements, capacity at least that). */
 GAUNT_API int gaunt_translation_plan_rows(const gaunt_translation_plan* plan, long double kd, long double theta,
