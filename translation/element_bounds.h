@@ -27,7 +27,7 @@ namespace gaunt::translation::detail {
 // (about one unit per step, up to n + nu steps), each taken relative to
 // the scale its recurrences carry (rotated_translation.cpp). Held to the
 // certified values over poles, kd from 1e-3 to 500 and both waves, the
-// worst error measured is below 1% of this bound.
+// worst error measured is below 4% of this bound.
 long double RotationBoundMultiple(int n, int nu);
 
 }  // namespace gaunt::translation::detail

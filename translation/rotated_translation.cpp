@@ -261,16 +261,17 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
     // The coaxial values' errors are taken relative to the larger of two
     // sizes: the largest modulus among each value and its four neighbours in
     // degree, which their recurrences mix; and the scale their recurrences
-    // carry from the start, (1 + kd)(n + 1) max_{p <= n+nu+1} sqrt(2p+1) |z_p(kd)|
-    // (the start's values, the vector coefficients' kd-weighted terms and
-    // their root factor): the recurrences in order and degree leave an error
-    // of that scale on values far smaller, as the orders above the
-    // displacement's reach (|A^k| ~ 1e-9 beside errors of 1e-20 at kd = 50).
+    // carry from the start, (1 + kd) max_{p <= n+nu} sqrt(2p+1) |z_p(kd)|
+    // (the start's values and the vector coefficients' kd-weighted terms):
+    // the recurrences in order and degree leave an error of that scale on
+    // values far smaller, as the orders above the displacement's reach
+    // (|A^k| ~ 1e-9 beside errors of 1e-20 at kd = 50). Without the factor
+    // 1 + kd the errors measured at kd = 500 exceed the bound sixfold.
     std::vector<long double> scale;
     if (bounds) {
-        const std::vector<Complex> z = RadialFunctions(Nrows + Ncols + 1, d.kd, w);
+        const std::vector<Complex> z = RadialFunctions(Nrows + Ncols, d.kd, w);
         long double largest = 0.0L;
-        for (int p = 0; p <= Nrows + Ncols + 1; ++p) {
+        for (int p = 0; p <= Nrows + Ncols; ++p) {
             const Complex v = z[static_cast<std::size_t>(p)];
             largest = std::max(largest, std::sqrt(2.0L * p + 1.0L) * (std::fabs(v.real()) + std::fabs(v.imag())));
             scale.push_back((1.0L + d.kd) * largest);
@@ -320,7 +321,7 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
                                            static_cast<std::size_t>(nu - first);
                     const long double size = (std::fabs(rowN[k]) + std::fabs(rowN[-k])) *
                                              (std::fabs(D[k]) + std::fabs(D[-k]));
-                    const long double start = static_cast<long double>(n + 1) * scale[static_cast<std::size_t>(n + nu + 1)];
+                    const long double start = scale[static_cast<std::size_t>(n + nu)];
                     sa += size * std::max(coaxialSizeA[order][at], start);
                     sb += size * std::max(coaxialSizeB[order][at], start);
                 }
