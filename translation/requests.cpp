@@ -191,9 +191,10 @@ void MatricesOf(const Plan& plan, std::span<const Displacement> ds, const Option
     });
 }
 
+// largestBound: where the report goes, or null for none.
 template <class Value>
 void RowsOf(const Plan& plan, const Displacement& d, const Options& o, std::size_t first, std::size_t end,
-            std::span<Value> A, std::span<Value> B) {
+            std::span<Value> A, std::span<Value> B, long double* largestBound) {
     detail::CheckDisplacement(d);
     const Plan::Parts& parts = plan.parts();
     if (first > end || end > parts.rows)
@@ -206,11 +207,12 @@ void RowsOf(const Plan& plan, const Displacement& d, const Options& o, std::size
     const detail::Poll poll = signal.AsFunction();
     poll();
     detail::RowMaker maker(parts, d, o, poll);
-    BoundReport none(false);
+    BoundReport report(largestBound != nullptr);
     if constexpr (std::is_same_v<Value, Complex>)
-        FormInPlace(parts, maker, first, end, parts.columns, A.data(), B.data(), poll, none);
+        FormInPlace(parts, maker, first, end, parts.columns, A.data(), B.data(), poll, report);
     else
-        FormDoubles(parts, maker, first, end, A.data(), B.data(), poll, Where(0, d), none);
+        FormDoubles(parts, maker, first, end, A.data(), B.data(), poll, Where(0, d), report);
+    if (largestBound != nullptr) *largestBound = report.Largest();
 }
 
 template <class Value>
@@ -270,11 +272,19 @@ void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options&
 
 void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
           std::span<Complex> A, std::span<Complex> B) {
-    RowsOf(plan, d, o, firstRow, endRow, A, B);
+    RowsOf(plan, d, o, firstRow, endRow, A, B, nullptr);
 }
 void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
           std::span<DoubleComplex> A, std::span<DoubleComplex> B) {
-    RowsOf(plan, d, o, firstRow, endRow, A, B);
+    RowsOf(plan, d, o, firstRow, endRow, A, B, nullptr);
+}
+void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
+          std::span<Complex> A, std::span<Complex> B, long double& largestBound) {
+    RowsOf(plan, d, o, firstRow, endRow, A, B, &largestBound);
+}
+void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
+          std::span<DoubleComplex> A, std::span<DoubleComplex> B, long double& largestBound) {
+    RowsOf(plan, d, o, firstRow, endRow, A, B, &largestBound);
 }
 
 void Apply(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::size_t vectors,

@@ -79,6 +79,27 @@ TEST_F(CApiPlan, BoundedMatricesReportTheLibrarysBound) {
                                                       A.size(), nullptr, nullptr, nullptr),
               GAUNT_INVALID_ARGUMENT);
     EXPECT_TRUE(Says("largest_bound")) << gaunt_last_error();
+    // Blocks of rows: the largest of their reports is the whole matrices'.
+    long double largest = 0.0L;
+    for (const auto& [first, end] : {std::pair<std::size_t, std::size_t>{0, 8}, {8, 15}, {15, R}}) {
+        std::vector<gaunt_complex> a((end - first) * C), b(a.size());
+        std::vector<gaunt_complex_double> ad(a.size()), bd(a.size());
+        long double bound = -1.0L, boundDouble = -1.0L;
+        ASSERT_EQ(gaunt_translation_plan_rows_bounded(plan, kd[0], theta[0], phi[0], GAUNT_OUTGOING, GAUNT_ORTHONORMAL,
+                                                      GAUNT_METHOD_FAST, GAUNT_ACCURACY_FAST, first, end, a.data(),
+                                                      b.data(), a.size(), &bound, nullptr, nullptr),
+                  GAUNT_SUCCESS)
+            << gaunt_last_error();
+        ASSERT_EQ(gaunt_translation_plan_rows_double_bounded(plan, kd[0], theta[0], phi[0], GAUNT_OUTGOING,
+                                                             GAUNT_ORTHONORMAL, GAUNT_METHOD_FAST, GAUNT_ACCURACY_FAST,
+                                                             first, end, ad.data(), bd.data(), ad.size(), &boundDouble,
+                                                             nullptr, nullptr),
+                  GAUNT_SUCCESS)
+            << gaunt_last_error();
+        EXPECT_EQ(bound, boundDouble);
+        largest = std::max(largest, bound);
+    }
+    EXPECT_EQ(largest, want[0]);
 }
 
 TEST_F(CApiPlan, ShapeAndMatricesAreTheLibrarys) {

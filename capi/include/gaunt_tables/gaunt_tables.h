@@ -297,6 +297,22 @@ GAUNT_API int gaunt_translation_plan_rows_double(const gaunt_translation_plan* p
                                                  gaunt_complex_double* B, size_t capacity, gaunt_stop_callback stop,
                                                  void* stop_data);
 
+/* The same, with *largest_bound the largest error bound of these rows'
+ * elements relative to their row's norm, as the _bounded matrices report
+ * it: the largest over blocks of rows is that of the whole matrices. */
+GAUNT_API int gaunt_translation_plan_rows_bounded(const gaunt_translation_plan* plan, long double kd, long double theta,
+                                                  long double phi, int wave, int normalization, int method,
+                                                  int accuracy, size_t first_row, size_t end_row, gaunt_complex* A,
+                                                  gaunt_complex* B, size_t capacity, long double* largest_bound,
+                                                  gaunt_stop_callback stop, void* stop_data);
+GAUNT_API int gaunt_translation_plan_rows_double_bounded(const gaunt_translation_plan* plan, long double kd,
+                                                         long double theta, long double phi, int wave,
+                                                         int normalization, int method, int accuracy,
+                                                         size_t first_row, size_t end_row, gaunt_complex_double* A,
+                                                         gaunt_complex_double* B, size_t capacity,
+                                                         long double* largest_bound, gaunt_stop_callback stop,
+                                                         void* stop_data);
+
 /* A field about the old origin with coefficients (p, q) has about the new
  * origin p' = A p + B q, q' = B p + A q; no matrix is formed. For
  * displacement i and vector v < vectors, x holds p (columns values, in the

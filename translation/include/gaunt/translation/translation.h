@@ -216,6 +216,13 @@ void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t
           std::span<Complex> A, std::span<Complex> B);
 void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
           std::span<DoubleComplex> A, std::span<DoubleComplex> B);
+// The same, with the largest error bound of these rows' elements relative
+// to their row's norm, as Matrices reports it (the largest over blocks of
+// rows is that of the whole matrices).
+void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
+          std::span<Complex> A, std::span<Complex> B, long double& largestBound);
+void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
+          std::span<DoubleComplex> A, std::span<DoubleComplex> B, long double& largestBound);
 
 // The field's coefficients about the new origin from those about the old:
 //   p' = A p + B q,  q' = B p + A q,
