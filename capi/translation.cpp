@@ -399,9 +399,8 @@ int gaunt_translation_plan_matrices_double_bounded(const gaunt_translation_plan*
                                                    const long double* kd, const long double* theta,
                                                    const long double* phi, int wave, int normalization, int method,
                                                    int accuracy, unsigned threads, gaunt_complex_double* A,
-                                                   gaunt_complex_double* B, size_t capacity,
-                                                   long double* largest_bound, gaunt_stop_callback stop,
-                                                   void* stop_data) {
+                                                   gaunt_complex_double* B, size_t capacity, long double* largest_bound,
+                                                   gaunt_stop_callback stop, void* stop_data) {
     return PlanMatrices<tr::DoubleComplex>(plan, count, kd, theta, phi, wave, normalization, method, accuracy, threads,
                                            A, B, capacity, stop, stop_data, largest_bound, true);
 }

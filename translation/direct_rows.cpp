@@ -87,8 +87,7 @@ public:
 
     // The element and, where bounds are wanted, the bounds boundA and
     // boundB of its plain value.
-    void Put(int m, int n, int mu, int nu, Complex a, Complex b, long double boundA = 0.0L,
-             long double boundB = 0.0L) {
+    void Put(int m, int n, int mu, int nu, Complex a, Complex b, long double boundA = 0.0L, long double boundB = 0.0L) {
         if (!Wanted(m, n, nu)) return;
         long double size = 1.0L;
         if (z_ != Normalization::Plain) {
@@ -115,7 +114,11 @@ public:
 }  // namespace
 
 DirectRows::DirectRows(const Plan::Parts& parts, const Displacement& d, Wave w, unsigned threads, const Poll& poll)
-    : parts_(parts), held_(parts.Held(threads, poll)), d_(d), wave_(w), waves_(2 * parts.order + 1, 2 * parts.order, d, w) {}
+    : parts_(parts),
+      held_(parts.Held(threads, poll)),
+      d_(d),
+      wave_(w),
+      waves_(2 * parts.order + 1, 2 * parts.order, d, w) {}
 
 // The sizes the errors of z_p(kd) P_p^s(cos theta) are relative to. Each
 // recurrence keeps its accuracy relative to the envelope of the solution it
@@ -144,7 +147,8 @@ void DirectRows::MakeSizes() {
     for (int s = 0; s <= maxOrder; ++s) {
         long double envelope = 0.0L;
         for (int p = s; p <= maxDegree; ++p) {
-            envelope = std::max({envelope, std::fabs(legendre(p, s)), std::fabs(legendre(std::min(p + 1, maxDegree), s))});
+            envelope =
+                std::max({envelope, std::fabs(legendre(p, s)), std::fabs(legendre(std::min(p + 1, maxDegree), s))});
             sizes_[static_cast<std::size_t>(s) * sizeStride_ + static_cast<std::size_t>(p)] =
                 radial[static_cast<std::size_t>(p)] * envelope;
         }

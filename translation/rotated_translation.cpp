@@ -317,10 +317,10 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
                 for (int k = 0; k <= top; ++k) {
                     const int first = k == 0 ? 1 : k;
                     const auto order = static_cast<std::size_t>(k);
-                    const std::size_t at = static_cast<std::size_t>(n - first) * strides[order] +
-                                           static_cast<std::size_t>(nu - first);
-                    const long double size = (std::fabs(rowN[k]) + std::fabs(rowN[-k])) *
-                                             (std::fabs(D[k]) + std::fabs(D[-k]));
+                    const std::size_t at =
+                        static_cast<std::size_t>(n - first) * strides[order] + static_cast<std::size_t>(nu - first);
+                    const long double size =
+                        (std::fabs(rowN[k]) + std::fabs(rowN[-k])) * (std::fabs(D[k]) + std::fabs(D[-k]));
                     const long double start = scale[static_cast<std::size_t>(n + nu)];
                     sa += size * std::max(coaxialSizeA[order][at], start);
                     sb += size * std::max(coaxialSizeB[order][at], start);

@@ -31,8 +31,7 @@ public:
     // The members of `bounds` that are not null receive each element's
     // error bound at the same place (element_bounds.h); certified elements
     // get half an ulp of their larger part.
-    void Form(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll,
-              ElementBounds bounds = {});
+    void Form(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll, ElementBounds bounds = {});
 
     // Of the last Form with bounds under the certified accuracy: the
     // elements it took, and those it took on the certified path.

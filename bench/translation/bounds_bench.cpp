@@ -83,8 +83,8 @@ void Share() {
             std::vector<long double> boundA(A.size()), boundB(A.size());
             maker.Form(0, plan.Rows(), A.data(), B.data(), poll, {boundA.data(), boundB.data()});
             std::printf("  theta = %.1Lf, kd = %5.1Lf: %zu of %zu (%.1f%%)\n", theta, kd, maker.Recomputed(),
-                        maker.Elements(), 100.0 * static_cast<double>(maker.Recomputed()) /
-                                              static_cast<double>(maker.Elements()));
+                        maker.Elements(),
+                        100.0 * static_cast<double>(maker.Recomputed()) / static_cast<double>(maker.Elements()));
         }
 }
 

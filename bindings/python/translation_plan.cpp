@@ -198,8 +198,9 @@ private:
         }
         if (status != GAUNT_SUCCESS) RaiseForRequest(status, watch, std::is_same_v<T, Double>);
         py::object result = MatricesType()(py::make_tuple(A, B));
-        result.attr("error_bound") =
-            !errorBound ? py::none() : d.shape.empty() ? bounds[py::tuple()] : py::object(bounds);
+        result.attr("error_bound") = !errorBound       ? py::none()
+                                     : d.shape.empty() ? bounds[py::tuple()]
+                                                       : py::object(bounds);
         return result;
     }
 
@@ -224,7 +225,6 @@ public:
     }
 
 private:
-
     template <class T>
     py::array ApplyIn(const py::array& given, const Displacements& d, const Request& r) const {
         const py::module_ np = py::module_::import("numpy");
@@ -327,7 +327,8 @@ void AddTranslationPlan(py::module_& module) {
     members["__doc__"] = kMatricesTypeDoc;
     members["__module__"] = module.attr("__name__");
     Plan::MatricesType() = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type))(
-        "TranslationMatrices", py::make_tuple(py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyTuple_Type))), members);
+        "TranslationMatrices",
+        py::make_tuple(py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyTuple_Type))), members);
     module.attr("TranslationMatrices") = Plan::MatricesType();
     py::class_<Plan>(module, "TranslationPlan", kPlanDoc)
         .def(py::init<long long, const py::object&>(), py::arg("N_rows"), py::arg("N_cols") = py::none())

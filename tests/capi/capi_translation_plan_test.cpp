@@ -90,10 +90,9 @@ TEST_F(CApiPlan, BoundedMatricesReportTheLibrarysBound) {
                                                       b.data(), a.size(), &bound, nullptr, nullptr),
                   GAUNT_SUCCESS)
             << gaunt_last_error();
-        ASSERT_EQ(gaunt_translation_plan_rows_double_bounded(plan, kd[0], theta[0], phi[0], GAUNT_OUTGOING,
-                                                             GAUNT_ORTHONORMAL, GAUNT_METHOD_FAST, GAUNT_ACCURACY_FAST,
-                                                             first, end, ad.data(), bd.data(), ad.size(), &boundDouble,
-                                                             nullptr, nullptr),
+        ASSERT_EQ(gaunt_translation_plan_rows_double_bounded(
+                      plan, kd[0], theta[0], phi[0], GAUNT_OUTGOING, GAUNT_ORTHONORMAL, GAUNT_METHOD_FAST,
+                      GAUNT_ACCURACY_FAST, first, end, ad.data(), bd.data(), ad.size(), &boundDouble, nullptr, nullptr),
                   GAUNT_SUCCESS)
             << gaunt_last_error();
         EXPECT_EQ(bound, boundDouble);

@@ -62,9 +62,9 @@ struct Geometry {
 };
 
 std::string Describe(const Geometry& g) {
-    return "kd " + std::to_string(static_cast<double>(g.kd)) + " theta " + std::to_string(static_cast<double>(g.theta)) +
-           (g.wave == Wave::Regular ? " regular" : " outgoing") + " normalization " + std::to_string(static_cast<int>(g.z)) +
-           " N " + std::to_string(g.N);
+    return "kd " + std::to_string(static_cast<double>(g.kd)) + " theta " +
+           std::to_string(static_cast<double>(g.theta)) + (g.wave == Wave::Regular ? " regular" : " outgoing") +
+           " normalization " + std::to_string(static_cast<int>(g.z)) + " N " + std::to_string(g.N);
 }
 
 const Geometry Geometries[] = {
@@ -96,10 +96,11 @@ TEST(ElementBounds, HoldTheDistanceToTheCertifiedValues) {
                 const tr::Pair exact = dt::CertifiedPair(m, n, mu, nu, d, g.wave, g.z);
                 const std::size_t at = r * plan.Columns() + c;
                 for (const auto& [rows, worst] : {std::pair{&direct, &worstDirect}, std::pair{&fast, &worstFast}}) {
-                    const long double errorA = std::abs(rows->A[at] - exact.A), errorB = std::abs(rows->B[at] - exact.B);
-                    const std::string where = std::string(rows == &direct ? "direct" : "fast") + " at (n, m, nu, mu) = (" +
-                                              std::to_string(n) + ", " + std::to_string(m) + ", " + std::to_string(nu) +
-                                              ", " + std::to_string(mu) + ")";
+                    const long double errorA = std::abs(rows->A[at] - exact.A),
+                                      errorB = std::abs(rows->B[at] - exact.B);
+                    const std::string where = std::string(rows == &direct ? "direct" : "fast") +
+                                              " at (n, m, nu, mu) = (" + std::to_string(n) + ", " + std::to_string(m) +
+                                              ", " + std::to_string(nu) + ", " + std::to_string(mu) + ")";
                     EXPECT_LE(errorA, rows->boundA[at]) << "A " << where;
                     EXPECT_LE(errorB, rows->boundB[at]) << "B " << where;
                     if (rows->boundA[at] > 0) *worst = std::max(*worst, errorA / rows->boundA[at]);
@@ -169,7 +170,9 @@ TEST(CertifiedMatrices, EqualTheCertifiedPairsBitForBit) {
                 }
             EXPECT_EQ(maker.Elements(), count);
             EXPECT_GE(maker.Recomputed(), count - zeros);
-            if (g.theta == 0.0L) EXPECT_LT(maker.Recomputed(), count);
+            if (g.theta == 0.0L) {
+                EXPECT_LT(maker.Recomputed(), count);
+            }
         }
 }
 
@@ -214,10 +217,11 @@ TEST(MatricesReport, CoversTheErrorsRelativeToTheirRows) {
             // by rotation, 5e-14 by the q-sums), and the report shows it.
             EXPECT_LE(worst, report[i]) << i;
             EXPECT_LT(report[i], 1e5L * worst + 1e-18L) << i;
-            if (i == 1)
+            if (i == 1) {
                 EXPECT_GT(report[i], 1e-14L);
-            else
+            } else {
                 EXPECT_LT(report[i], 1e-15L) << i;
+            }
         }
         std::vector<tr::DoubleComplex> a(3 * each), b(3 * each);
         std::vector<long double> doubleReport(3);

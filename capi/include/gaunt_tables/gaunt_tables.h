@@ -305,13 +305,10 @@ GAUNT_API int gaunt_translation_plan_rows_bounded(const gaunt_translation_plan* 
                                                   int accuracy, size_t first_row, size_t end_row, gaunt_complex* A,
                                                   gaunt_complex* B, size_t capacity, long double* largest_bound,
                                                   gaunt_stop_callback stop, void* stop_data);
-GAUNT_API int gaunt_translation_plan_rows_double_bounded(const gaunt_translation_plan* plan, long double kd,
-                                                         long double theta, long double phi, int wave,
-                                                         int normalization, int method, int accuracy,
-                                                         size_t first_row, size_t end_row, gaunt_complex_double* A,
-                                                         gaunt_complex_double* B, size_t capacity,
-                                                         long double* largest_bound, gaunt_stop_callback stop,
-                                                         void* stop_data);
+GAUNT_API int gaunt_translation_plan_rows_double_bounded(
+    const gaunt_translation_plan* plan, long double kd, long double theta, long double phi, int wave, int normalization,
+    int method, int accuracy, size_t first_row, size_t end_row, gaunt_complex_double* A, gaunt_complex_double* B,
+    size_t capacity, long double* largest_bound, gaunt_stop_callback stop, void* stop_data);
 
 /* A field about the old origin with coefficients (p, q) has about the new
  * origin p' = A p + B q, q' = B p + A q; no matrix is formed. For

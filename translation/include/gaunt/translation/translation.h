@@ -133,11 +133,13 @@ int MatrixIndex(int n, int m);
 // reference, slower by about a factor N).
 enum class Method { Fast, Direct };
 // Fast: extended arithmetic, each element right to a few units in the last
-// place of its row (method direct: of itself). Certified: every element of
-// the matrices or rows correctly rounded in each part, as a single pair is
-// (a ball evaluation per element: a fraction of a millisecond each, so for
-// small orders or a few rows); apply refuses it (Unsupported), since its
-// sums round again.
+// place of its row (method direct: of itself), with an error bound carried
+// beside it where a report is asked for. Certified: every element of the
+// matrices or rows correctly rounded in each part, as a single pair is: the
+// fast values first, then a ball evaluation for each element whose bound
+// leaves its rounding undecided (in practice every nonzero element: a
+// fraction of a millisecond each, so for small orders or a few rows); apply
+// refuses it (Unsupported), since its sums round again.
 enum class Accuracy { Fast, Certified };
 
 // What a request asks for beside the displacement(s).
