@@ -49,16 +49,21 @@ long double AbsoluteSum(const long double* weight, std::size_t count, const long
 // - z_p(kd) P_p^s(cos theta): each recurrence (y forward, j backward,
 //   P_p^s upward in p from P_s^s) runs in its stable direction and gains at
 //   most a rounding per step, p + 2 u each with p <= n + nu, and 1 u for
-//   their product and 1 u for the weight's;
+//   their product and 1 u for the weight's; j's backward recurrence also
+//   crosses the range p < kd where it oscillates, from above kd down, and
+//   gains a rounding of the envelope per step there: kd u more (j is taken
+//   forward beyond kd = 1e5, so at most 1e5 u; measured at kd = 300 near a
+//   pole, the errors exceed the bound without this term);
 // - after the sum: the phase e^{is phi} (2 u), the complex products with it
 //   and with a normalisation factor (3 u each), the symmetry factors K and
 //   rho (ratios of factorials, 2 u).
 // Each factor's error is relative to its envelope (MakeSizes), not to its
 // value, which may sit near a zero. Held to the certified values over
-// poles, kd from 1e-3 to 500 and both waves, the worst error measured is
-// about a third of this bound.
-long double SumBound(std::size_t count, int n, int nu, long double absoluteSum) {
-    const auto multiple = static_cast<long double>(count + 2 * static_cast<std::size_t>(n + nu) + 16);
+// poles, kd from 1e-3 to 1000, orders up to 18 and both waves, the worst
+// error measured is about a third of this bound.
+long double SumBound(std::size_t count, int n, int nu, long double kd, long double absoluteSum) {
+    const long double multiple =
+        static_cast<long double>(count + 2 * static_cast<std::size_t>(n + nu) + 16) + std::min(kd, 1e5L);
     return multiple * Roundoff * absoluteSum;
 }
 
@@ -204,9 +209,9 @@ void DirectRows::Form(Normalization z, std::size_t first, std::size_t end, Compl
                     long double boundA = 0.0L, boundB = 0.0L;
                     if (withBounds) {
                         const long double* size = sizes_.data() + static_cast<std::size_t>(s) * sizeStride_;
-                        boundA = SumBound(countA, n, nu, AbsoluteSum(alphaAt, countA, size, n + nu));
+                        boundA = SumBound(countA, n, nu, d_.kd, AbsoluteSum(alphaAt, countA, size, n + nu));
                         if (countB != 0)
-                            boundB = SumBound(countB, n, nu, AbsoluteSum(betaAt, countB, size, n + nu - 1));
+                            boundB = SumBound(countB, n, nu, d_.kd, AbsoluteSum(betaAt, countB, size, n + nu - 1));
                     }
                     const Complex phase = waves_.Phase(s), conjugate = waves_.Phase(-s);
                     block.Put(m, n, mu, nu, Times(phase, sumA), ITimes(phase, sumB), boundA, boundB);

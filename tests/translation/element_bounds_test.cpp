@@ -79,6 +79,7 @@ const Geometry Geometries[] = {
     {1e-3L, 1.2L, 0.9L, Wave::Regular, Normalization::Plain, 5},
     {20.0L, Pi, 0.0L, Wave::Outgoing, Normalization::Plain, 5},
     {7.3L, 2.2L, 5.0L, Wave::Outgoing, Normalization::Plain, 6},
+    {300.0L, 3.1415L, 0.3L, Wave::Outgoing, Normalization::Orthonormal, 6},
 };
 
 TEST(ElementBounds, HoldTheDistanceToTheCertifiedValues) {
@@ -170,9 +171,7 @@ TEST(CertifiedMatrices, EqualTheCertifiedPairsBitForBit) {
                 }
             EXPECT_EQ(maker.Elements(), count);
             EXPECT_GE(maker.Recomputed(), count - zeros);
-            if (g.theta == 0.0L) {
-                EXPECT_LT(maker.Recomputed(), count);
-            }
+            if (g.theta == 0.0L) { EXPECT_LT(maker.Recomputed(), count); }
         }
 }
 
