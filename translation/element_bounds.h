@@ -19,15 +19,17 @@ inline constexpr long double Roundoff = 0x1p-64L;
 
 namespace gaunt::translation::detail {
 
-// The rotation's bound on element (n, m; nu, mu) is u times this multiple
-// times sum_k |d^n_{mk}| |C^k_{n nu}| |d^nu_{mu k}|. It stands for the sum's
-// own rounding (2 min(n, nu) + 1 terms) and for the errors of its factors:
-// Wigner's d by a stable recurrence in the degree (a few units of roundoff
-// per degree), the coaxial values by their recurrences in order and degree
-// (about one unit per step, up to n + nu steps), each taken relative to
-// the scale its recurrences carry (rotated_translation.cpp). Held to the
-// certified values over poles, kd from 1e-3 to 500 and both waves, the
-// worst error measured is below 4% of this bound.
+// The rotation's bound on element (n, m; nu, mu) is u times (this multiple
+// + kd) times sum_k |d^n_{mk}| S^k_{n nu} |d^nu_{mu k}| (folded over k and
+// -k, rows m and -m alike), S^k the size the coaxial recurrences carry
+// (coaxial_sizes.h). The multiple stands for the sum's own rounding
+// (2 min(n, nu) + 1 terms) and for the errors of its factors: Wigner's d by
+// a stable recurrence in the degree (a few units of roundoff per degree),
+// the coaxial values by their recurrences in order and degree (about one
+// unit per step, up to n + nu steps); kd for j's backward recurrence
+// through the range where it oscillates (direct_rows.cpp). Held to the
+// certified values over poles, kd from 1e-3 to 1000, orders up to 14 and
+// both waves, the worst error measured is below a fifth of this bound.
 long double RotationBoundMultiple(int n, int nu);
 
 }  // namespace gaunt::translation::detail

@@ -7,6 +7,7 @@
 
 #include "checks.h"
 #include "coaxial.h"
+#include "coaxial_sizes.h"
 #include "direct_rows.h"
 #include "element_bounds.h"
 #include "rotation.h"
@@ -258,56 +259,54 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
     // Where bounds are wanted: sum_k |d^n_{mk}| |C^k| |d^nu_{mu k}| of A and
     // B, for rows (n, m) and (n, -m) (|d^n_{-m,k}| = |d^n_{m,-k}|), C each
     // from sizes.data() on, row (n, m)'s A and B first.
-    // The coaxial values' errors are taken relative to the larger of two
-    // sizes: the largest modulus among each value and its four neighbours in
-    // degree, which their recurrences mix; and the scale their recurrences
-    // carry from the start, (1 + kd) max_{p <= n+nu} sqrt(2p+1) |z_p(kd)|
-    // (the start's values and the vector coefficients' kd-weighted terms):
-    // the recurrences in order and degree leave an error of that scale on
-    // values far smaller, as the orders above the displacement's reach
-    // (|A^k| ~ 1e-9 beside errors of 1e-20 at kd = 50). Without the factor
-    // 1 + kd the errors measured at kd = 500 exceed the bound sixfold.
-    std::vector<long double> scale;
+    // The coaxial values' errors are taken relative to the sizes their
+    // recurrences carry (coaxial_sizes.h): a value far below the terms it
+    // was formed from (|A^k| ~ 1e-9 beside errors of 1e-20 for the regular
+    // wave at kd = 50) keeps the error of their scale.
+    std::vector<std::vector<long double>> coaxialSizeA, coaxialSizeB;
     if (bounds) {
-        const std::vector<Complex> z = RadialFunctions(Nrows + Ncols, d.kd, w);
-        long double largest = 0.0L;
-        for (int p = 0; p <= Nrows + Ncols; ++p) {
-            const Complex v = z[static_cast<std::size_t>(p)];
-            largest = std::max(largest, std::sqrt(2.0L * p + 1.0L) * (std::fabs(v.real()) + std::fabs(v.imag())));
-            scale.push_back((1.0L + d.kd) * largest);
+        CoaxialSizes coaxial(Nrows, Ncols, d.kd, w);
+        for (int k = 0; k <= orders; ++k) {
+            coaxial.Advance();
+            const int first = k == 0 ? 1 : k;
+            std::vector<long double> a, b;
+            for (int n = first; n <= Nrows; ++n)
+                for (int nu = first; nu <= Ncols; ++nu) {
+                    a.push_back(coaxial.A(n, nu));
+                    b.push_back(coaxial.B(n, nu));
+                }
+            coaxialSizeA.push_back(std::move(a));
+            coaxialSizeB.push_back(std::move(b));
         }
     }
-    std::vector<std::vector<long double>> coaxialSizeA, coaxialSizeB;
+    // Wigner's d oscillates too: an entry near a zero keeps the error of its
+    // neighbours' size, so each entry's size is the largest modulus among it
+    // and its four neighbours.
+    std::vector<std::vector<long double>> envelopes;
     if (bounds)
-        for (int k = 0; k <= orders; ++k) {
-            const std::size_t stride = strides[static_cast<std::size_t>(k)];
-            const auto height = static_cast<int>(coaxialA[static_cast<std::size_t>(k)].size() / stride);
-            for (const auto& [values, sizes] :
-                 {std::pair{&coaxialA, &coaxialSizeA}, std::pair{&coaxialB, &coaxialSizeB}}) {
-                const std::vector<Complex>& v = (*values)[static_cast<std::size_t>(k)];
-                std::vector<long double> out(v.size());
-                const auto size = [&](int i, int j) {
-                    if (i < 0 || j < 0 || i >= height || j >= static_cast<int>(stride)) return 0.0L;
-                    const Complex c = v[static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j)];
-                    return std::fabs(c.real()) + std::fabs(c.imag());
-                };
-                for (int i = 0; i < height; ++i)
-                    for (int j = 0; j < static_cast<int>(stride); ++j)
-                        out[static_cast<std::size_t>(i) * stride + static_cast<std::size_t>(j)] =
-                            std::max({size(i, j), size(i - 1, j), size(i + 1, j), size(i, j - 1), size(i, j + 1)});
-                sizes->push_back(std::move(out));
-            }
+        for (const std::vector<long double>& block : blocks) {
+            const auto side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(block.size()))));
+            std::vector<long double> envelope(block.size());
+            const auto size = [&](int x, int y) {
+                if (x < 0 || y < 0 || x >= side || y >= side) return 0.0L;
+                return std::fabs(block[static_cast<std::size_t>(x * side + y)]);
+            };
+            for (int x = 0; x < side; ++x)
+                for (int y = 0; y < side; ++y)
+                    envelope[static_cast<std::size_t>(x * side + y)] =
+                        std::max({size(x, y), size(x - 1, y), size(x + 1, y), size(x, y - 1), size(x, y + 1)});
+            envelopes.push_back(std::move(envelope));
         }
     std::vector<long double> sizes(bounds ? 4 * C : 0);
     const auto sizesOfRows = [&](int n, int m) {
-        const long double* rowN = blocks[static_cast<std::size_t>(n)].data() +
+        const long double* rowN = envelopes[static_cast<std::size_t>(n)].data() +
                                   static_cast<std::size_t>(m + n) * static_cast<std::size_t>(2 * n + 1) +
                                   static_cast<std::size_t>(n);
         for (int nu = 1; nu <= Ncols; ++nu) {
             const int top = std::min(n, nu);
             const auto side = static_cast<std::size_t>(2 * nu + 1);
             for (int mu = -nu; mu <= nu; ++mu) {
-                const long double* D = blocks[static_cast<std::size_t>(nu)].data() +
+                const long double* D = envelopes[static_cast<std::size_t>(nu)].data() +
                                        static_cast<std::size_t>(mu + nu) * side + static_cast<std::size_t>(nu);
                 // The rows m and -m come as the half sum and difference of
                 // two folded sums over k and -k (and the columns likewise):
@@ -321,9 +320,8 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
                         static_cast<std::size_t>(n - first) * strides[order] + static_cast<std::size_t>(nu - first);
                     const long double size =
                         (std::fabs(rowN[k]) + std::fabs(rowN[-k])) * (std::fabs(D[k]) + std::fabs(D[-k]));
-                    const long double start = scale[static_cast<std::size_t>(n + nu)];
-                    sa += size * std::max(coaxialSizeA[order][at], start);
-                    sb += size * std::max(coaxialSizeB[order][at], start);
+                    sa += size * coaxialSizeA[order][at];
+                    sb += size * coaxialSizeB[order][at];
                 }
                 const std::size_t at = Index(nu, mu);
                 sizes[at] = sizes[2 * C + at] = sa;
@@ -408,7 +406,7 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
     const auto giveBounds = [&](int row, const long double* size) {
         const int n = DegreeOf(static_cast<std::size_t>(row));
         for (int nu = 1; nu <= Ncols; ++nu) {
-            const long double multiple = RotationBoundMultiple(n, nu) * Roundoff;
+            const long double multiple = (RotationBoundMultiple(n, nu) + std::min(d.kd, 1e5L)) * Roundoff;
             for (int mu = -nu; mu <= nu; ++mu) {
                 const std::size_t at = Index(nu, mu);
                 rowBounds[at] = multiple * size[at];

@@ -1,6 +1,8 @@
 // What the error bounds cost and what they decide:
 //   overhead  the whole matrices with the report of their largest bound
 //             beside the same matrices without it, per method and order;
+//   reports   the largest bound relative to its row at N = 40 by kd (regular
+//             waves above order 20 are served by the q-sums);
 //   share     per kd, the share of elements the certified accuracy takes
 //             again on the certified path (their bounds leave a rounding
 //             undecided), at N = 10;
@@ -71,6 +73,25 @@ void Overhead() {
         }
 }
 
+void Reports() {
+    std::printf("largest bound relative to its row, N = 40, orthonormal (theta = 1.1 and on the axis):\n");
+    const tr::Plan plan(40);
+    std::vector<tr::Complex> A(plan.Rows() * plan.Columns()), B(A.size());
+    for (const tr::Wave wave : {tr::Wave::Outgoing, tr::Wave::Regular})
+        for (const long double kd : {0.5L, 5.0L, 50.0L, 500.0L}) {
+            long double bounds[2];
+            for (int k = 0; k < 2; ++k) {
+                const tr::Displacement d{kd, k == 0 ? 1.1L : 0.0L, 0.4L};
+                tr::Options o = OptionsOf(tr::Method::Fast);
+                o.wave = wave;
+                tr::Matrices(plan, {&d, 1}, o, A, B, {&bounds[k], 1});
+            }
+            std::printf("  %-8s kd = %5.1Lf (method %s): %.2Lg, on the axis %.2Lg\n",
+                        wave == tr::Wave::Outgoing ? "outgoing" : "regular", kd,
+                        wave == tr::Wave::Outgoing ? "fast" : "direct", bounds[0], bounds[1]);
+        }
+}
+
 void Share() {
     std::printf("elements taken on the certified path (N = 10, outgoing, orthonormal, method fast):\n");
     const tr::Plan plan(10);
@@ -115,6 +136,7 @@ void Certified() {
 
 int main() {
     Overhead();
+    Reports();
     Share();
     Certified();
 }
