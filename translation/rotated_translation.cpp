@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <vector>
 
 #include "checks.h"
@@ -281,7 +282,9 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
     }
     // Wigner's d oscillates too: an entry near a zero keeps the error of its
     // neighbours' size, so each entry's size is the largest modulus among it
-    // and its four neighbours.
+    // and its four neighbours; at the poles the matrices are exact (the
+    // identity or its mirror), and each entry is its own size.
+    const bool exactRotation = d.theta == 0.0L || d.theta == std::numbers::pi_v<long double>;
     std::vector<std::vector<long double>> envelopes;
     if (bounds)
         for (const std::vector<long double>& block : blocks) {
@@ -291,6 +294,12 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
                 if (x < 0 || y < 0 || x >= side || y >= side) return 0.0L;
                 return std::fabs(block[static_cast<std::size_t>(x * side + y)]);
             };
+            if (exactRotation) {
+                for (int x = 0; x < side; ++x)
+                    for (int y = 0; y < side; ++y) envelope[static_cast<std::size_t>(x * side + y)] = size(x, y);
+                envelopes.push_back(std::move(envelope));
+                continue;
+            }
             for (int x = 0; x < side; ++x)
                 for (int y = 0; y < side; ++y)
                     envelope[static_cast<std::size_t>(x * side + y)] =
