@@ -1033,9 +1033,11 @@ contains
    !> gives GAUNT_OUT_OF_MEMORY naming the bytes. error_bound, where given,
    !> receives what the values traded for speed: the largest error bound of
    !> an element relative to the 2-norm of its row of A and B together (the
-   !> bounds overstate the errors, typically by one to three orders of
-   !> magnitude; with the certified accuracy they are half an ulp). Carrying
-   !> the bounds costs about as much again as the matrices.
+   !> bounds are safe rather than tight: they overstate the errors by one to
+   !> three orders of magnitude at moderate kd, by far more on the fast
+   !> method where kd well exceeds the orders; with the certified accuracy
+   !> they are half an ulp). Carrying the bounds costs up to about as much
+   !> again as the matrices.
    subroutine plan_matrices_ext(self, kd, theta, phi, A, B, wave, normalization, method, accuracy, iostat, iomsg, &
                                 error_bound)
       class(gaunt_translation_plan_t), intent(in) :: self

@@ -289,8 +289,10 @@ The result unpacks as A, B = ...; its attribute error_bound says what the
 values traded for speed: for each displacement (a numpy.longdouble for one,
 an array of the broadcast shape for several) the largest error bound of an
 element relative to the 2-norm of its row of A and B together. The bounds
-are carried through the sums and overstate the errors, typically by one to
-three orders of magnitude; with accuracy="certified" they are half an ulp.
+are carried through the sums and are safe rather than tight: they overstate
+the errors by one to three orders of magnitude at moderate kd, by far more
+on the fast method where kd well exceeds the orders; with
+accuracy="certified" they are half an ulp.
 Carrying them costs about as much again as the matrices themselves;
 error_bound=False leaves them out (error_bound is then None).
 

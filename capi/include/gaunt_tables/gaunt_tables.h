@@ -268,9 +268,11 @@ GAUNT_API int gaunt_translation_plan_matrices_double(const gaunt_translation_pla
 /* The same, with what the values traded for speed: largest_bound[i] (count
  * values) receives, for translation i, the largest error bound of an
  * element relative to the 2-norm of its row of A and B together. The bounds
- * are carried through the sums and overstate the errors measured against
- * certified values, typically by one to three orders of magnitude; with
- * GAUNT_ACCURACY_CERTIFIED they are half an ulp of each element. */
+ * are carried through the sums and are safe rather than tight: they
+ * overstate the errors measured against certified values by one to three
+ * orders of magnitude at moderate kd, by far more on the fast method where
+ * kd well exceeds the orders; with GAUNT_ACCURACY_CERTIFIED they are half
+ * an ulp of each element. */
 GAUNT_API int gaunt_translation_plan_matrices_bounded(const gaunt_translation_plan* plan, size_t count,
                                                       const long double* kd, const long double* theta,
                                                       const long double* phi, int wave, int normalization, int method,

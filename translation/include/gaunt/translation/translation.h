@@ -203,10 +203,12 @@ void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options&
 // least ds.size() of them) receives, for translation i, the largest error
 // bound of an element relative to the 2-norm of its row (the row of A and B
 // together, sqrt(sum over columns of |A|^2 + |B|^2)). The bounds are carried
-// through the sums at little cost (a fraction of the walk's time) and
-// overstate the errors measured against certified values, typically by one
-// to three orders of magnitude; under Accuracy::Certified they are half an
-// ulp of each element.
+// through the sums (the request then takes up to about twice as long) and
+// are safe rather than tight: they overstate the errors measured against
+// certified values by one to three orders of magnitude at moderate kd, and
+// by far more on the fast method where kd well exceeds the orders (the
+// coaxial recurrences' sizes are carried without their cancellations).
+// Under Accuracy::Certified they are half an ulp of each element.
 void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<Complex> A,
               std::span<Complex> B, std::span<long double> largestBound);
 void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<DoubleComplex> A,
