@@ -176,7 +176,7 @@ template <class Value, class CValue>
 int PlanMatrices(const gaunt_translation_plan* handle, std::size_t count, const long double* kd,
                  const long double* theta, const long double* phi, int wave, int normalization, int method,
                  int accuracy, unsigned threads, CValue* A, CValue* B, std::size_t capacity, gaunt_stop_callback stop,
-                 void* stopData) {
+                 void* stopData, long double* largestBound = nullptr, bool reported = false) {
     return Guarded([&] {
         const std::shared_ptr<const tr::Plan> plan = PlanHandles::Instance().Find(handle);
         const tr::Options o = OptionsOf(wave, normalization, method, accuracy, threads, stop, stopData);
@@ -184,27 +184,38 @@ int PlanMatrices(const gaunt_translation_plan* handle, std::size_t count, const 
         const std::size_t each = plan->Rows() * plan->Columns();
         const auto a = BufferOf(A, "A", capacity, count, each, "translations");
         const auto b = BufferOf(B, "B", capacity, count, each, "translations");
-        tr::Matrices(*plan, ds, o, std::span<Value>(reinterpret_cast<Value*>(a.data()), a.size()),
-                     std::span<Value>(reinterpret_cast<Value*>(b.data()), b.size()));
+        const std::span<Value> outA(reinterpret_cast<Value*>(a.data()), a.size()),
+            outB(reinterpret_cast<Value*>(b.data()), b.size());
+        if (!reported) {
+            tr::Matrices(*plan, ds, o, outA, outB);
+            return;
+        }
+        if (count > 0) RequirePointer(largestBound, "largest_bound");
+        tr::Matrices(*plan, ds, o, outA, outB, std::span<long double>(largestBound, count));
     });
 }
 
 template <class Value, class CValue>
 int PlanRows(const gaunt_translation_plan* handle, long double kd, long double theta, long double phi, int wave,
              int normalization, int method, int accuracy, std::size_t firstRow, std::size_t endRow, CValue* A,
-             CValue* B, std::size_t capacity, gaunt_stop_callback stop, void* stopData) {
+             CValue* B, std::size_t capacity, gaunt_stop_callback stop, void* stopData,
+             long double* largestBound = nullptr, bool reported = false) {
     return Guarded([&] {
         const std::shared_ptr<const tr::Plan> plan = PlanHandles::Instance().Find(handle);
         const tr::Options o = OptionsOf(wave, normalization, method, accuracy, 1, stop, stopData);
+        if (reported) RequirePointer(largestBound, "largest_bound");
         if (firstRow > endRow || endRow > plan->Rows())
             throw Refusal(GAUNT_INVALID_ARGUMENT, "rows " + std::to_string(firstRow) + " to " + std::to_string(endRow) +
                                                       ": the plan's rows run from 0 to " +
                                                       std::to_string(plan->Rows()) + ", first_row <= end_row");
         const auto a = BufferOf(A, "A", capacity, endRow - firstRow, plan->Columns(), "rows");
         const auto b = BufferOf(B, "B", capacity, endRow - firstRow, plan->Columns(), "rows");
-        tr::Rows(*plan, {kd, theta, phi}, o, firstRow, endRow,
-                 std::span<Value>(reinterpret_cast<Value*>(a.data()), a.size()),
-                 std::span<Value>(reinterpret_cast<Value*>(b.data()), b.size()));
+        const std::span<Value> outA(reinterpret_cast<Value*>(a.data()), a.size()),
+            outB(reinterpret_cast<Value*>(b.data()), b.size());
+        if (reported)
+            tr::Rows(*plan, {kd, theta, phi}, o, firstRow, endRow, outA, outB, *largestBound);
+        else
+            tr::Rows(*plan, {kd, theta, phi}, o, firstRow, endRow, outA, outB);
     });
 }
 
@@ -375,6 +386,25 @@ int gaunt_translation_plan_matrices_double(const gaunt_translation_plan* plan, s
                                            A, B, capacity, stop, stop_data);
 }
 
+int gaunt_translation_plan_matrices_bounded(const gaunt_translation_plan* plan, size_t count, const long double* kd,
+                                            const long double* theta, const long double* phi, int wave,
+                                            int normalization, int method, int accuracy, unsigned threads,
+                                            gaunt_complex* A, gaunt_complex* B, size_t capacity,
+                                            long double* largest_bound, gaunt_stop_callback stop, void* stop_data) {
+    return PlanMatrices<tr::Complex>(plan, count, kd, theta, phi, wave, normalization, method, accuracy, threads, A, B,
+                                     capacity, stop, stop_data, largest_bound, true);
+}
+
+int gaunt_translation_plan_matrices_double_bounded(const gaunt_translation_plan* plan, size_t count,
+                                                   const long double* kd, const long double* theta,
+                                                   const long double* phi, int wave, int normalization, int method,
+                                                   int accuracy, unsigned threads, gaunt_complex_double* A,
+                                                   gaunt_complex_double* B, size_t capacity, long double* largest_bound,
+                                                   gaunt_stop_callback stop, void* stop_data) {
+    return PlanMatrices<tr::DoubleComplex>(plan, count, kd, theta, phi, wave, normalization, method, accuracy, threads,
+                                           A, B, capacity, stop, stop_data, largest_bound, true);
+}
+
 int gaunt_translation_plan_rows(const gaunt_translation_plan* plan, long double kd, long double theta, long double phi,
                                 int wave, int normalization, int method, int accuracy, size_t first_row, size_t end_row,
                                 gaunt_complex* A, gaunt_complex* B, size_t capacity, gaunt_stop_callback stop,
@@ -390,6 +420,24 @@ int gaunt_translation_plan_rows_double(const gaunt_translation_plan* plan, long 
                                        void* stop_data) {
     return PlanRows<tr::DoubleComplex>(plan, kd, theta, phi, wave, normalization, method, accuracy, first_row, end_row,
                                        A, B, capacity, stop, stop_data);
+}
+
+int gaunt_translation_plan_rows_bounded(const gaunt_translation_plan* plan, long double kd, long double theta,
+                                        long double phi, int wave, int normalization, int method, int accuracy,
+                                        size_t first_row, size_t end_row, gaunt_complex* A, gaunt_complex* B,
+                                        size_t capacity, long double* largest_bound, gaunt_stop_callback stop,
+                                        void* stop_data) {
+    return PlanRows<tr::Complex>(plan, kd, theta, phi, wave, normalization, method, accuracy, first_row, end_row, A, B,
+                                 capacity, stop, stop_data, largest_bound, true);
+}
+
+int gaunt_translation_plan_rows_double_bounded(const gaunt_translation_plan* plan, long double kd, long double theta,
+                                               long double phi, int wave, int normalization, int method, int accuracy,
+                                               size_t first_row, size_t end_row, gaunt_complex_double* A,
+                                               gaunt_complex_double* B, size_t capacity, long double* largest_bound,
+                                               gaunt_stop_callback stop, void* stop_data) {
+    return PlanRows<tr::DoubleComplex>(plan, kd, theta, phi, wave, normalization, method, accuracy, first_row, end_row,
+                                       A, B, capacity, stop, stop_data, largest_bound, true);
 }
 
 int gaunt_translation_plan_apply(const gaunt_translation_plan* plan, size_t count, const long double* kd,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <complex>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -107,11 +108,15 @@ std::span<const unsigned char> BytesOf(std::vector<T>& values) {
     return {reinterpret_cast<const unsigned char*>(values.data()), values.size() * sizeof(T)};
 }
 
+// Writes the matrices and returns the largest error bound of an element
+// relative to its row's norm.
 template <class T>
-void Write(const Request& r, const tr::Plan& plan, std::vector<std::unique_ptr<platform::ExclusiveFile>>& files) {
+long double Write(const Request& r, const tr::Plan& plan,
+                  std::vector<std::unique_ptr<platform::ExclusiveFile>>& files) {
     const std::size_t count = plan.Rows() * plan.Columns();
     std::vector<T> A(count), B(count);
-    tr::Matrices(plan, std::span(&r.d, 1), r.options, std::span<T>(A), std::span<T>(B));
+    long double largestBound = 0.0L;
+    tr::Matrices(plan, std::span(&r.d, 1), r.options, std::span<T>(A), std::span<T>(B), {&largestBound, 1});
     const std::string_view descr = std::is_same_v<T, tr::Complex> ? "<c32" : "<c16";
     const NpyMatrix a{descr, plan.Rows(), plan.Columns(), BytesOf(A)};
     const NpyMatrix b{descr, plan.Rows(), plan.Columns(), BytesOf(B)};
@@ -122,6 +127,14 @@ void Write(const Request& r, const tr::Plan& plan, std::vector<std::unique_ptr<p
         WriteNpy(*files[0], a);
         WriteNpy(*files[1], b);
     }
+    return largestBound;
+}
+
+// The bound in two significant digits, as 3.2e-18.
+std::string BoundText(long double bound) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2Lg", bound);
+    return text;
 }
 
 std::string Bytes(std::uint64_t bytes) { return std::to_string(bytes) + " bytes"; }
@@ -156,11 +169,11 @@ int TranslationMatrixCommand(const CommandLine& line, const CommandStreams& io) 
                 io, command,
                 "the matrices need " + Bytes(needed) + " of memory, and " + Bytes(available) + " are available");
         for (const std::string& name : names) files.push_back(std::make_unique<platform::ExclusiveFile>(name));
-        if (r.inDouble)
-            Write<tr::DoubleComplex>(r, plan, files);
-        else
-            Write<tr::Complex>(r, plan, files);
+        const long double bound =
+            r.inDouble ? Write<tr::DoubleComplex>(r, plan, files) : Write<tr::Complex>(r, plan, files);
         for (auto& file : files) file->Close();
+        io.err << "gaunt-tables " << command << ": largest error bound relative to its row: " << BoundText(bound)
+               << '\n';
     } catch (const tr::Stopped&) {
         dropAll();
         const int signal = StopSignalOf(io);

@@ -3,9 +3,11 @@
 // canonical element's two sums serving up to four elements (index_parts.h).
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include <gaunt/translation/translation.h>
 
+#include "element_bounds.h"
 #include "plan_parts.h"
 #include "stop_poll.h"
 #include "wave_table.h"
@@ -22,12 +24,23 @@ public:
     ~DirectRows();
     // Rows [first, end) in the normalisation z into A and B, row r from
     // element (r - first) Columns() on; every element of them is written.
-    void Form(Normalization z, std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll);
+    // Where `bounds` asks for them, each element's error bound goes to the
+    // same place of its arrays (the values' bits are those of a walk
+    // without bounds).
+    void Form(Normalization z, std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll,
+              ElementBounds bounds = {});
 
 private:
     const Plan::Parts& parts_;
     const HeldParts& held_;
+    Displacement d_;
+    Wave wave_;
     WaveTable waves_;
+    // Beside each value of waves_, a bound on the size its error is
+    // relative to (made on the first request for bounds).
+    std::vector<long double> sizes_;
+    std::size_t sizeStride_ = 0;
+    void MakeSizes();
     std::unique_ptr<correctly_rounded::FamilyWriter> families_;  // for the blocks not held
 };
 

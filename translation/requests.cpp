@@ -5,7 +5,9 @@
 #include <gaunt/translation/translation.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -52,15 +54,73 @@ void CheckLength(std::span<T> buffer, std::uint64_t needed, const char* name) {
                                     " elements, the request writes " + std::to_string(needed));
 }
 
+// The largest bound among rows' elements relative to the 2-norm of their
+// row of A and B, gathered block by block (0 where nothing was asked).
+class BoundReport {
+public:
+    explicit BoundReport(bool wanted) : wanted_(wanted) {}
+    bool Wanted() const { return wanted_; }
+    // Room for `elements` bounds of A and of B.
+    detail::ElementBounds Room(std::size_t elements) {
+        if (!wanted_) return {};
+        a_.assign(elements, 0.0L);
+        b_.assign(elements, 0.0L);
+        return {a_.data(), b_.data()};
+    }
+    // The rows just formed into A and B (bounds in the room).
+    template <class Value>
+    void Take(const Value* A, const Value* B, std::size_t rows, std::size_t columns) {
+        if (!wanted_) return;
+        for (std::size_t r = 0; r < rows; ++r) {
+            const std::size_t at = r * columns;
+            long double bound = 0.0L, scale = 0.0L;
+            for (std::size_t c = at; c < at + columns; ++c) {
+                bound = std::max({bound, a_[c], b_[c]});
+                scale = std::max({scale, Size(A[c]), Size(B[c])});
+            }
+            if (bound == 0.0L) continue;
+            long double sum = 0.0L;  // of squares scaled by the largest part, which cannot overflow
+            for (std::size_t c = at; c < at + columns; ++c)
+                for (const auto& v : {A[c], B[c]}) {
+                    const long double re = static_cast<long double>(v.real()) / scale,
+                                      im = static_cast<long double>(v.imag()) / scale;
+                    sum += re * re + im * im;
+                }
+            largest_ = std::max(largest_, scale == 0.0L ? std::numeric_limits<long double>::infinity()
+                                                        : bound / scale / std::sqrt(sum));
+        }
+    }
+    long double Largest() const { return largest_; }
+
+private:
+    template <class Value>
+    static long double Size(const Value& v) {
+        return std::max(std::fabs(static_cast<long double>(v.real())), std::fabs(static_cast<long double>(v.imag())));
+    }
+    bool wanted_;
+    std::vector<long double> a_, b_;
+    long double largest_ = 0.0L;
+};
+
 // Zeros (the padding bytes of each long double included) then rows
-// [first, end) formed in place.
-void FormInPlace(detail::RowMaker& maker, std::size_t first, std::size_t end, std::size_t columns, Complex* A,
-                 Complex* B, const detail::Poll& poll) {
+// [first, end) formed in place; with a report, block by block.
+void FormInPlace(const Plan::Parts& parts, detail::RowMaker& maker, std::size_t first, std::size_t end,
+                 std::size_t columns, Complex* A, Complex* B, const detail::Poll& poll, BoundReport& report) {
     const std::size_t elements = (end - first) * columns;
     if (elements == 0) return;  // no rows: the caller's buffers may be empty, even null
     std::memset(static_cast<void*>(A), 0, elements * sizeof(Complex));
     std::memset(static_cast<void*>(B), 0, elements * sizeof(Complex));
-    maker.Form(first, end, A, B, poll);
+    if (!report.Wanted()) {
+        maker.Form(first, end, A, B, poll);
+        return;
+    }
+    for (const auto& [blockFirst, blockEnd] : detail::RowBlocks(parts)) {
+        const std::size_t from = std::max(first, blockFirst), to = std::min(end, blockEnd);
+        if (from >= to) continue;
+        Complex *a = A + (from - first) * columns, *b = B + (from - first) * columns;
+        maker.Form(from, to, a, b, poll, report.Room((to - from) * columns));
+        report.Take(a, b, to - from, columns);
+    }
 }
 
 // Zeros the 6 padding bytes of each part's 16-byte slot, as the caller's
@@ -82,7 +142,8 @@ void ToDoubles(const Complex* from, DoubleComplex* to, std::size_t count,
 
 // Rows [first, end) in double, block by block.
 void FormDoubles(const Plan::Parts& parts, detail::RowMaker& maker, std::size_t first, std::size_t end,
-                 DoubleComplex* A, DoubleComplex* B, const detail::Poll& poll, const std::string& where) {
+                 DoubleComplex* A, DoubleComplex* B, const detail::Poll& poll, const std::string& where,
+                 BoundReport& report) {
     const std::size_t C = parts.columns;
     std::vector<Complex> a, b;
     for (const auto& [blockFirst, blockEnd] : detail::RowBlocks(parts)) {
@@ -90,7 +151,8 @@ void FormDoubles(const Plan::Parts& parts, detail::RowMaker& maker, std::size_t 
         if (from >= to) continue;
         a.resize((to - from) * C);
         b.resize((to - from) * C);
-        maker.Form(from, to, a.data(), b.data(), poll);
+        maker.Form(from, to, a.data(), b.data(), poll, report.Room(a.size()));
+        report.Take(a.data(), b.data(), to - from, C);
         for (const auto& [values, out, name] : {std::tuple{&a, A, "A"}, std::tuple{&b, B, "B"}}) {
             // A structured binding is captured through a variable of its own.
             const char* letter = name;
@@ -102,29 +164,37 @@ void FormDoubles(const Plan::Parts& parts, detail::RowMaker& maker, std::size_t 
     }
 }
 
+// largestBound: one per displacement, or empty for no report.
 template <class Value>
 void MatricesOf(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<Value> A,
-                std::span<Value> B) {
+                std::span<Value> B, std::span<long double> largestBound) {
     CheckDisplacements(ds);
     const Plan::Parts& parts = plan.parts();
     const std::uint64_t each = static_cast<std::uint64_t>(parts.rows) * parts.columns;
     CheckLength(A, each * ds.size(), "A");
     CheckLength(B, each * ds.size(), "B");
+    const bool reported = largestBound.data() != nullptr;
+    if (reported) CheckLength(largestBound, ds.size(), "largestBound");
     detail::RequireMemory(plan, Sink::Matrices, ds.size(), 0, o);
     detail::StopSignal signal(o.stopRequested);
     detail::RunParallel(ds.size(), detail::ThreadsFor(o.threads, ds.size()), signal, [&](std::size_t i) {
         const detail::Poll poll = signal.AsFunction();
         detail::RowMaker maker(parts, ds[i], o, poll);
+        BoundReport report(reported);
         if constexpr (std::is_same_v<Value, Complex>)
-            FormInPlace(maker, 0, parts.rows, parts.columns, A.data() + i * each, B.data() + i * each, poll);
+            FormInPlace(parts, maker, 0, parts.rows, parts.columns, A.data() + i * each, B.data() + i * each, poll,
+                        report);
         else
-            FormDoubles(parts, maker, 0, parts.rows, A.data() + i * each, B.data() + i * each, poll, Where(i, ds[i]));
+            FormDoubles(parts, maker, 0, parts.rows, A.data() + i * each, B.data() + i * each, poll, Where(i, ds[i]),
+                        report);
+        if (reported) largestBound[i] = report.Largest();
     });
 }
 
+// largestBound: where the report goes, or null for none.
 template <class Value>
 void RowsOf(const Plan& plan, const Displacement& d, const Options& o, std::size_t first, std::size_t end,
-            std::span<Value> A, std::span<Value> B) {
+            std::span<Value> A, std::span<Value> B, long double* largestBound) {
     detail::CheckDisplacement(d);
     const Plan::Parts& parts = plan.parts();
     if (first > end || end > parts.rows)
@@ -137,10 +207,12 @@ void RowsOf(const Plan& plan, const Displacement& d, const Options& o, std::size
     const detail::Poll poll = signal.AsFunction();
     poll();
     detail::RowMaker maker(parts, d, o, poll);
+    BoundReport report(largestBound != nullptr);
     if constexpr (std::is_same_v<Value, Complex>)
-        FormInPlace(maker, first, end, parts.columns, A.data(), B.data(), poll);
+        FormInPlace(parts, maker, first, end, parts.columns, A.data(), B.data(), poll, report);
     else
-        FormDoubles(parts, maker, first, end, A.data(), B.data(), poll, Where(0, d));
+        FormDoubles(parts, maker, first, end, A.data(), B.data(), poll, Where(0, d), report);
+    if (largestBound != nullptr) *largestBound = report.Largest();
 }
 
 template <class Value>
@@ -179,20 +251,40 @@ void ApplyOf(const Plan& plan, std::span<const Displacement> ds, const Options& 
 
 void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<Complex> A,
               std::span<Complex> B) {
-    MatricesOf(plan, ds, o, A, B);
+    MatricesOf(plan, ds, o, A, B, {});
 }
 void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<DoubleComplex> A,
               std::span<DoubleComplex> B) {
-    MatricesOf(plan, ds, o, A, B);
+    MatricesOf(plan, ds, o, A, B, {});
+}
+void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<Complex> A,
+              std::span<Complex> B, std::span<long double> largestBound) {
+    if (largestBound.data() == nullptr && !ds.empty())
+        throw std::invalid_argument("largestBound is null: it receives one value per translation");
+    MatricesOf(plan, ds, o, A, B, largestBound);
+}
+void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<DoubleComplex> A,
+              std::span<DoubleComplex> B, std::span<long double> largestBound) {
+    if (largestBound.data() == nullptr && !ds.empty())
+        throw std::invalid_argument("largestBound is null: it receives one value per translation");
+    MatricesOf(plan, ds, o, A, B, largestBound);
 }
 
 void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
           std::span<Complex> A, std::span<Complex> B) {
-    RowsOf(plan, d, o, firstRow, endRow, A, B);
+    RowsOf(plan, d, o, firstRow, endRow, A, B, nullptr);
 }
 void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
           std::span<DoubleComplex> A, std::span<DoubleComplex> B) {
-    RowsOf(plan, d, o, firstRow, endRow, A, B);
+    RowsOf(plan, d, o, firstRow, endRow, A, B, nullptr);
+}
+void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
+          std::span<Complex> A, std::span<Complex> B, long double& largestBound) {
+    RowsOf(plan, d, o, firstRow, endRow, A, B, &largestBound);
+}
+void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
+          std::span<DoubleComplex> A, std::span<DoubleComplex> B, long double& largestBound) {
+    RowsOf(plan, d, o, firstRow, endRow, A, B, &largestBound);
 }
 
 void Apply(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::size_t vectors,

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <vector>
 
 #include "checks.h"
 #include "coaxial.h"
+#include "coaxial_sizes.h"
+#include "direct_rows.h"
+#include "element_bounds.h"
 #include "legendre.h"
 #include "rotation.h"
+#include "spherical_bessel.h"
 #include "wave_table.h"
 
 namespace gaunt::translation::detail {
@@ -447,8 +452,10 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
     }
 }
 
+long double RotationBoundMultiple(int n, int nu) { return static_cast<long double>(4 * (n + nu) + 32); }
+
 void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int firstRow, int endRow, const RowSink& sink,
-                    const Poll& poll) {
+                    const Poll& poll, const RowBoundSink& bounds) {
     CheckOrder(Nrows);
     CheckOrder(Ncols);
     CheckDisplacement(d);
@@ -510,6 +517,88 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
         const std::size_t at = static_cast<std::size_t>(n - first) * strides[static_cast<std::size_t>(k)] +
                                static_cast<std::size_t>(nu - first);
         return std::pair{coaxialA[static_cast<std::size_t>(k)][at], coaxialB[static_cast<std::size_t>(k)][at]};
+    };
+
+    // Where bounds are wanted: sum_k |d^n_{mk}| |C^k| |d^nu_{mu k}| of A and
+    // B, for rows (n, m) and (n, -m) (|d^n_{-m,k}| = |d^n_{m,-k}|), C each
+    // from sizes.data() on, row (n, m)'s A and B first.
+    // The coaxial values' errors are taken relative to the sizes their
+    // recurrences carry (coaxial_sizes.h): a value far below the terms it
+    // was formed from (|A^k| ~ 1e-9 beside errors of 1e-20 for the regular
+    // wave at kd = 50) keeps the error of their scale.
+    std::vector<std::vector<long double>> coaxialSizeA, coaxialSizeB;
+    if (bounds) {
+        CoaxialSizes coaxial(Nrows, Ncols, d.kd, w);
+        for (int k = 0; k <= orders; ++k) {
+            coaxial.Advance();
+            const int first = k == 0 ? 1 : k;
+            std::vector<long double> a, b;
+            for (int n = first; n <= Nrows; ++n)
+                for (int nu = first; nu <= Ncols; ++nu) {
+                    a.push_back(coaxial.A(n, nu));
+                    b.push_back(coaxial.B(n, nu));
+                }
+            coaxialSizeA.push_back(std::move(a));
+            coaxialSizeB.push_back(std::move(b));
+        }
+    }
+    // Wigner's d oscillates too: an entry near a zero keeps the error of its
+    // neighbours' size, so each entry's size is the largest modulus among it
+    // and its four neighbours; at the poles the matrices are exact (the
+    // identity or its mirror), and each entry is its own size.
+    const bool exactRotation = d.theta == 0.0L || d.theta == std::numbers::pi_v<long double>;
+    std::vector<std::vector<long double>> envelopes;
+    if (bounds)
+        for (const std::vector<long double>& block : blocks) {
+            const auto side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(block.size()))));
+            std::vector<long double> envelope(block.size());
+            const auto size = [&](int x, int y) {
+                if (x < 0 || y < 0 || x >= side || y >= side) return 0.0L;
+                return std::fabs(block[static_cast<std::size_t>(x * side + y)]);
+            };
+            if (exactRotation) {
+                for (int x = 0; x < side; ++x)
+                    for (int y = 0; y < side; ++y) envelope[static_cast<std::size_t>(x * side + y)] = size(x, y);
+                envelopes.push_back(std::move(envelope));
+                continue;
+            }
+            for (int x = 0; x < side; ++x)
+                for (int y = 0; y < side; ++y)
+                    envelope[static_cast<std::size_t>(x * side + y)] =
+                        std::max({size(x, y), size(x - 1, y), size(x + 1, y), size(x, y - 1), size(x, y + 1)});
+            envelopes.push_back(std::move(envelope));
+        }
+    std::vector<long double> sizes(bounds ? 4 * C : 0);
+    const auto sizesOfRows = [&](int n, int m) {
+        const long double* rowN = envelopes[static_cast<std::size_t>(n)].data() +
+                                  static_cast<std::size_t>(m + n) * static_cast<std::size_t>(2 * n + 1) +
+                                  static_cast<std::size_t>(n);
+        for (int nu = 1; nu <= Ncols; ++nu) {
+            const int top = std::min(n, nu);
+            const auto side = static_cast<std::size_t>(2 * nu + 1);
+            for (int mu = -nu; mu <= nu; ++mu) {
+                const long double* D = envelopes[static_cast<std::size_t>(nu)].data() +
+                                       static_cast<std::size_t>(mu + nu) * side + static_cast<std::size_t>(nu);
+                // The rows m and -m come as the half sum and difference of
+                // two folded sums over k and -k (and the columns likewise):
+                // each carries the errors of both, so both take the sizes
+                // of the terms k and -k of either.
+                long double sa = 0.0L, sb = 0.0L;
+                for (int k = 0; k <= top; ++k) {
+                    const int first = k == 0 ? 1 : k;
+                    const auto order = static_cast<std::size_t>(k);
+                    const std::size_t at =
+                        static_cast<std::size_t>(n - first) * strides[order] + static_cast<std::size_t>(nu - first);
+                    const long double size =
+                        (std::fabs(rowN[k]) + std::fabs(rowN[-k])) * (std::fabs(D[k]) + std::fabs(D[-k]));
+                    sa += size * coaxialSizeA[order][at];
+                    sb += size * coaxialSizeB[order][at];
+                }
+                const std::size_t at = Index(nu, mu);
+                sizes[at] = sizes[2 * C + at] = sa;
+                sizes[C + at] = sizes[3 * C + at] = sb;
+            }
+        }
     };
 
     // Rows (n, m) and (n, -m), m >= 0, into a, b and (for m > 0) a2, b2.
@@ -581,9 +670,28 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
     constexpr std::size_t HeldBudget = std::size_t{256} << 20;
     std::vector<Complex> a(C), b(C), spareA(C), spareB(C);
     std::map<int, std::vector<Complex>> held;  // row: its a then b
+    std::map<int, std::vector<long double>> heldSizes;
     std::vector<std::vector<Complex>> spare;
+    // The rows' bounds from their sizes: u times a multiple (row_maker.cpp).
+    std::vector<long double> rowBounds(bounds ? 2 * C : 0);
+    const auto giveBounds = [&](int row, const long double* size) {
+        const int n = DegreeOf(static_cast<std::size_t>(row));
+        for (int nu = 1; nu <= Ncols; ++nu) {
+            const long double multiple = (RotationBoundMultiple(n, nu) + std::min(d.kd, 1e5L)) * Roundoff;
+            for (int mu = -nu; mu <= nu; ++mu) {
+                const std::size_t at = Index(nu, mu);
+                rowBounds[at] = multiple * size[at];
+                rowBounds[C + at] = multiple * size[C + at];
+            }
+        }
+        bounds(row, rowBounds.data(), rowBounds.data() + C);
+    };
     for (int row = firstRow; row < endRow; ++row) {
         if (const auto found = held.find(row); found != held.end()) {
+            if (bounds) {
+                giveBounds(row, heldSizes[row].data());
+                heldSizes.erase(row);
+            }
             sink(row, found->second.data(), found->second.data() + C);
             spare.push_back(std::move(found->second));  // its memory serves the next held row
             held.erase(found);
@@ -596,6 +704,11 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
         const int m = row - n * (n + 1) + 1;
         const int partner = MatrixIndex(n, -m);
         const bool together = m < 0 && partner < endRow && (held.size() + 1) * 2 * C * sizeof(Complex) <= HeldBudget;
+        if (bounds) {
+            sizesOfRows(n, std::abs(m));
+            if (together) heldSizes.emplace(partner, std::vector<long double>(sizes.begin(), sizes.begin() + 2 * C));
+            giveBounds(row, sizes.data() + (m >= 0 ? 0 : 2 * C));
+        }
         if (m >= 0) {
             pairOfRows(n, m, a.data(), b.data(), nullptr, nullptr);
         } else if (together) {

@@ -33,7 +33,11 @@ void ApplyByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, const 
 
 // Rows [firstRow, endRow) of A and B, in increasing order: sink(row, a, b) with C elements each.
 using RowSink = std::function<void(int row, const Complex* a, const Complex* b)>;
+// Where `bounds` is given, it receives each row's error bounds (C for A,
+// then C for B; row_maker.cpp states how they are taken) just before the
+// row goes to `sink`.
+using RowBoundSink = std::function<void(int row, const long double* a, const long double* b)>;
 void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int firstRow, int endRow, const RowSink& sink,
-                    const Poll& poll);
+                    const Poll& poll, const RowBoundSink& bounds = {});
 
 }  // namespace gaunt::translation::detail

@@ -3,7 +3,9 @@
 #include "row_maker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "certified.h"
 #include "direct_rows.h"
@@ -44,14 +46,37 @@ void Put(Complex& slot, const Complex& value) {
 // The rotation's sums cancel where the q-sums have a structural zero: B
 // vanishes when |mu - m| = n + nu (no term), when m = mu = 0 (every b does)
 // and when n = nu, mu = -m (the 3j symbol of two equal columns of odd sum).
-// Those elements are set to an exact 0, as the single pair has them.
-void ClearStructuralZeros(int n, int m, int columnOrder, Complex* b) {
+// Those elements are set to an exact 0, as the single pair has them, and so
+// is their bound.
+void ClearStructuralZeros(int n, int m, int columnOrder, Complex* b, long double* bound) {
+    const auto clear = [&](int at) {
+        b[at] = Complex{};
+        if (bound != nullptr) bound[at] = 0.0L;
+    };
     for (int nu = 1; nu <= columnOrder; ++nu) {
-        if (m == 0) b[MatrixIndex(nu, 0)] = Complex{};
-        if (m == -n) b[MatrixIndex(nu, nu)] = Complex{};
-        if (m == n) b[MatrixIndex(nu, -nu)] = Complex{};
+        if (m == 0) clear(MatrixIndex(nu, 0));
+        if (m == -n) clear(MatrixIndex(nu, nu));
+        if (m == n) clear(MatrixIndex(nu, -nu));
     }
-    if (n <= columnOrder) b[MatrixIndex(n, -m)] = Complex{};
+    if (n <= columnOrder) clear(MatrixIndex(n, -m));
+}
+
+// Half an ulp of x in the extended type, the smaller one below a power of
+// two (whose lower neighbour is nearer), the subnormal grid's at the
+// bottom; 0 for x = 0, which no nonzero error leaves correctly rounded.
+long double HalfUlp(long double x) {
+    if (x == 0.0L) return 0.0L;
+    const int e = std::max(std::ilogb(x), -16382);
+    const bool power = std::fabs(x) == std::ldexp(1.0L, e);
+    return std::ldexp(1.0L, e - (power ? 65 : 64));
+}
+
+// True when a value within `bound` of the exact one must be its correct
+// rounding in both parts: the bound below half an ulp of each (a zero
+// bound says the value is exact).
+bool Decided(const Complex& v, long double bound) {
+    if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) return false;
+    return bound == 0.0L || (bound < HalfUlp(v.real()) && bound < HalfUlp(v.imag()));
 }
 
 constexpr int DirectBelowOrder = 20;
@@ -72,45 +97,91 @@ RowMaker::RowMaker(const Plan::Parts& parts, const Displacement& d, const Option
 
 RowMaker::~RowMaker() = default;
 
-void RowMaker::Form(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll) {
+void RowMaker::Form(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll,
+                    ElementBounds bounds) {
     if (o_.accuracy == Accuracy::Certified) {
-        FormCertified(first, end, A, B, poll);
+        FormCertified(first, end, A, B, poll, bounds);
         return;
     }
-    if (direct_) {
-        direct_->Form(o_.normalization, first, end, A, B, poll);
-        return;
-    }
-    FormRotated(first, end, A, B, poll);
+    FormFast(first, end, A, B, poll, bounds);
 }
 
-// Every element on the certified path, correctly rounded in each part: no
-// sum in the extended type can decide the rounding to that same type, so
-// each element's bound would exceed half an ulp and every one is taken.
-void RowMaker::FormCertified(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll) {
-    const std::size_t C = parts_.columns;
+void RowMaker::FormFast(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll,
+                        ElementBounds bounds) {
+    if (direct_) {
+        direct_->Form(o_.normalization, first, end, A, B, poll, bounds);
+        return;
+    }
+    FormRotated(first, end, A, B, poll, bounds);
+}
+
+// The fast values with their bounds first; only the elements whose bound
+// leaves a part's rounding undecided are taken again on the certified path.
+// A sum rounded in the extended type is rarely decided by its own bound
+// (the bound is at least u times the sum of the terms' moduli, half an ulp
+// is at most u times the value), so most elements are taken: the exact
+// zeros, and values whose terms are exact, are not.
+void RowMaker::FormCertified(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll,
+                             ElementBounds bounds) {
+    const std::size_t C = parts_.columns, count = (end - first) * C;
+    std::vector<long double> ownA, ownB;
+    if (bounds.a == nullptr) ownA.assign(count, 0.0L);
+    if (bounds.b == nullptr) ownB.assign(count, 0.0L);
+    long double* boundA = bounds.a != nullptr ? bounds.a : ownA.data();
+    long double* boundB = bounds.b != nullptr ? bounds.b : ownB.data();
+    try {
+        FormFast(first, end, A, B, poll, {boundA, boundB});
+    } catch (const OutsideExtendedRange&) {
+        // A factor of the fast path left the range (an xu factorial ratio):
+        // every element is taken on the certified path, which refuses only
+        // the values themselves that leave it.
+        std::fill(boundA, boundA + count, std::numeric_limits<long double>::infinity());
+        std::fill(boundB, boundB + count, std::numeric_limits<long double>::infinity());
+    }
+    elements_ = count;
+    recomputed_ = 0;
     for (std::size_t row = first; row < end; ++row) {
         const int n = DegreeOf(row), m = static_cast<int>(row) - n * (n + 1) + 1;
         for (std::size_t column = 0; column < C; ++column) {
+            const std::size_t at = (row - first) * C + column;
+            Complex& a = A[at];
+            Complex& b = B[at];
+            if (Decided(a, boundA[at]) && Decided(b, boundB[at])) {
+                // Exact zeros as the certified path has them: +0.
+                if (boundA[at] == 0.0L) Put(a, {a.real() + 0.0L, a.imag() + 0.0L});
+                if (boundB[at] == 0.0L) Put(b, {b.real() + 0.0L, b.imag() + 0.0L});
+                continue;
+            }
             const int nu = DegreeOf(column), mu = static_cast<int>(column) - nu * (nu + 1) + 1;
             const Pair pair = CertifiedPair(m, n, mu, nu, d_, o_.wave, o_.normalization);
-            Put(A[(row - first) * C + column], pair.A);
-            Put(B[(row - first) * C + column], pair.B);
+            Put(a, pair.A);
+            Put(b, pair.B);
+            boundA[at] = std::max(HalfUlp(pair.A.real()), HalfUlp(pair.A.imag()));
+            boundB[at] = std::max(HalfUlp(pair.B.real()), HalfUlp(pair.B.imag()));
+            ++recomputed_;
         }
         poll();
     }
 }
 
 // The rotation gives orthonormal rows; other normalisations scale each
-// element by h(column)/h(row).
-void RowMaker::FormRotated(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll) {
+// element by h(column)/h(row), and its bound by |h(column)/h(row)| with the
+// product's own rounding (3 u of each part's size) added.
+void RowMaker::FormRotated(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll,
+                           ElementBounds bounds) {
     const std::size_t C = parts_.columns;
     const Normalization z = o_.normalization;
     const std::vector<Complex> columns =
         z == Normalization::Orthonormal ? std::vector<Complex>{} : WaveFactors(parts_, z, parts_.columnOrder);
+    const auto rowBounds = [&](std::size_t row, ElementBounds& out) {
+        out.a = bounds.a == nullptr ? nullptr : bounds.a + (row - first) * C;
+        out.b = bounds.b == nullptr ? nullptr : bounds.b + (row - first) * C;
+    };
     const RowSink sink = [&](int row, const Complex* a, const Complex* b) {
         Complex* outA = A + (static_cast<std::size_t>(row) - first) * C;
         Complex* outB = B + (static_cast<std::size_t>(row) - first) * C;
+        ElementBounds out;
+        rowBounds(static_cast<std::size_t>(row), out);
         const int n = DegreeOf(static_cast<std::size_t>(row));
         if (z == Normalization::Orthonormal) {
             for (std::size_t c = 0; c < C; ++c) {
@@ -123,12 +194,27 @@ void RowMaker::FormRotated(std::size_t first, std::size_t end, Complex* A, Compl
                 const Complex factor = Times(columns[c], inverse);
                 Put(outA[c], Times(a[c], factor));
                 Put(outB[c], Times(b[c], factor));
+                if (!Wanted(out)) continue;
+                const long double size = std::abs(factor);
+                const auto scaled = [&](long double bound, const Complex& v) {
+                    return size * (bound + 3.0L * Roundoff * (std::fabs(v.real()) + std::fabs(v.imag())));
+                };
+                if (out.a != nullptr) out.a[c] = scaled(out.a[c], a[c]);
+                if (out.b != nullptr) out.b[c] = scaled(out.b[c], b[c]);
             }
         }
-        ClearStructuralZeros(n, row - n * (n + 1) + 1, parts_.columnOrder, outB);
+        ClearStructuralZeros(n, row - n * (n + 1) + 1, parts_.columnOrder, outB, out.b);
     };
+    RowBoundSink boundSink;
+    if (Wanted(bounds))
+        boundSink = [&](int row, const long double* a, const long double* b) {
+            ElementBounds out;
+            rowBounds(static_cast<std::size_t>(row), out);
+            if (out.a != nullptr) std::copy(a, a + C, out.a);
+            if (out.b != nullptr) std::copy(b, b + C, out.b);
+        };
     RowsByRotation(parts_.rowOrder, parts_.columnOrder, d_, o_.wave, static_cast<int>(first), static_cast<int>(end),
-                   sink, poll);
+                   sink, poll, boundSink);
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> RowBlocks(const Plan::Parts& parts) {

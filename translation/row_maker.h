@@ -9,6 +9,7 @@
 
 #include <gaunt/translation/translation.h>
 
+#include "element_bounds.h"
 #include "plan_parts.h"
 #include "stop_poll.h"
 
@@ -27,16 +28,28 @@ public:
     RowMaker(const Plan::Parts& parts, const Displacement& d, const Options& o, const Poll& poll);
     ~RowMaker();
     // Rows [first, end) into A and B, row r from element (r - first) Columns() on.
-    void Form(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll);
+    // The members of `bounds` that are not null receive each element's
+    // error bound at the same place (element_bounds.h); certified elements
+    // get half an ulp of their larger part.
+    void Form(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll, ElementBounds bounds = {});
+
+    // Of the last Form with bounds under the certified accuracy: the
+    // elements it took, and those it took on the certified path.
+    std::size_t Elements() const { return elements_; }
+    std::size_t Recomputed() const { return recomputed_; }
 
 private:
-    void FormRotated(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll);
-    void FormCertified(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll);
+    void FormFast(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll, ElementBounds bounds);
+    void FormRotated(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll,
+                     ElementBounds bounds);
+    void FormCertified(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll,
+                       ElementBounds bounds);
 
     const Plan::Parts& parts_;
     Displacement d_;
     Options o_;
     std::unique_ptr<DirectRows> direct_;
+    std::size_t elements_ = 0, recomputed_ = 0;
 };
 
 // The blocks of rows that buffered sinks form at a time: whole degrees, as

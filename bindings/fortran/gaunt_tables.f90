@@ -379,6 +379,38 @@ module gaunt_tables
          integer(c_int) :: status
       end function c_plan_rows_double
 
+      function c_plan_rows_bounded(plan, kd, theta, phi, wave, normalization, method, accuracy, first_row, &
+                                   end_row, A, B, capacity, largest_bound, stop, stop_data) &
+            bind(C, name='gaunt_translation_plan_rows_bounded') result(status)
+         import :: c_int, c_ptr, c_size_t, c_long_double, c_long_double_complex, c_funptr
+         type(c_ptr), value :: plan
+         real(c_long_double), value :: kd, theta, phi
+         integer(c_int), value :: wave, normalization, method, accuracy
+         integer(c_size_t), value :: first_row, end_row
+         complex(c_long_double_complex), intent(out) :: A(*), B(*)
+         integer(c_size_t), value :: capacity
+         real(c_long_double), intent(out) :: largest_bound
+         type(c_funptr), value :: stop
+         type(c_ptr), value :: stop_data
+         integer(c_int) :: status
+      end function c_plan_rows_bounded
+
+      function c_plan_rows_double_bounded(plan, kd, theta, phi, wave, normalization, method, accuracy, first_row, &
+                                          end_row, A, B, capacity, largest_bound, stop, stop_data) &
+            bind(C, name='gaunt_translation_plan_rows_double_bounded') result(status)
+         import :: c_int, c_ptr, c_size_t, c_long_double, c_double_complex, c_funptr
+         type(c_ptr), value :: plan
+         real(c_long_double), value :: kd, theta, phi
+         integer(c_int), value :: wave, normalization, method, accuracy
+         integer(c_size_t), value :: first_row, end_row
+         complex(c_double_complex), intent(out) :: A(*), B(*)
+         integer(c_size_t), value :: capacity
+         real(c_long_double), intent(out) :: largest_bound
+         type(c_funptr), value :: stop
+         type(c_ptr), value :: stop_data
+         integer(c_int) :: status
+      end function c_plan_rows_double_bounded
+
       function c_plan_apply(plan, count, kd, theta, phi, wave, normalization, method, accuracy, threads, vectors, &
                             x, x_length, y, y_capacity, stop, stop_data) &
             bind(C, name='gaunt_translation_plan_apply') result(status)
@@ -998,14 +1030,24 @@ contains
    !> method: GAUNT_METHOD_FAST (default) or GAUNT_METHOD_DIRECT; accuracy:
    !> GAUNT_ACCURACY_FAST (default) or GAUNT_ACCURACY_CERTIFIED. A request
    !> larger than the machine's memory, or whose arrays cannot be allocated,
-   !> gives GAUNT_OUT_OF_MEMORY naming the bytes.
-   subroutine plan_matrices_ext(self, kd, theta, phi, A, B, wave, normalization, method, accuracy, iostat, iomsg)
+   !> gives GAUNT_OUT_OF_MEMORY naming the bytes. error_bound, where given,
+   !> receives what the values traded for speed: the largest error bound of
+   !> an element relative to the 2-norm of its row of A and B together (the
+   !> bounds are safe rather than tight: they overstate the errors by one to
+   !> three orders of magnitude at moderate kd, by far more on the fast
+   !> method where kd well exceeds the orders; with the certified accuracy
+   !> they are half an ulp). Carrying the bounds costs up to about as much
+   !> again as the matrices.
+   subroutine plan_matrices_ext(self, kd, theta, phi, A, B, wave, normalization, method, accuracy, iostat, iomsg, &
+                                error_bound)
       class(gaunt_translation_plan_t), intent(in) :: self
       real(gaunt_ext), intent(in) :: kd, theta, phi
       complex(gaunt_ext), allocatable, intent(out) :: A(:, :), B(:, :)
       integer, intent(in), optional :: wave, normalization, method, accuracy
       integer, intent(out), optional :: iostat
       character(len=*), intent(inout), optional :: iomsg
+      real(gaunt_ext), intent(out), optional :: error_bound
+      real(c_long_double) :: bound
       complex(gaunt_ext), allocatable :: rowsA(:, :), rowsB(:, :)
       integer(c_size_t) :: rows, columns, first, block, k
       integer(c_int) :: status
@@ -1023,14 +1065,23 @@ contains
       end if
       status = GAUNT_SUCCESS
       first = 0
+      if (present(error_bound)) error_bound = 0
       do while (first < rows .and. status == GAUNT_SUCCESS)
          ! The C library writes rows one after the other: in Fortran's order
          ! those are columns, turned round into A and B.
          k = min(block, rows - first)
-         status = c_plan_rows(self%handle, kd, theta, phi, option(wave, GAUNT_OUTGOING), &
-                              option(normalization, GAUNT_PLAIN), option(method, GAUNT_METHOD_FAST), &
-                              option(accuracy, GAUNT_ACCURACY_FAST), first, first + k, rowsA, rowsB, k*columns, &
-                              c_null_funptr, c_null_ptr)
+         if (present(error_bound)) then
+            status = c_plan_rows_bounded(self%handle, kd, theta, phi, option(wave, GAUNT_OUTGOING), &
+                                 option(normalization, GAUNT_PLAIN), option(method, GAUNT_METHOD_FAST), &
+                                 option(accuracy, GAUNT_ACCURACY_FAST), first, first + k, rowsA, rowsB, k*columns, &
+                                 bound, c_null_funptr, c_null_ptr)
+            if (status == GAUNT_SUCCESS) error_bound = max(error_bound, real(bound, gaunt_ext))
+         else
+            status = c_plan_rows(self%handle, kd, theta, phi, option(wave, GAUNT_OUTGOING), &
+                                 option(normalization, GAUNT_PLAIN), option(method, GAUNT_METHOD_FAST), &
+                                 option(accuracy, GAUNT_ACCURACY_FAST), first, first + k, rowsA, rowsB, k*columns, &
+                                 c_null_funptr, c_null_ptr)
+         end if
          if (status == GAUNT_SUCCESS) then
             A(first:first + k - 1, :) = transpose(rowsA(:, 0:k - 1))
             B(first:first + k - 1, :) = transpose(rowsB(:, 0:k - 1))
@@ -1041,13 +1092,16 @@ contains
       call report(status, iostat, iomsg)
    end subroutine plan_matrices_ext
 
-   subroutine plan_matrices_dp(self, kd, theta, phi, A, B, wave, normalization, method, accuracy, iostat, iomsg)
+   subroutine plan_matrices_dp(self, kd, theta, phi, A, B, wave, normalization, method, accuracy, iostat, iomsg, &
+                               error_bound)
       class(gaunt_translation_plan_t), intent(in) :: self
       real(gaunt_ext), intent(in) :: kd, theta, phi
       complex(gaunt_dp), allocatable, intent(out) :: A(:, :), B(:, :)
       integer, intent(in), optional :: wave, normalization, method, accuracy
       integer, intent(out), optional :: iostat
       character(len=*), intent(inout), optional :: iomsg
+      real(gaunt_ext), intent(out), optional :: error_bound
+      real(c_long_double) :: bound
       complex(gaunt_dp), allocatable :: rowsA(:, :), rowsB(:, :)
       integer(c_size_t) :: rows, columns, first, block, k
       integer(c_int) :: status
@@ -1065,12 +1119,21 @@ contains
       end if
       status = GAUNT_SUCCESS
       first = 0
+      if (present(error_bound)) error_bound = 0
       do while (first < rows .and. status == GAUNT_SUCCESS)
          k = min(block, rows - first)
-         status = c_plan_rows_double(self%handle, kd, theta, phi, option(wave, GAUNT_OUTGOING), &
-                                     option(normalization, GAUNT_PLAIN), option(method, GAUNT_METHOD_FAST), &
-                                     option(accuracy, GAUNT_ACCURACY_FAST), first, first + k, rowsA, rowsB, &
-                                     k*columns, c_null_funptr, c_null_ptr)
+         if (present(error_bound)) then
+            status = c_plan_rows_double_bounded(self%handle, kd, theta, phi, option(wave, GAUNT_OUTGOING), &
+                                        option(normalization, GAUNT_PLAIN), option(method, GAUNT_METHOD_FAST), &
+                                        option(accuracy, GAUNT_ACCURACY_FAST), first, first + k, rowsA, rowsB, &
+                                        k*columns, bound, c_null_funptr, c_null_ptr)
+            if (status == GAUNT_SUCCESS) error_bound = max(error_bound, real(bound, gaunt_ext))
+         else
+            status = c_plan_rows_double(self%handle, kd, theta, phi, option(wave, GAUNT_OUTGOING), &
+                                        option(normalization, GAUNT_PLAIN), option(method, GAUNT_METHOD_FAST), &
+                                        option(accuracy, GAUNT_ACCURACY_FAST), first, first + k, rowsA, rowsB, &
+                                        k*columns, c_null_funptr, c_null_ptr)
+         end if
          if (status == GAUNT_SUCCESS) then
             A(first:first + k - 1, :) = transpose(rowsA(:, 0:k - 1))
             B(first:first + k - 1, :) = transpose(rowsB(:, 0:k - 1))

@@ -127,7 +127,7 @@ public:
 
     py::tuple Matrices(const py::object& kd, const py::object& theta, const py::object& phi, const std::string& wave,
                        const std::string& normalization, const py::object& dtype, const std::string& method,
-                       const std::string& accuracy, long long threads) const {
+                       const std::string& accuracy, long long threads, bool errorBound) const {
         const Request r = ReadRequest(wave, normalization, method, accuracy, threads);
         const bool inDouble = DoubleDtype(dtype);
         Displacements d = Spread(kd, theta, phi, {});
@@ -136,7 +136,7 @@ public:
         std::vector<py::ssize_t> shape = d.shape;
         shape.push_back(static_cast<py::ssize_t>(rows_));
         shape.push_back(static_cast<py::ssize_t>(columns_));
-        return inDouble ? MatricesIn<Double>(d, shape, r) : MatricesIn<Extended>(d, shape, r);
+        return inDouble ? MatricesIn<Double>(d, shape, r, errorBound) : MatricesIn<Extended>(d, shape, r, errorBound);
     }
 
     py::array Apply(const py::object& x, const py::object& kd, const py::object& theta, const py::object& phi,
@@ -169,28 +169,62 @@ private:
         Check(status);
     }
 
+    // (A, B) as a TranslationMatrices, whose error_bound holds the largest
+    // bound of each displacement (a scalar for one), or None where it was
+    // not asked for (the request then costs what it did without bounds).
     template <class T>
-    py::tuple MatricesIn(const Displacements& d, const std::vector<py::ssize_t>& shape, const Request& r) const {
+    py::tuple MatricesIn(const Displacements& d, const std::vector<py::ssize_t>& shape, const Request& r,
+                         bool errorBound) const {
         auto A = NewArray<T>("the matrix A", shape);
         auto B = NewArray<T>("the matrix B", shape);
+        auto bounds = NewArray<long double>("the error bounds", errorBound ? d.shape : std::vector<py::ssize_t>{0});
         const std::size_t capacity = d.count * rows_ * columns_;
         SignalWatch watch;
         int status;
         {
             py::gil_scoped_release release;
-            if constexpr (std::is_same_v<T, Double>)
-                status = gaunt_translation_plan_matrices_double(
+            if (!errorBound)
+                status = Unbounded(d, r, A.mutable_data(), B.mutable_data(), capacity, watch);
+            else if constexpr (std::is_same_v<T, Double>)
+                status = gaunt_translation_plan_matrices_double_bounded(
                     handle_, d.count, d.kd.data(), d.theta.data(), d.phi.data(), r.wave, r.normalization, r.method,
-                    r.accuracy, r.threads, A.mutable_data(), B.mutable_data(), capacity, StopOnSignal, &watch);
+                    r.accuracy, r.threads, A.mutable_data(), B.mutable_data(), capacity, bounds.mutable_data(),
+                    StopOnSignal, &watch);
             else
-                status = gaunt_translation_plan_matrices(
+                status = gaunt_translation_plan_matrices_bounded(
                     handle_, d.count, d.kd.data(), d.theta.data(), d.phi.data(), r.wave, r.normalization, r.method,
-                    r.accuracy, r.threads, A.mutable_data(), B.mutable_data(), capacity, StopOnSignal, &watch);
+                    r.accuracy, r.threads, A.mutable_data(), B.mutable_data(), capacity, bounds.mutable_data(),
+                    StopOnSignal, &watch);
         }
         if (status != GAUNT_SUCCESS) RaiseForRequest(status, watch, std::is_same_v<T, Double>);
-        return py::make_tuple(A, B);
+        py::object result = MatricesType()(py::make_tuple(A, B));
+        result.attr("error_bound") = !errorBound       ? py::none()
+                                     : d.shape.empty() ? bounds[py::tuple()]
+                                                       : py::object(bounds);
+        return result;
     }
 
+    int Unbounded(const Displacements& d, const Request& r, Double* A, Double* B, std::size_t capacity,
+                  SignalWatch& watch) const {
+        return gaunt_translation_plan_matrices_double(handle_, d.count, d.kd.data(), d.theta.data(), d.phi.data(),
+                                                      r.wave, r.normalization, r.method, r.accuracy, r.threads, A, B,
+                                                      capacity, StopOnSignal, &watch);
+    }
+    int Unbounded(const Displacements& d, const Request& r, Extended* A, Extended* B, std::size_t capacity,
+                  SignalWatch& watch) const {
+        return gaunt_translation_plan_matrices(handle_, d.count, d.kd.data(), d.theta.data(), d.phi.data(), r.wave,
+                                               r.normalization, r.method, r.accuracy, r.threads, A, B, capacity,
+                                               StopOnSignal, &watch);
+    }
+
+public:
+    // The tuple subclass matrices() returns, made once with the module.
+    static py::object& MatricesType() {
+        static py::object* type = new py::object();  // kept past the interpreter's teardown of statics
+        return *type;
+    }
+
+private:
     template <class T>
     py::array ApplyIn(const py::array& given, const Displacements& d, const Request& r) const {
         const py::module_ np = py::module_::import("numpy");
@@ -251,6 +285,20 @@ element where a value leaves double's range (never an inf, NaN or 0);
 method: "fast" (default) or "direct" (the q-sums of the definition, the
 reference); accuracy: "fast" (default) or "certified"; threads: 0 (default)
 for one per core, shared by the displacements.
+The result unpacks as A, B = ...; its attribute error_bound says what the
+values traded for speed: for each displacement (a numpy.longdouble for one,
+an array of the broadcast shape for several) the largest error bound of an
+element relative to the 2-norm of its row of A and B together. The bounds
+are carried through the sums and are safe rather than tight: they overstate
+the errors by one to three orders of magnitude at moderate kd, by far more
+on the fast method where kd well exceeds the orders; with
+accuracy="certified" they are half an ulp.
+Carrying them costs about as much again as the matrices themselves;
+error_bound=False leaves them out (error_bound is then None).
+
+    result = plan.matrices(5.0, 0.7, 0.2, normalization="orthonormal")
+    A, B = result
+    result.error_bound                                  # e.g. 3e-18
 A request larger than the memory the machine can give raises MemoryError
 naming the bytes before anything is allocated; Ctrl-C stops it with
 KeyboardInterrupt.)";
@@ -272,7 +320,18 @@ MemoryError and KeyboardInterrupt as for matrices().)";
 
 }  // namespace
 
+constexpr const char* kMatricesTypeDoc = R"(The pair (A, B) that TranslationPlan.matrices returns: a tuple, with
+error_bound, the largest error bound of an element relative to its row's
+norm for each displacement.)";
+
 void AddTranslationPlan(py::module_& module) {
+    py::dict members;
+    members["__doc__"] = kMatricesTypeDoc;
+    members["__module__"] = module.attr("__name__");
+    Plan::MatricesType() = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type))(
+        "TranslationMatrices",
+        py::make_tuple(py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyTuple_Type))), members);
+    module.attr("TranslationMatrices") = Plan::MatricesType();
     py::class_<Plan>(module, "TranslationPlan", kPlanDoc)
         .def(py::init<long long, const py::object&>(), py::arg("N_rows"), py::arg("N_cols") = py::none())
         .def_property_readonly("N_rows", &Plan::RowOrder, "The largest degree of the rows (the new origin's waves).")
@@ -285,7 +344,8 @@ void AddTranslationPlan(py::module_& module) {
              })
         .def("matrices", &Plan::Matrices, py::arg("kd"), py::arg("theta"), py::arg("phi"), py::arg("wave") = "outgoing",
              py::arg("normalization") = "plain", py::arg("dtype") = py::dtype::of<Extended>(),
-             py::arg("method") = "fast", py::arg("accuracy") = "fast", py::arg("threads") = 0, kMatricesDoc)
+             py::arg("method") = "fast", py::arg("accuracy") = "fast", py::arg("threads") = 0,
+             py::arg("error_bound") = true, kMatricesDoc)
         .def("apply", &Plan::Apply, py::arg("x"), py::arg("kd"), py::arg("theta"), py::arg("phi"),
              py::arg("wave") = "outgoing", py::arg("normalization") = "plain", py::arg("method") = "fast",
              py::arg("accuracy") = "fast", py::arg("threads") = 0, kApplyDoc);

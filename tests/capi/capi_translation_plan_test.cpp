@@ -45,6 +45,62 @@ protected:
     static constexpr std::size_t R = 24, C = 15;
 };
 
+// The bounded variants: the same matrices and the library's report of each
+// translation, in long double and in double; a null report is refused.
+TEST_F(CApiPlan, BoundedMatricesReportTheLibrarysBound) {
+    const tr::Plan library(4, 3);
+    tr::Options o;
+    o.normalization = tr::Normalization::Orthonormal;
+    const std::vector<tr::Displacement> ds{{kd[0], theta[0], phi[0]}, {kd[1], theta[1], phi[1]}};
+    std::vector<tr::Complex> wantA(2 * R * C), wantB(2 * R * C);
+    long double want[2] = {};
+    tr::Matrices(library, ds, o, wantA, wantB, want);
+    ASSERT_GT(want[0], 0.0L);
+    std::vector<gaunt_complex> A = Garbage<gaunt_complex>(2 * R * C), B = Garbage<gaunt_complex>(2 * R * C);
+    long double report[2] = {-1.0L, -1.0L};
+    ASSERT_EQ(gaunt_translation_plan_matrices_bounded(plan, 2, kd, theta, phi, GAUNT_OUTGOING, GAUNT_ORTHONORMAL,
+                                                      GAUNT_METHOD_FAST, GAUNT_ACCURACY_FAST, 1, A.data(), B.data(),
+                                                      A.size(), report, nullptr, nullptr),
+              GAUNT_SUCCESS)
+        << gaunt_last_error();
+    for (std::size_t k = 0; k < A.size(); ++k) ASSERT_TRUE(SameSlot(A[k], wantA[k]) && SameSlot(B[k], wantB[k])) << k;
+    EXPECT_EQ(report[0], want[0]);
+    EXPECT_EQ(report[1], want[1]);
+    std::vector<gaunt_complex_double> a(2 * R * C), b(2 * R * C);
+    long double doubleReport[2] = {-1.0L, -1.0L};
+    ASSERT_EQ(gaunt_translation_plan_matrices_double_bounded(plan, 2, kd, theta, phi, GAUNT_OUTGOING, GAUNT_ORTHONORMAL,
+                                                             GAUNT_METHOD_FAST, GAUNT_ACCURACY_FAST, 1, a.data(),
+                                                             b.data(), a.size(), doubleReport, nullptr, nullptr),
+              GAUNT_SUCCESS)
+        << gaunt_last_error();
+    EXPECT_NEAR(doubleReport[0], want[0], 1e-6L * want[0]);
+    EXPECT_EQ(gaunt_translation_plan_matrices_bounded(plan, 2, kd, theta, phi, GAUNT_OUTGOING, GAUNT_ORTHONORMAL,
+                                                      GAUNT_METHOD_FAST, GAUNT_ACCURACY_FAST, 1, A.data(), B.data(),
+                                                      A.size(), nullptr, nullptr, nullptr),
+              GAUNT_INVALID_ARGUMENT);
+    EXPECT_TRUE(Says("largest_bound")) << gaunt_last_error();
+    // Blocks of rows: the largest of their reports is the whole matrices'.
+    long double largest = 0.0L;
+    for (const auto& [first, end] : {std::pair<std::size_t, std::size_t>{0, 8}, {8, 15}, {15, R}}) {
+        std::vector<gaunt_complex> a((end - first) * C), b(a.size());
+        std::vector<gaunt_complex_double> ad(a.size()), bd(a.size());
+        long double bound = -1.0L, boundDouble = -1.0L;
+        ASSERT_EQ(gaunt_translation_plan_rows_bounded(plan, kd[0], theta[0], phi[0], GAUNT_OUTGOING, GAUNT_ORTHONORMAL,
+                                                      GAUNT_METHOD_FAST, GAUNT_ACCURACY_FAST, first, end, a.data(),
+                                                      b.data(), a.size(), &bound, nullptr, nullptr),
+                  GAUNT_SUCCESS)
+            << gaunt_last_error();
+        ASSERT_EQ(gaunt_translation_plan_rows_double_bounded(
+                      plan, kd[0], theta[0], phi[0], GAUNT_OUTGOING, GAUNT_ORTHONORMAL, GAUNT_METHOD_FAST,
+                      GAUNT_ACCURACY_FAST, first, end, ad.data(), bd.data(), ad.size(), &boundDouble, nullptr, nullptr),
+                  GAUNT_SUCCESS)
+            << gaunt_last_error();
+        EXPECT_EQ(bound, boundDouble);
+        largest = std::max(largest, bound);
+    }
+    EXPECT_EQ(largest, want[0]);
+}
+
 TEST_F(CApiPlan, ShapeAndMatricesAreTheLibrarys) {
     std::size_t rows = 0, columns = 0;
     ASSERT_EQ(gaunt_translation_plan_shape(plan, &rows, &columns), GAUNT_SUCCESS);

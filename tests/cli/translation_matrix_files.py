@@ -4,7 +4,7 @@ The .npz archive passes zipfile's CRC check and loads as A and B of the
 asked shape and dtype; the .npy pair holds the same matrices; elements
 equal the coefficients `translation` prints; a second run does not replace
 a file; a refused command line writes nothing; the same matrices give the
-same bytes.
+same bytes; the largest error bound relative to its row is reported.
 
     translation_matrix_files.py PROGRAM
 """
@@ -48,6 +48,10 @@ with tempfile.TemporaryDirectory() as folder:
     archive = os.path.join(folder, "t.npz")
     result = run("translation-matrix", "4", "3.5", "1.1", "0.4", "--columns", "3", "--output", archive)
     check(result.returncode == 0, "npz written: " + result.stderr)
+    # What the values traded for speed, on standard error.
+    prefix = "gaunt-tables translation-matrix: largest error bound relative to its row: "
+    check(result.stderr.startswith(prefix) and 0 < float(result.stderr[len(prefix):]) < 1e-13,
+          "the largest bound is reported: " + result.stderr)
     with zipfile.ZipFile(archive) as z:
         check(sorted(z.namelist()) == ["A.npy", "B.npy"], "members A.npy and B.npy")
         check(z.testzip() is None, "every member's CRC-32 holds")
@@ -102,6 +106,8 @@ with tempfile.TemporaryDirectory() as folder:
     certified = os.path.join(folder, "c.npz")
     result = run("translation-matrix", "3", "3.5", "1.1", "0.4", "--accuracy", "certified", "--output", certified)
     check(result.returncode == 0, "certified npz written: " + result.stderr)
+    check(result.stderr.startswith(prefix) and float(result.stderr[len(prefix):]) <= 2.0**-64,
+          "certified elements are bounded by half an ulp: " + result.stderr)
     with np.load(certified) as data:
         Ac, Bc = data["A"], data["B"]
     for (m, n, mu, nu) in [(1, 1, 1, 1), (-2, 3, 3, 3), (0, 2, -1, 1), (0, 2, 0, 2)]:

@@ -265,6 +265,28 @@ GAUNT_API int gaunt_translation_plan_matrices_double(const gaunt_translation_pla
                                                      gaunt_complex_double* B, size_t capacity, gaunt_stop_callback stop,
                                                      void* stop_data);
 
+/* The same, with what the values traded for speed: largest_bound[i] (count
+ * values) receives, for translation i, the largest error bound of an
+ * element relative to the 2-norm of its row of A and B together. The bounds
+ * are carried through the sums and are safe rather than tight: they
+ * overstate the errors measured against certified values by one to three
+ * orders of magnitude at moderate kd, by far more on the fast method where
+ * kd well exceeds the orders; with GAUNT_ACCURACY_CERTIFIED they are half
+ * an ulp of each element. */
+GAUNT_API int gaunt_translation_plan_matrices_bounded(const gaunt_translation_plan* plan, size_t count,
+                                                      const long double* kd, const long double* theta,
+                                                      const long double* phi, int wave, int normalization, int method,
+                                                      int accuracy, unsigned threads, gaunt_complex* A,
+                                                      gaunt_complex* B, size_t capacity, long double* largest_bound,
+                                                      gaunt_stop_callback stop, void* stop_data);
+GAUNT_API int gaunt_translation_plan_matrices_double_bounded(const gaunt_translation_plan* plan, size_t count,
+                                                             const long double* kd, const long double* theta,
+                                                             const long double* phi, int wave, int normalization,
+                                                             int method, int accuracy, unsigned threads,
+                                                             gaunt_complex_double* A, gaunt_complex_double* B,
+                                                             size_t capacity, long double* largest_bound,
+                                                             gaunt_stop_callback stop, void* stop_data);
+
 /* Rows first_row <= row < end_row <= rows of one translation, row-major
  * ((end_row - first_row) * columns elements, capacity at least that). */
 GAUNT_API int gaunt_translation_plan_rows(const gaunt_translation_plan* plan, long double kd, long double theta,
@@ -276,6 +298,19 @@ GAUNT_API int gaunt_translation_plan_rows_double(const gaunt_translation_plan* p
                                                  size_t first_row, size_t end_row, gaunt_complex_double* A,
                                                  gaunt_complex_double* B, size_t capacity, gaunt_stop_callback stop,
                                                  void* stop_data);
+
+/* The same, with *largest_bound the largest error bound of these rows'
+ * elements relative to their row's norm, as the _bounded matrices report
+ * it: the largest over blocks of rows is that of the whole matrices. */
+GAUNT_API int gaunt_translation_plan_rows_bounded(const gaunt_translation_plan* plan, long double kd, long double theta,
+                                                  long double phi, int wave, int normalization, int method,
+                                                  int accuracy, size_t first_row, size_t end_row, gaunt_complex* A,
+                                                  gaunt_complex* B, size_t capacity, long double* largest_bound,
+                                                  gaunt_stop_callback stop, void* stop_data);
+GAUNT_API int gaunt_translation_plan_rows_double_bounded(
+    const gaunt_translation_plan* plan, long double kd, long double theta, long double phi, int wave, int normalization,
+    int method, int accuracy, size_t first_row, size_t end_row, gaunt_complex_double* A, gaunt_complex_double* B,
+    size_t capacity, long double* largest_bound, gaunt_stop_callback stop, void* stop_data);
 
 /* A field about the old origin with coefficients (p, q) has about the new
  * origin p' = A p + B q, q' = B p + A q; no matrix is formed. For

@@ -17,6 +17,7 @@ program translation_plan_test
    call test_apply_over_several_displacements()
    call test_copy_and_scope()
    call test_refusals_through_iostat()
+   call test_error_bound()
    if (failures > 0) then
       write (error_unit, '(i0,a)') failures, ' failure(s)'
       error stop 1
@@ -188,5 +189,29 @@ contains
       call plan%matrices(KD, THETA, PHI, A, B, iostat=ios, iomsg=msg)
       call check(ios == GAUNT_OUT_OF_MEMORY .and. index(msg, 'bytes') > 0, 'beyond memory: '//trim(msg))
    end subroutine test_refusals_through_iostat
+
+   ! error_bound: the same matrices, the largest bound relative to a row in
+   ! either kind, down to half an ulp for certified elements.
+   subroutine test_error_bound()
+      type(gaunt_translation_plan_t) :: plan
+      complex(gaunt_ext), allocatable :: A(:, :), B(:, :), A2(:, :), B2(:, :)
+      complex(gaunt_dp), allocatable :: Ad(:, :), Bd(:, :)
+      real(gaunt_ext) :: bound, boundDouble
+      integer :: ios
+      character(len=200) :: msg
+      call plan%create(5, 3)
+      call plan%matrices(9.0_gaunt_ext, 1.3_gaunt_ext, 0.6_gaunt_ext, A, B, normalization=GAUNT_ORTHONORMAL, &
+                         iostat=ios, iomsg=msg, error_bound=bound)
+      call check(ios == GAUNT_SUCCESS, 'matrices with error_bound: '//trim(msg))
+      call plan%matrices(9.0_gaunt_ext, 1.3_gaunt_ext, 0.6_gaunt_ext, A2, B2, normalization=GAUNT_ORTHONORMAL)
+      call check(maxval(abs(A - A2)) <= 0 .and. maxval(abs(B - B2)) <= 0, 'error_bound leaves the matrices as they are')
+      call check(bound > 0 .and. bound < 1e-15_gaunt_ext, 'the largest bound relative to its row is small')
+      call plan%matrices(9.0_gaunt_ext, 1.3_gaunt_ext, 0.6_gaunt_ext, Ad, Bd, normalization=GAUNT_ORTHONORMAL, &
+                         error_bound=boundDouble)
+      call check(abs(boundDouble - bound) <= 0, 'the same bound in double')
+      call plan%matrices(9.0_gaunt_ext, 1.3_gaunt_ext, 0.6_gaunt_ext, A, B, normalization=GAUNT_ORTHONORMAL, &
+                         accuracy=GAUNT_ACCURACY_CERTIFIED, iostat=ios, iomsg=msg, error_bound=bound)
+      call check(ios == GAUNT_SUCCESS .and. bound <= 2.0_gaunt_ext**(-64), 'certified elements: half an ulp')
+   end subroutine test_error_bound
 
 end program translation_plan_test

@@ -252,3 +252,30 @@ def test_certified_matrices_hold_the_single_pairs_bit_for_bit(normalization):
             assert (A[i, j], B[i, j]) == (a, b), (n, m, nu, mu)
     with pytest.raises(ValueError, match="cannot be certified"):
         gt.TranslationPlan(3, 2).apply(np.zeros((2, 8)), KD, THETA, PHI, accuracy="certified")
+
+
+def test_matrices_report_their_largest_error_bound():
+    """The result unpacks as (A, B) and carries error_bound: a scalar for one
+    displacement, one per displacement for arrays, covering the errors
+    against the certified matrices relative to each row's norm; the
+    certified accuracy brings it down to half an ulp."""
+    plan = gt.TranslationPlan(3)
+    result = plan.matrices(7.5, 2.2, -1.1, normalization="orthonormal")
+    A, B = result
+    assert isinstance(result, tuple) and isinstance(result, gt.TranslationMatrices) and len(result) == 2
+    bound = result.error_bound
+    assert np.ndim(bound) == 0 and 0 < bound < 1e-15
+    exact = plan.matrices(7.5, 2.2, -1.1, normalization="orthonormal", accuracy="certified")
+    norms = np.sqrt(np.sum(np.abs(exact[0]) ** 2 + np.abs(exact[1]) ** 2, axis=1))[:, None]
+    error = max(np.max(np.abs(A - exact[0]) / norms), np.max(np.abs(B - exact[1]) / norms))
+    assert error <= bound
+    assert exact.error_bound <= L(2) ** -64
+    several = plan.matrices([0.5, 7.5, 500.0], 0.0, 0.3, wave="regular", normalization="orthonormal",
+                            dtype=np.complex128)
+    assert several.error_bound.shape == (3,) and several.error_bound.dtype == np.longdouble
+    # Along z at kd = 500 the sums cancel: the report shows what was lost.
+    assert several.error_bound[1] < 1e-15 < several.error_bound[2]
+    # Left out on request, with the same matrices.
+    plain = plan.matrices(7.5, 2.2, -1.1, normalization="orthonormal", error_bound=False)
+    assert plain.error_bound is None
+    assert all(np.array_equal(x, y) for x, y in zip(plain, result))

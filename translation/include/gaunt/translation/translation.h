@@ -133,11 +133,13 @@ int MatrixIndex(int n, int m);
 // reference, slower by about a factor N).
 enum class Method { Fast, Direct };
 // Fast: extended arithmetic, each element right to a few units in the last
-// place of its row (method direct: of itself). Certified: every element of
-// the matrices or rows correctly rounded in each part, as a single pair is
-// (a ball evaluation per element: a fraction of a millisecond each, so for
-// small orders or a few rows); apply refuses it (Unsupported), since its
-// sums round again.
+// place of its row (method direct: of itself), with an error bound carried
+// beside it where a report is asked for. Certified: every element of the
+// matrices or rows correctly rounded in each part, as a single pair is: the
+// fast values first, then a ball evaluation for each element whose bound
+// leaves its rounding undecided (in practice every nonzero element: a
+// fraction of a millisecond each, so for small orders or a few rows); apply
+// refuses it (Unsupported), since its sums round again.
 enum class Accuracy { Fast, Certified };
 
 // What a request asks for beside the displacement(s).
@@ -197,12 +199,34 @@ void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options&
 void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<DoubleComplex> A,
               std::span<DoubleComplex> B);
 
+// The same, with what the values traded for speed: largestBound[i] (at
+// least ds.size() of them) receives, for translation i, the largest error
+// bound of an element relative to the 2-norm of its row (the row of A and B
+// together, sqrt(sum over columns of |A|^2 + |B|^2)). The bounds are carried
+// through the sums (the request then takes up to about twice as long) and
+// are safe rather than tight: they overstate the errors measured against
+// certified values by one to three orders of magnitude at moderate kd, and
+// by far more on the fast method where kd well exceeds the orders (the
+// coaxial recurrences' sizes are carried without their cancellations).
+// Under Accuracy::Certified they are half an ulp of each element.
+void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<Complex> A,
+              std::span<Complex> B, std::span<long double> largestBound);
+void Matrices(const Plan& plan, std::span<const Displacement> ds, const Options& o, std::span<DoubleComplex> A,
+              std::span<DoubleComplex> B, std::span<long double> largestBound);
+
 // Rows firstRow <= row < endRow <= Rows() of one translation, row-major
 // ((endRow - firstRow) x Columns()).
 void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
           std::span<Complex> A, std::span<Complex> B);
 void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
           std::span<DoubleComplex> A, std::span<DoubleComplex> B);
+// The same, with the largest error bound of these rows' elements relative
+// to their row's norm, as Matrices reports it (the largest over blocks of
+// rows is that of the whole matrices).
+void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
+          std::span<Complex> A, std::span<Complex> B, long double& largestBound);
+void Rows(const Plan& plan, const Displacement& d, const Options& o, std::size_t firstRow, std::size_t endRow,
+          std::span<DoubleComplex> A, std::span<DoubleComplex> B, long double& largestBound);
 
 // The field's coefficients about the new origin from those about the old:
 //   p' = A p + B q,  q' = B p + A q,
