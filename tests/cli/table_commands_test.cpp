@@ -15,6 +15,7 @@
 
 #include "exact_tables.h"
 #include "table_files.h"
+#include "grouped_count.h"
 
 namespace {
 
@@ -287,9 +288,7 @@ TEST_F(TableCommands, ProgressAndTheClosingSummary) {
     const auto summary = [&](const std::string& err, const char* arithmetic) {
         std::uintmax_t bytes = 0;
         for (const std::string& name : Listing()) bytes += fs::file_size(dir.path() / name);
-        std::string grouped = std::to_string(bytes);
-        for (std::ptrdiff_t at = std::ssize(grouped) - 3; at > 0; at -= 3)
-            grouped.insert(static_cast<std::size_t>(at), ",");
+        const std::string grouped = test_support::GroupedCount(bytes);
         const std::size_t start = err.rfind("gaunt-tables all: 4 files written, ");
         EXPECT_NE(start, std::string::npos) << err;
         if (start == std::string::npos) return;

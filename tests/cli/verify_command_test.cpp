@@ -5,6 +5,7 @@
 #include "cli_run.h"
 #include "exact_tables.h"
 #include "table_files.h"
+#include "grouped_count.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ TEST_F(Verify, EndsWithASummaryUnlessQuiet) {
     EXPECT_TRUE(sound.err.starts_with("gaunt-tables verify: 6 files checked, ")) << sound.err;
     std::uintmax_t bytes = 0;
     for (const auto& entry : fs::directory_iterator(dir.path())) bytes += entry.file_size();
-    std::string grouped = std::to_string(bytes);
-    for (std::ptrdiff_t at = std::ssize(grouped) - 3; at > 0; at -= 3)
-        grouped.insert(static_cast<std::size_t>(at), ",");
+    const std::string grouped = test_support::GroupedCount(bytes);
     EXPECT_TRUE(Contains(sound.err, "(" + grouped + " bytes) in ")) << sound.err;
     EXPECT_TRUE(sound.err.ends_with(" s, arithmetic recursion\n")) << sound.err;
     EXPECT_EQ(std::count(sound.err.begin(), sound.err.end(), '\n'), 1);
