@@ -7,6 +7,7 @@
 
 #include "certified.h"
 #include "direct_rows.h"
+#include "recurrence.h"
 #include "rotated_translation.h"
 
 namespace gaunt::translation::detail {
@@ -64,6 +65,15 @@ Method MethodFor(const Plan::Parts& parts, const Options& o) {
     return o.method == Method::Direct || regularAboveTwenty ? Method::Direct : Method::Fast;
 }
 
+// The recurrence forms every element of the whole matrices at once in
+// O(N^4); rotation costs O(N^3) a row. A block of rows takes the recurrence
+// where it holds enough rows to pay for it, and only for outgoing waves.
+namespace {
+bool ByRecurrence(const Plan::Parts& parts, const Options& o, std::size_t first, std::size_t end) {
+    return o.wave == Wave::Outgoing && end - first >= parts.rows / 2;
+}
+}  // namespace
+
 RowMaker::RowMaker(const Plan::Parts& parts, const Displacement& d, const Options& o, const Poll& poll)
     : parts_(parts), d_(d), o_(o) {
     if (MethodFor(parts, o) == Method::Direct)
@@ -108,6 +118,22 @@ void RowMaker::FormRotated(std::size_t first, std::size_t end, Complex* A, Compl
     const Normalization z = o_.normalization;
     const std::vector<Complex> columns =
         z == Normalization::Orthonormal ? std::vector<Complex>{} : WaveFactors(parts_, z, parts_.columnOrder);
+    if (ByRecurrence(parts_, o_, first, end)) {
+        std::vector<Complex> rows;
+        if (z != Normalization::Orthonormal) {
+            rows = WaveFactors(parts_, z, parts_.rowOrder);
+            for (Complex& h : rows) h = 1.0L / h;
+        }
+        const RecurrenceOutput out{first, end, C, A, B, columns.empty() ? nullptr : columns.data(),
+                                   rows.empty() ? nullptr : rows.data()};
+        MatricesByRecurrence(parts_.rowOrder, parts_.columnOrder, d_, o_.wave, out, poll);
+        for (std::size_t row = first; row < end; ++row) {
+            const int n = DegreeOf(row);
+            ClearStructuralZeros(n, static_cast<int>(row) - n * (n + 1) + 1, parts_.columnOrder,
+                                 B + (row - first) * C);
+        }
+        return;
+    }
     const RowSink sink = [&](int row, const Complex* a, const Complex* b) {
         Complex* outA = A + (static_cast<std::size_t>(row) - first) * C;
         Complex* outB = B + (static_cast<std::size_t>(row) - first) * C;

@@ -1,0 +1,301 @@
+#include "recurrence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "direct_rows.h"
+#include "legendre.h"
+#include "spherical_bessel.h"
+
+namespace gaunt::translation::detail {
+
+namespace {
+
+using Real = long double;
+
+Real Root(long long product) { return product > 0 ? std::sqrt(static_cast<Real>(product)) : 0.0L; }
+
+Real Axial(int l, int m) {
+    if (l < 0) return 0.0L;
+    return Root(static_cast<long long>(l + 1 + m) * (l + 1 - m)) /
+           std::sqrt(static_cast<Real>(2 * l + 1) * static_cast<Real>(2 * l + 3));
+}
+Real Lower(int l, int m) {  // b1(l, m)
+    if (l < 1) return 0.0L;
+    return Root(static_cast<long long>(l - m) * (l - m - 1)) /
+           std::sqrt(static_cast<Real>(2 * l - 1) * static_cast<Real>(2 * l + 1));
+}
+Real Raise(int l, int m) {  // b2(l, m)
+    if (l < 0) return 0.0L;
+    return Root(static_cast<long long>(l + m + 1) * (l + m + 2)) /
+           std::sqrt(static_cast<Real>(2 * l + 1) * static_cast<Real>(2 * l + 3));
+}
+
+// Row n of the scalar waves holds the orders -n-2..n+2, the outer two
+// always 0, so that the neighbours (n+-1, m+-1) of every wave are at hand.
+std::size_t RowStart(int n) { return static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 4); }
+std::size_t Slot(int n, int m) { return RowStart(n) + static_cast<std::size_t>(m + n + 2); }
+
+// S_{nm; c mu} of one column degree c for the rows lo..hi, the column
+// orders mu = -c..c side by side for each row wave.
+class Slab {
+public:
+    void Reset(int c, int lo, int hi) {
+        c_ = c;
+        width_ = static_cast<std::size_t>(2 * c + 1);
+        base_ = RowStart(lo);
+        values_.assign((RowStart(hi + 1) - base_) * width_, Complex{});
+    }
+    int Degree() const { return c_; }
+    Complex* Row(int n, int m) { return values_.data() + (Slot(n, m) - base_) * width_; }
+    const Complex* Row(int n, int m) const { return values_.data() + (Slot(n, m) - base_) * width_; }
+    Complex& At(int n, int m, int mu) { return Row(n, m)[mu + c_]; }
+    const Complex& At(int n, int m, int mu) const { return Row(n, m)[mu + c_]; }
+
+private:
+    int c_ = 0;
+    std::size_t width_ = 1, base_ = 0;
+    std::vector<Complex> values_;
+};
+
+// The real weights of the vector relations for the row wave (n, m).
+struct VectorWeights {
+    Real root;                 // sqrt(n(n+1))
+    Real up, upLow, upHigh;    // S_{n+1,m}, S_{n+1,m-1} (times d-), S_{n+1,m+1} (times d+)
+    Real down, downLow, downHigh;
+    Real low, high;            // S_{n,m-1} (times d-), S_{n,m+1} (times d+)
+};
+
+Complex Times(Complex u, Complex v) {
+    return {u.real() * v.real() - u.imag() * v.imag(), u.real() * v.imag() + u.imag() * v.real()};
+}
+
+// The 10 value bytes of each part (the caller cleared the padding).
+void Put(Complex& slot, const Complex& value) {
+    const long double re = value.real(), im = value.imag();
+    auto* bytes = reinterpret_cast<unsigned char*>(&slot);
+    std::memcpy(bytes, &re, 10);
+    std::memcpy(bytes + sizeof(long double), &im, 10);
+}
+
+class Recurrence {
+public:
+    Recurrence(int Nrows, int Ncols, const Displacement& d, Wave w, const RecurrenceOutput& out, const Poll& poll);
+    void Run();
+
+private:
+    void Start(Slab& s) const;
+    void Next(const Slab& previous, const Slab& current, Slab& next) const;
+    void Transposed(const Slab& from, Slab& to) const;
+    void Vectors(const Slab& s) const;
+    void Pair(const Slab& s, int n, int m, int mu, Complex& a, Complex& b) const;
+    void Write(std::size_t row, std::size_t column, Complex a, Complex b) const;
+
+    int nRows_, nCols_, rMax_, last_, top_;
+    Displacement d_;
+    Wave w_;
+    RecurrenceOutput out_;
+    const Poll& poll_;
+    Real dz_;
+    Complex dMinus_, dPlus_;  // d_x - i d_y, d_x + i d_y
+    std::vector<Real> axial_, sectoralUp_, sectoralDown_, antiUp_, antiDown_;  // per row slot
+    std::vector<VectorWeights> weights_;
+};
+
+Recurrence::Recurrence(int Nrows, int Ncols, const Displacement& d, Wave w, const RecurrenceOutput& out,
+                       const Poll& poll)
+    : nRows_(Nrows), nCols_(Ncols), rMax_(std::max(Nrows, Ncols)), d_(d), w_(w), out_(out), poll_(poll) {
+    const int lastRowDegree = DegreeOf(out.endRow - 1);
+    last_ = std::min({Nrows, Ncols, lastRowDegree});
+    top_ = rMax_ + 1 + last_;
+    const Angle angle = AngleOf(d.theta);
+    dz_ = d.kd * angle.cos;
+    const Real transverse = d.kd * angle.sin;
+    dPlus_ = {transverse * std::cos(d.phi), transverse * std::sin(d.phi)};
+    dMinus_ = std::conj(dPlus_);
+
+    const std::size_t slots = RowStart(top_ + 1);
+    axial_.assign(slots, 0.0L);
+    sectoralUp_.assign(slots, 0.0L);
+    sectoralDown_.assign(slots, 0.0L);
+    antiUp_.assign(slots, 0.0L);
+    antiDown_.assign(slots, 0.0L);
+    for (int n = 0; n <= top_; ++n)
+        for (int m = -n; m <= n; ++m) {
+            const std::size_t at = Slot(n, m);
+            axial_[at] = Axial(n, m);
+            sectoralUp_[at] = Lower(n + 1, m - 1);
+            sectoralDown_[at] = Raise(n - 1, m - 1);
+            antiUp_[at] = Lower(n + 1, -m - 1);
+            antiDown_[at] = Raise(n - 1, -m - 1);
+        }
+    weights_.assign(RowStart(rMax_ + 1), VectorWeights{});
+    for (int n = 1; n <= rMax_; ++n)
+        for (int m = -n; m <= n; ++m) {
+            const auto N = static_cast<Real>(n);
+            VectorWeights& v = weights_[Slot(n, m)];
+            v.root = std::sqrt(N * (N + 1.0L));
+            v.up = dz_ * Axial(n, m) / (N + 1.0L);
+            v.upLow = 0.5L * Lower(n + 1, m - 1) / (N + 1.0L);
+            v.upHigh = 0.5L * Lower(n + 1, -m - 1) / (N + 1.0L);
+            v.down = dz_ * Axial(n - 1, m) / N;
+            v.downLow = 0.5L * Raise(n - 1, m - 1) / N;
+            v.downHigh = 0.5L * Raise(n - 1, -m - 1) / N;
+            v.low = 0.5L * Root(static_cast<long long>(n + m) * (n - m + 1));
+            v.high = 0.5L * Root(static_cast<long long>(n - m) * (n + m + 1));
+        }
+}
+
+// S_{nm,00} = sqrt(4 pi) (-1)^n z_n conj Y_n^m(d): with the normalised
+// Legendre functions q_n^k = sqrt((n-k)!/(n+k)!) P_n^k (k = |m|),
+// sqrt(2n+1) q_n^k e^{-i m phi}, times (-1)^k for m < 0.
+void Recurrence::Start(Slab& s) const {
+    const std::vector<Complex> z = RadialFunctions(top_, d_.kd, w_);
+    const LegendreTable legendre(top_, top_, AngleOf(d_.theta));
+    Real diagonalRatio = 1.0L;  // (0)!/(2k)!
+    for (int k = 0; k <= top_; ++k) {
+        if (k > 0) diagonalRatio /= static_cast<Real>(2 * k - 1) * static_cast<Real>(2 * k);
+        const Complex phase{std::cos(k * d_.phi), -std::sin(k * d_.phi)};  // e^{-i k phi}
+        Real ratio = diagonalRatio;                                      // (n-k)!/(n+k)!
+        for (int n = k; n <= top_; ++n) {
+            if (n > k) ratio *= static_cast<Real>(n - k) / static_cast<Real>(n + k);
+            const Real size = std::sqrt(static_cast<Real>(2 * n + 1) * ratio) * legendre(n, k);
+            const Complex radial = (n % 2 == 0 ? size : -size) * z[static_cast<std::size_t>(n)];
+            s.At(n, k, 0) = Times(radial, phase);
+            if (k > 0) s.At(n, -k, 0) = (k % 2 == 0 ? 1.0L : -1.0L) * Times(radial, std::conj(phase));
+        }
+        poll_();
+    }
+}
+
+// Column degree c + 1 from c and c - 1, rows c + 1 and up.
+void Recurrence::Next(const Slab& previous, const Slab& current, Slab& next) const {
+    const int c = current.Degree();
+    const int hi = top_ - (c + 1);
+    std::vector<Real> back(static_cast<std::size_t>(2 * c + 1)), inverse(static_cast<std::size_t>(2 * c + 1));
+    for (int mu = -c; mu <= c; ++mu) {
+        back[static_cast<std::size_t>(mu + c)] = Axial(c - 1, mu);
+        inverse[static_cast<std::size_t>(mu + c)] = 1.0L / Axial(c, mu);
+    }
+    const Real sectoral = 1.0L / Raise(c, c);
+    const auto width = static_cast<std::size_t>(2 * c + 1);
+    for (int n = c + 1; n <= hi; ++n) {
+        for (int m = -n; m <= n; ++m) {
+            const std::size_t at = Slot(n, m);
+            const Complex* above = current.Row(n + 1, m);
+            const Complex* below = current.Row(n - 1, m);
+            Complex* out = next.Row(n, m) + 1;  // column order -c
+            const Real up = axial_[at], down = n >= 1 ? Axial(n - 1, m) : 0.0L;
+            for (std::size_t i = 0; i < width; ++i) out[i] = down * below[i] - up * above[i];
+            if (c >= 1) {
+                const Complex* before = previous.Row(n, m) - 1;  // column order -c
+                for (std::size_t i = 1; i + 1 < width; ++i) out[i] += back[i] * before[i];
+            }
+            for (std::size_t i = 0; i < width; ++i) out[i] *= inverse[i];
+            next.At(n, m, c + 1) = (sectoralUp_[at] * current.At(n + 1, m - 1, c) +
+                                    sectoralDown_[at] * current.At(n - 1, m - 1, c)) *
+                                   sectoral;
+            next.At(n, m, -c - 1) = (antiUp_[at] * current.At(n + 1, m + 1, -c) +
+                                     antiDown_[at] * current.At(n - 1, m + 1, -c)) *
+                                    sectoral;
+        }
+        poll_();
+    }
+}
+
+// Row c - 1 of `to` (column degree c) from row c of `from` (degree c - 1):
+// S_{c-1,m; c,mu} = -(-1)^(m+mu) S_{c,-mu; c-1,-m}.
+void Recurrence::Transposed(const Slab& from, Slab& to) const {
+    const int c = to.Degree(), n = c - 1;
+    for (int m = -n; m <= n; ++m)
+        for (int mu = -c; mu <= c; ++mu) {
+            const Complex value = from.At(c, -mu, -m);
+            to.At(n, m, mu) = (m + mu) % 2 == 0 ? -value : value;
+        }
+}
+
+void Recurrence::Pair(const Slab& s, int n, int m, int mu, Complex& a, Complex& b) const {
+    const VectorWeights& v = weights_[Slot(n, m)];
+    const Complex s0 = s.At(n, m, mu);
+    const Complex low = s.At(n, m - 1, mu), high = s.At(n, m + 1, mu);
+    const Complex up = s.At(n + 1, m, mu), upLow = s.At(n + 1, m - 1, mu), upHigh = s.At(n + 1, m + 1, mu);
+    const Complex down = s.At(n - 1, m, mu), downLow = s.At(n - 1, m - 1, mu), downHigh = s.At(n - 1, m + 1, mu);
+    const Complex minusPart = v.downLow * downLow - v.upLow * upLow;
+    const Complex plusPart = v.upHigh * upHigh - v.downHigh * downHigh;
+    const Complex sumA = s0 + v.up * up + v.down * down + Times(dMinus_, minusPart) + Times(dPlus_, plusPart);
+    const Complex sumB = (dz_ * static_cast<Real>(m)) * s0 - Times(dMinus_, v.low * low) - Times(dPlus_, v.high * high);
+    const Real rootColumn = weights_[Slot(s.Degree(), 0)].root;
+    a = (v.root / rootColumn) * sumA;
+    const Real scale = 1.0L / (v.root * rootColumn);
+    b = {-scale * sumB.imag(), scale * sumB.real()};
+}
+
+void Recurrence::Write(std::size_t row, std::size_t column, Complex a, Complex b) const {
+    if (out_.rowFactor != nullptr) {
+        const Complex factor = Times(out_.columnFactor[column], out_.rowFactor[row]);
+        a = Times(a, factor);
+        b = Times(b, factor);
+    }
+    const std::size_t at = (row - out_.firstRow) * out_.columns + column;
+    Put(out_.A[at], a);
+    Put(out_.B[at], b);
+}
+
+// The vector elements of column degree c: those with n >= c where they are
+// (rows of the caller's layout in order), and the others by transposition.
+void Recurrence::Vectors(const Slab& s) const {
+    const int c = s.Degree();
+    const auto inRange = [&](std::size_t row) { return row >= out_.firstRow && row < out_.endRow; };
+    const auto index = [](int n, int m) { return static_cast<std::size_t>(n * (n + 1) + m - 1); };
+    Complex a, b;
+    if (c <= nCols_)
+        for (int n = c; n <= nRows_; ++n) {
+            for (int m = -n; m <= n; ++m) {
+                if (!inRange(index(n, m))) continue;
+                for (int mu = -c; mu <= c; ++mu) {
+                    Pair(s, n, m, mu, a, b);
+                    Write(index(n, m), index(c, mu), a, b);
+                }
+            }
+            poll_();
+        }
+    if (c > nRows_) return;
+    for (int mu = -c; mu <= c; ++mu) {
+        const std::size_t row = index(c, -mu);
+        if (!inRange(row)) continue;
+        for (int n = c + 1; n <= nCols_; ++n) {
+            for (int m = -n; m <= n; ++m) {
+                Pair(s, n, m, mu, a, b);
+                const bool even = (n + c + m + mu) % 2 == 0;
+                Write(row, index(n, -m), even ? a : -a, even ? -b : b);
+            }
+        }
+        poll_();
+    }
+}
+
+void Recurrence::Run() {
+    Slab previous, current, next;
+    current.Reset(0, 0, top_);
+    Start(current);
+    for (int c = 0; c < last_; ++c) {
+        next.Reset(c + 1, c, top_ - (c + 1));
+        Transposed(current, next);
+        Next(previous, current, next);
+        std::swap(previous, current);
+        std::swap(current, next);
+        Vectors(current);
+    }
+}
+
+}  // namespace
+
+void MatricesByRecurrence(int Nrows, int Ncols, const Displacement& d, Wave w, const RecurrenceOutput& out,
+                          const Poll& poll) {
+    if (out.endRow <= out.firstRow) return;
+    Recurrence(Nrows, Ncols, d, w, out, poll).Run();
+}
+
+}  // namespace gaunt::translation::detail
