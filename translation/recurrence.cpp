@@ -42,12 +42,18 @@ std::size_t Slot(int n, int m) { return RowStart(n) + static_cast<std::size_t>(m
 // orders mu = -c..c side by side for each row wave.
 class Slab {
 public:
+    // The values of the rows lo..hi: every one is written by the caller
+    // except the outer two orders of each row, set to 0 here. The storage
+    // is kept from one degree to the next (it never shrinks).
     void Reset(int c, int lo, int hi) {
         c_ = c;
         width_ = static_cast<std::size_t>(2 * c + 1);
         base_ = RowStart(lo);
-        values_.assign((RowStart(hi + 1) - base_) * width_, Complex{});
+        values_.resize(std::max(values_.size(), (RowStart(hi + 1) - base_) * width_));
+        for (int n = lo; n <= hi; ++n)
+            for (const int m : {-n - 2, -n - 1, n + 1, n + 2}) std::fill_n(Row(n, m), width_, Complex{});
     }
+    void Reserve(std::size_t size) { values_.reserve(size); }
     int Degree() const { return c_; }
     Complex* Row(int n, int m) { return values_.data() + (Slot(n, m) - base_) * width_; }
     const Complex* Row(int n, int m) const { return values_.data() + (Slot(n, m) - base_) * width_; }
@@ -89,8 +95,8 @@ private:
     void Start(Slab& s) const;
     void Next(const Slab& previous, const Slab& current, Slab& next) const;
     void Transposed(const Slab& from, Slab& to) const;
-    void Vectors(const Slab& s) const;
-    void Pair(const Slab& s, int n, int m, int mu, Complex& a, Complex& b) const;
+    void Vectors(const Slab& s);
+    void Block(const Slab& s, int n, Complex* a, Complex* b) const;
     void Write(std::size_t row, std::size_t column, Complex a, Complex b) const;
 
     int nRows_, nCols_, rMax_, last_, top_;
@@ -102,6 +108,7 @@ private:
     Complex dMinus_, dPlus_;  // d_x - i d_y, d_x + i d_y
     std::vector<Real> axial_, sectoralUp_, sectoralDown_, antiUp_, antiDown_;  // per row slot
     std::vector<VectorWeights> weights_;
+    std::vector<Complex> blockA_, blockB_;  // the vector elements of one row degree
 };
 
 Recurrence::Recurrence(int Nrows, int Ncols, const Displacement& d, Wave w, const RecurrenceOutput& out,
@@ -188,12 +195,17 @@ void Recurrence::Next(const Slab& previous, const Slab& current, Slab& next) con
             const Complex* below = current.Row(n - 1, m);
             Complex* out = next.Row(n, m) + 1;  // column order -c
             const Real up = axial_[at], down = n >= 1 ? Axial(n - 1, m) : 0.0L;
-            for (std::size_t i = 0; i < width; ++i) out[i] = down * below[i] - up * above[i];
+            // One pass, each value stored once (an extended value read back
+            // right after its store waits for it). The orders +-c have no
+            // column degree c - 1.
+            const std::size_t end = width - 1;
+            out[0] = (down * below[0] - up * above[0]) * inverse[0];
             if (c >= 1) {
                 const Complex* before = previous.Row(n, m) - 1;  // column order -c
-                for (std::size_t i = 1; i + 1 < width; ++i) out[i] += back[i] * before[i];
+                for (std::size_t i = 1; i < end; ++i)
+                    out[i] = (down * below[i] - up * above[i] + back[i] * before[i]) * inverse[i];
+                out[end] = (down * below[end] - up * above[end]) * inverse[end];
             }
-            for (std::size_t i = 0; i < width; ++i) out[i] *= inverse[i];
             next.At(n, m, c + 1) = (sectoralUp_[at] * current.At(n + 1, m - 1, c) +
                                     sectoralDown_[at] * current.At(n - 1, m - 1, c)) *
                                    sectoral;
@@ -216,20 +228,29 @@ void Recurrence::Transposed(const Slab& from, Slab& to) const {
         }
 }
 
-void Recurrence::Pair(const Slab& s, int n, int m, int mu, Complex& a, Complex& b) const {
-    const VectorWeights& v = weights_[Slot(n, m)];
-    const Complex s0 = s.At(n, m, mu);
-    const Complex low = s.At(n, m - 1, mu), high = s.At(n, m + 1, mu);
-    const Complex up = s.At(n + 1, m, mu), upLow = s.At(n + 1, m - 1, mu), upHigh = s.At(n + 1, m + 1, mu);
-    const Complex down = s.At(n - 1, m, mu), downLow = s.At(n - 1, m - 1, mu), downHigh = s.At(n - 1, m + 1, mu);
-    const Complex minusPart = v.downLow * downLow - v.upLow * upLow;
-    const Complex plusPart = v.upHigh * upHigh - v.downHigh * downHigh;
-    const Complex sumA = s0 + v.up * up + v.down * down + Times(dMinus_, minusPart) + Times(dPlus_, plusPart);
-    const Complex sumB = (dz_ * static_cast<Real>(m)) * s0 - Times(dMinus_, v.low * low) - Times(dPlus_, v.high * high);
-    const Real rootColumn = weights_[Slot(s.Degree(), 0)].root;
-    a = (v.root / rootColumn) * sumA;
-    const Real scale = 1.0L / (v.root * rootColumn);
-    b = {-scale * sumB.imag(), scale * sumB.real()};
+// A and B of the row degree n and column degree c: a[(m + n)(2c + 1) + mu + c].
+void Recurrence::Block(const Slab& s, int n, Complex* a, Complex* b) const {
+    const int c = s.Degree();
+    const auto width = static_cast<std::size_t>(2 * c + 1);
+    const Real rootColumn = weights_[Slot(c, 0)].root;
+    for (int m = -n; m <= n; ++m) {
+        const VectorWeights& v = weights_[Slot(n, m)];
+        const Complex *s0 = s.Row(n, m), *low = s.Row(n, m - 1), *high = s.Row(n, m + 1);
+        const Complex *up = s.Row(n + 1, m), *upLow = s.Row(n + 1, m - 1), *upHigh = s.Row(n + 1, m + 1);
+        const Complex *down = s.Row(n - 1, m), *downLow = s.Row(n - 1, m - 1), *downHigh = s.Row(n - 1, m + 1);
+        const Real ratio = v.root / rootColumn, scale = 1.0L / (v.root * rootColumn), axial = dz_ * m;
+        Complex* outA = a + static_cast<std::size_t>(m + n) * width;
+        Complex* outB = b + static_cast<std::size_t>(m + n) * width;
+        for (std::size_t i = 0; i < width; ++i) {
+            const Complex minusPart = v.downLow * downLow[i] - v.upLow * upLow[i];
+            const Complex plusPart = v.upHigh * upHigh[i] - v.downHigh * downHigh[i];
+            const Complex sumA =
+                s0[i] + v.up * up[i] + v.down * down[i] + Times(dMinus_, minusPart) + Times(dPlus_, plusPart);
+            const Complex sumB = axial * s0[i] - Times(dMinus_, v.low * low[i]) - Times(dPlus_, v.high * high[i]);
+            outA[i] = ratio * sumA;
+            outB[i] = {-scale * sumB.imag(), scale * sumB.real()};
+        }
+    }
 }
 
 void Recurrence::Write(std::size_t row, std::size_t column, Complex a, Complex b) const {
@@ -243,41 +264,54 @@ void Recurrence::Write(std::size_t row, std::size_t column, Complex a, Complex b
     Put(out_.B[at], b);
 }
 
-// The vector elements of column degree c: those with n >= c where they are
-// (rows of the caller's layout in order), and the others by transposition.
-void Recurrence::Vectors(const Slab& s) const {
+// The vector elements of column degree c: those with n >= c where they are,
+// the others (row degree c) by transposition.
+void Recurrence::Vectors(const Slab& s) {
     const int c = s.Degree();
+    const auto width = static_cast<std::size_t>(2 * c + 1);
     const auto inRange = [&](std::size_t row) { return row >= out_.firstRow && row < out_.endRow; };
     const auto index = [](int n, int m) { return static_cast<std::size_t>(n * (n + 1) + m - 1); };
-    Complex a, b;
-    if (c <= nCols_)
-        for (int n = c; n <= nRows_; ++n) {
+    // Whether the rows of degree l meet the rows asked for.
+    const auto meets = [&](int l) { return index(l, -l) < out_.endRow && index(l, l) >= out_.firstRow; };
+    const int lastDirect = c <= nCols_ ? nRows_ : c - 1, lastTransposed = c <= nRows_ ? nCols_ : c;
+    for (int n = c; n <= std::max(lastDirect, lastTransposed); ++n) {
+        const bool direct = n <= lastDirect && meets(n);
+        const bool transposed = n > c && n <= lastTransposed && meets(c);
+        if (!direct && !transposed) continue;
+        blockA_.resize(static_cast<std::size_t>(2 * n + 1) * width);
+        blockB_.resize(blockA_.size());
+        Block(s, n, blockA_.data(), blockB_.data());
+        if (direct)
             for (int m = -n; m <= n; ++m) {
                 if (!inRange(index(n, m))) continue;
-                for (int mu = -c; mu <= c; ++mu) {
-                    Pair(s, n, m, mu, a, b);
-                    Write(index(n, m), index(c, mu), a, b);
+                const std::size_t from = static_cast<std::size_t>(m + n) * width;
+                for (int mu = -c; mu <= c; ++mu)
+                    Write(index(n, m), index(c, mu), blockA_[from + static_cast<std::size_t>(mu + c)],
+                          blockB_[from + static_cast<std::size_t>(mu + c)]);
+            }
+        if (transposed)
+            for (int mu = -c; mu <= c; ++mu) {
+                const std::size_t row = index(c, -mu);
+                if (!inRange(row)) continue;
+                for (int m = n; m >= -n; --m) {
+                    const std::size_t at = static_cast<std::size_t>(m + n) * width + static_cast<std::size_t>(mu + c);
+                    const bool even = (n + c + m + mu) % 2 == 0;
+                    Write(row, index(n, -m), even ? blockA_[at] : -blockA_[at], even ? -blockB_[at] : blockB_[at]);
                 }
             }
-            poll_();
-        }
-    if (c > nRows_) return;
-    for (int mu = -c; mu <= c; ++mu) {
-        const std::size_t row = index(c, -mu);
-        if (!inRange(row)) continue;
-        for (int n = c + 1; n <= nCols_; ++n) {
-            for (int m = -n; m <= n; ++m) {
-                Pair(s, n, m, mu, a, b);
-                const bool even = (n + c + m + mu) % 2 == 0;
-                Write(row, index(n, -m), even ? a : -a, even ? -b : b);
-            }
-        }
         poll_();
     }
 }
 
 void Recurrence::Run() {
+    // The largest degree's values, held by all three from the start so that
+    // no degree allocates (and faults in) fresh pages.
+    std::size_t largest = 0;
+    for (int c = 0; c <= last_; ++c)
+        largest = std::max(largest, (RowStart(top_ - c + 1) - RowStart(std::max(c - 1, 0))) *
+                                        static_cast<std::size_t>(2 * c + 1));
     Slab previous, current, next;
+    for (Slab* s : {&previous, &current, &next}) s->Reserve(largest);
     current.Reset(0, 0, top_);
     Start(current);
     for (int c = 0; c < last_; ++c) {
