@@ -114,9 +114,11 @@ private:
 Recurrence::Recurrence(int Nrows, int Ncols, const Displacement& d, Wave w, const RecurrenceOutput& out,
                        const Poll& poll)
     : nRows_(Nrows), nCols_(Ncols), rMax_(std::max(Nrows, Ncols)), d_(d), w_(w), out_(out), poll_(poll) {
-    const int lastRowDegree = DegreeOf(out.endRow - 1);
-    last_ = std::min({Nrows, Ncols, lastRowDegree});
-    top_ = rMax_ + 1 + last_;
+    // The rows a column degree needs reach one below and top - c above; top
+    // is that of the whole matrices, so that any range of rows has the
+    // values the whole has (the radial functions depend on the top order).
+    top_ = rMax_ + 1 + std::min(Nrows, Ncols);
+    last_ = std::min({Nrows, Ncols, DegreeOf(out.endRow - 1)});
     const Angle angle = AngleOf(d.theta);
     dz_ = d.kd * angle.cos;
     const Real transverse = d.kd * angle.sin;

@@ -67,10 +67,16 @@ Method MethodFor(const Plan::Parts& parts, const Options& o) {
 
 // The recurrence forms every element of the whole matrices at once in
 // O(N^4); rotation costs O(N^3) a row. A block of rows takes the recurrence
-// where it holds enough rows to pay for it, and only for outgoing waves.
+// where it holds enough rows to pay for it, for outgoing waves, and only up
+// to kd = N: beyond, every wave the recurrences run over oscillates and
+// their rounding errors grow (measured at N = 25 and 40, kd = 1.2 N: 5e-18
+// of a row's norm; 1.5 N: 3e-16; 4 N: 3e-7), while the rotation keeps its
+// digits. Regular waves keep the path MethodFor gives them.
 namespace {
-bool ByRecurrence(const Plan::Parts& parts, const Options& o, std::size_t first, std::size_t end) {
-    return o.wave == Wave::Outgoing && end - first >= parts.rows / 2;
+bool ByRecurrence(const Plan::Parts& parts, const Options& o, const Displacement& d, std::size_t first,
+                  std::size_t end) {
+    return o.wave == Wave::Outgoing && d.kd <= static_cast<long double>(std::min(parts.rowOrder, parts.columnOrder)) &&
+           end - first >= parts.rows / 2;
 }
 }  // namespace
 
@@ -118,7 +124,7 @@ void RowMaker::FormRotated(std::size_t first, std::size_t end, Complex* A, Compl
     const Normalization z = o_.normalization;
     const std::vector<Complex> columns =
         z == Normalization::Orthonormal ? std::vector<Complex>{} : WaveFactors(parts_, z, parts_.columnOrder);
-    if (ByRecurrence(parts_, o_, first, end)) {
+    if (ByRecurrence(parts_, o_, d_, first, end)) {
         std::vector<Complex> rows;
         if (z != Normalization::Orthonormal) {
             rows = WaveFactors(parts_, z, parts_.rowOrder);
