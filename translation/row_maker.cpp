@@ -67,15 +67,19 @@ Method MethodFor(const Plan::Parts& parts, const Options& o) {
 
 // The recurrence forms every element of the whole matrices at once in
 // O(N^4); rotation costs O(N^3) a row. A block of rows takes the recurrence
-// where it holds enough rows to pay for it, for outgoing waves, and only up
-// to kd = N: beyond, every wave the recurrences run over oscillates and
-// their rounding errors grow (measured at N = 25 and 40, kd = 1.2 N: 5e-18
-// of a row's norm; 1.5 N: 3e-16; 4 N: 3e-7), while the rotation keeps its
-// digits. Regular waves keep the path MethodFor gives them.
+// where it holds enough rows to pay for it and the orders are high enough
+// for it to be the faster (measured: as fast at order 10, 1.3 times as fast
+// at 16, 1.7 at 25), for outgoing waves, and only up to kd = N: beyond,
+// every wave the recurrences run over oscillates and their rounding errors
+// grow (measured at N = 25 and 40, kd = 1.2 N: 5e-18 of a row's norm;
+// 1.5 N: 3e-16; 4 N: 3e-7), while the rotation keeps its digits. Regular
+// waves keep the path MethodFor gives them.
 namespace {
+constexpr int RecurrenceFromOrder = 16;
 bool ByRecurrence(const Plan::Parts& parts, const Options& o, const Displacement& d, std::size_t first,
                   std::size_t end) {
-    return o.wave == Wave::Outgoing && d.kd <= static_cast<long double>(std::min(parts.rowOrder, parts.columnOrder)) &&
+    const int order = std::min(parts.rowOrder, parts.columnOrder);
+    return o.wave == Wave::Outgoing && order >= RecurrenceFromOrder && d.kd <= static_cast<long double>(order) &&
            end - first >= parts.rows / 2;
 }
 }  // namespace

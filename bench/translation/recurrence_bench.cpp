@@ -188,17 +188,18 @@ int main(int argc, char** argv) {
         else
             rest.push_back(argv[i]);
     }
-    auto* rotation = benchmark::RegisterBenchmark("Rotation", WholeByRotation)->Arg(25)->Arg(40)->Arg(50)->Arg(70);
+    auto* rotation = benchmark::RegisterBenchmark("Rotation", WholeByRotation)->Arg(10)->Arg(16)->Arg(25)->Arg(40)->Arg(50)->Arg(70);
     if (large) rotation->Arg(100);
-    rotation->Unit(benchmark::kSecond)->Iterations(1);
+    rotation->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Recurrence", WholeByRecurrence)
+        ->Arg(10)
+        ->Arg(16)
         ->Arg(25)
         ->Arg(40)
         ->Arg(50)
         ->Arg(70)
         ->Arg(100)
-        ->Unit(benchmark::kSecond)
-        ->Iterations(1);
+        ->Unit(benchmark::kMillisecond);
     int count = static_cast<int>(rest.size());
     benchmark::Initialize(&count, rest.data());
     benchmark::RunSpecifiedBenchmarks();

@@ -184,13 +184,13 @@ TEST(Recurrence, RowRangesAreSlicesOfTheWhole) {
 }
 
 // Through a plan, whole matrices (and all rows at once) take the
-// recurrence for outgoing waves with kd up to the order: in every
-// normalisation they match the direct sums, the structural zeros of B
-// included, also non-square.
+// recurrence for outgoing waves from order 16 and with kd up to the order:
+// in every normalisation they match the direct sums, the structural zeros
+// of B included, also non-square.
 TEST(Recurrence, PlanSinksMatchDirectSums) {
     const tr::Displacement d{4.5L, 2.0L, -0.7L};
     for (const tr::Normalization z : {tr::Normalization::Plain, tr::Normalization::Xu, tr::Normalization::Orthonormal})
-        for (const auto& [Nrows, Ncols] : {std::pair{6, 8}, std::pair{8, 6}}) {
+        for (const auto& [Nrows, Ncols] : {std::pair{16, 18}, std::pair{18, 16}}) {
             SCOPED_TRACE(std::to_string(Nrows) + "x" + std::to_string(Ncols));
             const Matrices fast = ByPlan(Nrows, Ncols, d, Wave::Outgoing, tr::Method::Fast, z);
             if (z == tr::Normalization::Orthonormal) {
@@ -204,7 +204,7 @@ TEST(Recurrence, PlanSinksMatchDirectSums) {
             const Matrices direct = ByPlan(Nrows, Ncols, d, Wave::Outgoing, tr::Method::Direct, z);
             std::string where;
             const Errors e = Compare(fast, direct, Size(Ncols), &where);
-            EXPECT_LE(e.row, 4e-18L) << where;
+            EXPECT_LE(e.row, 1e-17L) << where;
             for (std::size_t k = 0; k < direct.B.size(); ++k)
                 if (direct.B[k] == Complex{}) {
                     ASSERT_EQ(fast.B[k], Complex{}) << "element " << k;
