@@ -68,10 +68,10 @@ private:
 
 // The real weights of the vector relations for the row wave (n, m).
 struct VectorWeights {
-    Real root;                 // sqrt(n(n+1))
-    Real up, upLow, upHigh;    // S_{n+1,m}, S_{n+1,m-1} (times d-), S_{n+1,m+1} (times d+)
+    Real root;               // sqrt(n(n+1))
+    Real up, upLow, upHigh;  // S_{n+1,m}, S_{n+1,m-1} (times d-), S_{n+1,m+1} (times d+)
     Real down, downLow, downHigh;
-    Real low, high;            // S_{n,m-1} (times d-), S_{n,m+1} (times d+)
+    Real low, high;  // S_{n,m-1} (times d-), S_{n,m+1} (times d+)
 };
 
 Complex Times(Complex u, Complex v) {
@@ -84,6 +84,15 @@ void Put(Complex& slot, const Complex& value) {
     auto* bytes = reinterpret_cast<unsigned char*>(&slot);
     std::memcpy(bytes, &re, 10);
     std::memcpy(bytes + sizeof(long double), &im, 10);
+}
+
+// The values of the largest column degree's slab up to degree `last`.
+std::size_t LargestSlab(int top, int last) {
+    std::size_t largest = 0;
+    for (int c = 0; c <= last; ++c)
+        largest = std::max(
+            largest, (RowStart(top - c + 1) - RowStart(std::max(c - 1, 0))) * static_cast<std::size_t>(2 * c + 1));
+    return largest;
 }
 
 class Recurrence {
@@ -105,7 +114,7 @@ private:
     RecurrenceOutput out_;
     const Poll& poll_;
     Real dz_;
-    Complex dMinus_, dPlus_;  // d_x - i d_y, d_x + i d_y
+    Complex dMinus_, dPlus_;                                                   // d_x - i d_y, d_x + i d_y
     std::vector<Real> axial_, sectoralUp_, sectoralDown_, antiUp_, antiDown_;  // per row slot
     std::vector<VectorWeights> weights_;
     std::vector<Complex> blockA_, blockB_;  // the vector elements of one row degree
@@ -167,7 +176,7 @@ void Recurrence::Start(Slab& s) const {
     for (int k = 0; k <= top_; ++k) {
         if (k > 0) diagonalRatio /= static_cast<Real>(2 * k - 1) * static_cast<Real>(2 * k);
         const Complex phase{std::cos(k * d_.phi), -std::sin(k * d_.phi)};  // e^{-i k phi}
-        Real ratio = diagonalRatio;                                      // (n-k)!/(n+k)!
+        Real ratio = diagonalRatio;                                        // (n-k)!/(n+k)!
         for (int n = k; n <= top_; ++n) {
             if (n > k) ratio *= static_cast<Real>(n - k) / static_cast<Real>(n + k);
             const Real size = std::sqrt(static_cast<Real>(2 * n + 1) * ratio) * legendre(n, k);
@@ -208,12 +217,11 @@ void Recurrence::Next(const Slab& previous, const Slab& current, Slab& next) con
                     out[i] = (down * below[i] - up * above[i] + back[i] * before[i]) * inverse[i];
                 out[end] = (down * below[end] - up * above[end]) * inverse[end];
             }
-            next.At(n, m, c + 1) = (sectoralUp_[at] * current.At(n + 1, m - 1, c) +
-                                    sectoralDown_[at] * current.At(n - 1, m - 1, c)) *
-                                   sectoral;
-            next.At(n, m, -c - 1) = (antiUp_[at] * current.At(n + 1, m + 1, -c) +
-                                     antiDown_[at] * current.At(n - 1, m + 1, -c)) *
-                                    sectoral;
+            next.At(n, m, c + 1) =
+                (sectoralUp_[at] * current.At(n + 1, m - 1, c) + sectoralDown_[at] * current.At(n - 1, m - 1, c)) *
+                sectoral;
+            next.At(n, m, -c - 1) =
+                (antiUp_[at] * current.At(n + 1, m + 1, -c) + antiDown_[at] * current.At(n - 1, m + 1, -c)) * sectoral;
         }
         poll_();
     }
@@ -308,10 +316,7 @@ void Recurrence::Vectors(const Slab& s) {
 void Recurrence::Run() {
     // The largest degree's values, held by all three from the start so that
     // no degree allocates (and faults in) fresh pages.
-    std::size_t largest = 0;
-    for (int c = 0; c <= last_; ++c)
-        largest = std::max(largest, (RowStart(top_ - c + 1) - RowStart(std::max(c - 1, 0))) *
-                                        static_cast<std::size_t>(2 * c + 1));
+    const std::size_t largest = LargestSlab(top_, last_);
     Slab previous, current, next;
     for (Slab* s : {&previous, &current, &next}) s->Reserve(largest);
     current.Reset(0, 0, top_);
@@ -327,6 +332,18 @@ void Recurrence::Run() {
 }
 
 }  // namespace
+
+std::uint64_t RecurrenceWorkingBytes(int Nrows, int Ncols) {
+    const int rMax = std::max(Nrows, Ncols), last = std::min(Nrows, Ncols), top = rMax + 1 + last;
+    const std::uint64_t slabs = 3 * static_cast<std::uint64_t>(LargestSlab(top, last)) * sizeof(Complex);
+    const auto rows = static_cast<std::uint64_t>(top + 1);
+    // Radial and Legendre tables, the coefficients of every row wave, one
+    // row degree's vector elements.
+    const std::uint64_t tables = rows * rows * sizeof(long double) + RowStart(top + 1) * 5 * sizeof(long double) +
+                                 RowStart(rMax + 1) * sizeof(VectorWeights) +
+                                 2 * static_cast<std::uint64_t>(2 * rMax + 1) * (2 * last + 1) * sizeof(Complex);
+    return slabs + tables;
+}
 
 void MatricesByRecurrence(int Nrows, int Ncols, const Displacement& d, Wave w, const RecurrenceOutput& out,
                           const Poll& poll) {

@@ -40,6 +40,7 @@
 // A_{nm;nu mu} = (-1)^(n+nu+m+mu) A_{nu,-mu;n,-m} and the same for B with
 // the opposite sign, so only n >= nu is formed and the rest transposed.
 #include <cstddef>
+#include <cstdint>
 
 #include <gaunt/translation/translation.h>
 
@@ -58,6 +59,10 @@ struct RecurrenceOutput {
     const Complex* columnFactor = nullptr;
     const Complex* rowFactor = nullptr;
 };
+
+// The bytes MatricesByRecurrence takes beside its output (at most: a range
+// of rows of low degree takes less). About 3 % of the whole matrices at N = 100.
+std::uint64_t RecurrenceWorkingBytes(int Nrows, int Ncols);
 
 // Rows up to Nrows and columns up to Ncols (1..MaxOrder each) of the
 // translation d in the orthonormal normalisation, polling between pieces of

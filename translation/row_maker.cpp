@@ -134,13 +134,12 @@ void RowMaker::FormRotated(std::size_t first, std::size_t end, Complex* A, Compl
             rows = WaveFactors(parts_, z, parts_.rowOrder);
             for (Complex& h : rows) h = 1.0L / h;
         }
-        const RecurrenceOutput out{first, end, C, A, B, columns.empty() ? nullptr : columns.data(),
-                                   rows.empty() ? nullptr : rows.data()};
+        const RecurrenceOutput out{
+            first, end, C, A, B, columns.empty() ? nullptr : columns.data(), rows.empty() ? nullptr : rows.data()};
         MatricesByRecurrence(parts_.rowOrder, parts_.columnOrder, d_, o_.wave, out, poll);
         for (std::size_t row = first; row < end; ++row) {
             const int n = DegreeOf(row);
-            ClearStructuralZeros(n, static_cast<int>(row) - n * (n + 1) + 1, parts_.columnOrder,
-                                 B + (row - first) * C);
+            ClearStructuralZeros(n, static_cast<int>(row) - n * (n + 1) + 1, parts_.columnOrder, B + (row - first) * C);
         }
         return;
     }

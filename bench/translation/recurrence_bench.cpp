@@ -6,7 +6,9 @@
 //              a plan (the caller's result included) over the result's bytes;
 // --accuracy [N...] the worst error of an element relative to its row's
 //              norm against the direct sums (whole matrices up to N = 40,
-//              sampled rows above), for kd from 0.5 to 1000, both waves.
+//              sampled rows above), for kd from 0.5 to 1000, both waves;
+// --accuracy-used [N...] the same where plans take the recurrence
+//              (outgoing waves, kd up to N).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -39,13 +41,12 @@ void WholeByRotation(benchmark::State& state) {
     const std::size_t C = Size(N);
     std::vector<Complex> A(C * C), B(C * C);
     for (auto _ : state) {
-        dt::RowsByRotation(
-            N, N, Translation, tr::Wave::Outgoing, 0, tr::MatrixSize(N),
-            [&](int row, const Complex* a, const Complex* b) {
-                std::copy(a, a + C, A.begin() + static_cast<std::ptrdiff_t>(row * C));
-                std::copy(b, b + C, B.begin() + static_cast<std::ptrdiff_t>(row * C));
-            },
-            {});
+        dt::RowsByRotation(N, N, Translation, tr::Wave::Outgoing, 0, tr::MatrixSize(N),
+                           [&](int row, const Complex* a, const Complex* b) {
+                               std::copy(a, a + C, A.begin() + static_cast<std::ptrdiff_t>(row * C));
+                               std::copy(b, b + C, B.begin() + static_cast<std::ptrdiff_t>(row * C));
+                           },
+                           {});
         benchmark::DoNotOptimize(A.data());
     }
 }
@@ -150,18 +151,20 @@ std::pair<long double, long double> Measure(int N, const tr::Displacement& d, tr
             const Complex value = c < C ? A[r * C + c] : B[r * C + c - C];
             const long double error = std::abs(value - reference[i][c]);
             row = std::max(row, error / norm);
-            if (std::abs(reference[i][c]) > 1e-3L * norm) element = std::max(element, error / std::abs(reference[i][c]));
+            if (std::abs(reference[i][c]) > 1e-3L * norm)
+                element = std::max(element, error / std::abs(reference[i][c]));
         }
     }
     return {row, element};
 }
 
-int Accuracy(const std::vector<int>& orders) {
+int Accuracy(const std::vector<int>& orders, bool usedOnly) {
     std::printf("%5s %8s %6s %9s  %12s %12s\n", "N", "kd", "theta", "wave", "err/rownorm", "rel (>1e-3)");
     for (const int N : orders)
         for (const tr::Wave w : {tr::Wave::Outgoing, tr::Wave::Regular})
-            for (const long double kd : {0.5L, 5.0L, 20.0L, 50.0L, 150.0L, 1000.0L})
+            for (const long double kd : {0.5L, 5.0L, 20.0L, 50.0L, 100.0L, 150.0L, 1000.0L})
                 for (const long double theta : {0.3L, 1.1L, 2.9L}) {
+                    if (usedOnly && (w == tr::Wave::Regular || kd > N)) continue;
                     const auto [row, element] = Measure(N, {kd, theta, 0.4L}, w);
                     std::printf("%5d %8.1Lf %6.2Lf %9s  %12.3Lg %12.3Lg\n", N, kd, theta,
                                 w == tr::Wave::Outgoing ? "outgoing" : "regular", row, element);
@@ -174,11 +177,12 @@ int Accuracy(const std::vector<int>& orders) {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--memory") == 0) return Memory(std::atoi(argv[2]));
-    if (argc >= 2 && std::strcmp(argv[1], "--accuracy") == 0) {
+    const bool used = argc >= 2 && std::strcmp(argv[1], "--accuracy-used") == 0;
+    if (argc >= 2 && (std::strcmp(argv[1], "--accuracy") == 0 || used)) {
         std::vector<int> orders;
         for (int i = 2; i < argc; ++i) orders.push_back(std::atoi(argv[i]));
         if (orders.empty()) orders = {40, 100};
-        return Accuracy(orders);
+        return Accuracy(orders, used);
     }
     bool large = false;
     std::vector<char*> rest;
@@ -188,7 +192,8 @@ int main(int argc, char** argv) {
         else
             rest.push_back(argv[i]);
     }
-    auto* rotation = benchmark::RegisterBenchmark("Rotation", WholeByRotation)->Arg(10)->Arg(16)->Arg(25)->Arg(40)->Arg(50)->Arg(70);
+    auto* rotation =
+        benchmark::RegisterBenchmark("Rotation", WholeByRotation)->Arg(10)->Arg(16)->Arg(25)->Arg(40)->Arg(50)->Arg(70);
     if (large) rotation->Arg(100);
     rotation->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Recurrence", WholeByRecurrence)

@@ -54,13 +54,12 @@ Matrices ByPlan(int Nrows, int Ncols, const tr::Displacement& d, Wave w, tr::Met
 Matrices ByRotation(int Nrows, int Ncols, const tr::Displacement& d, Wave w) {
     const std::size_t C = Size(Ncols);
     Matrices r{std::vector<Complex>(Size(Nrows) * C), std::vector<Complex>(Size(Nrows) * C)};
-    dt::RowsByRotation(
-        Nrows, Ncols, d, w, 0, tr::MatrixSize(Nrows),
-        [&](int row, const Complex* a, const Complex* b) {
-            std::copy(a, a + C, r.A.begin() + static_cast<std::ptrdiff_t>(row * C));
-            std::copy(b, b + C, r.B.begin() + static_cast<std::ptrdiff_t>(row * C));
-        },
-        {});
+    dt::RowsByRotation(Nrows, Ncols, d, w, 0, tr::MatrixSize(Nrows),
+                       [&](int row, const Complex* a, const Complex* b) {
+                           std::copy(a, a + C, r.A.begin() + static_cast<std::ptrdiff_t>(row * C));
+                           std::copy(b, b + C, r.B.begin() + static_cast<std::ptrdiff_t>(row * C));
+                       },
+                       {});
     return r;
 }
 
@@ -79,7 +78,8 @@ Errors Compare(const Matrices& x, const Matrices& reference, std::size_t columns
         norm = std::sqrt(norm);
         for (std::size_t c = 0; c < columns; ++c) {
             const std::size_t at = r * columns + c;
-            for (const auto& [value, exact] : {std::pair{x.A[at], reference.A[at]}, std::pair{x.B[at], reference.B[at]}}) {
+            for (const auto& [value, exact] :
+                 {std::pair{x.A[at], reference.A[at]}, std::pair{x.B[at], reference.B[at]}}) {
                 const long double e = std::abs(value - exact);
                 if (!(e <= worst.row * norm)) {
                     worst.row = e / norm;
@@ -136,8 +136,8 @@ TEST(Recurrence, MatchesRotationAtOrder40) {
     for (const tr::Displacement d : {tr::Displacement{0.5L, 2.2L, 1.0L}, tr::Displacement{40.0L, 0.6L, -2.5L}}) {
         SCOPED_TRACE("kd = " + std::to_string(static_cast<double>(d.kd)));
         std::string where;
-        const Errors e = Compare(ByRecurrence(40, 40, d, Wave::Outgoing), ByRotation(40, 40, d, Wave::Outgoing),
-                                 Size(40), &where);
+        const Errors e =
+            Compare(ByRecurrence(40, 40, d, Wave::Outgoing), ByRotation(40, 40, d, Wave::Outgoing), Size(40), &where);
         EXPECT_LE(e.row, 1e-17L) << where;
         EXPECT_LE(e.element, 1e-15L);
     }
@@ -197,18 +197,14 @@ TEST(Recurrence, PlanSinksMatchDirectSums) {
                 const Matrices own = ByRecurrence(Nrows, Ncols, d, Wave::Outgoing);
                 EXPECT_EQ(fast.A, own.A);
                 for (std::size_t k = 0; k < own.B.size(); ++k)
-                    if (fast.B[k] != Complex{}) {
-                        ASSERT_EQ(fast.B[k], own.B[k]) << "element " << k;
-                    }
+                    if (fast.B[k] != Complex{}) { ASSERT_EQ(fast.B[k], own.B[k]) << "element " << k; }
             }
             const Matrices direct = ByPlan(Nrows, Ncols, d, Wave::Outgoing, tr::Method::Direct, z);
             std::string where;
             const Errors e = Compare(fast, direct, Size(Ncols), &where);
             EXPECT_LE(e.row, 1e-17L) << where;
             for (std::size_t k = 0; k < direct.B.size(); ++k)
-                if (direct.B[k] == Complex{}) {
-                    ASSERT_EQ(fast.B[k], Complex{}) << "element " << k;
-                }
+                if (direct.B[k] == Complex{}) { ASSERT_EQ(fast.B[k], Complex{}) << "element " << k; }
 
             const tr::Plan plan(Nrows, Ncols);
             tr::Options o;
