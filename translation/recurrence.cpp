@@ -222,8 +222,8 @@ void Recurrence::Next(const Slab& previous, const Slab& current, Slab& next) con
                 sectoral;
             next.At(n, m, -c - 1) =
                 (antiUp_[at] * current.At(n + 1, m + 1, -c) + antiDown_[at] * current.At(n - 1, m + 1, -c)) * sectoral;
+            poll_();  // a row wave's 2c + 3 values take microseconds, a row degree at N = 214 some 10 ms
         }
-        poll_();
     }
 }
 
@@ -260,6 +260,7 @@ void Recurrence::Block(const Slab& s, int n, Complex* a, Complex* b) const {
             outA[i] = ratio * sumA;
             outB[i] = {-scale * sumB.imag(), scale * sumB.real()};
         }
+        poll_();
     }
 }
 
