@@ -8,7 +8,8 @@
 //              norm against the direct sums (whole matrices up to N = 40,
 //              sampled rows above), for kd from 0.5 to 1000, both waves;
 // --accuracy-used [N...] the same where plans take the recurrence
-//              (outgoing waves, kd up to N).
+//              (outgoing waves, kd up to N); --versus-rotation takes the
+//              rotation's rows as the reference instead (fast at N = 100).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -127,6 +128,23 @@ std::vector<std::vector<Complex>> DirectRows(int N, const tr::Displacement& d, t
     return out;
 }
 
+// The rows `rows` by rotation (orthonormal): A then B.
+std::vector<std::vector<Complex>> RotationRows(int N, const tr::Displacement& d, tr::Wave w,
+                                               const std::vector<int>& rows) {
+    std::vector<std::vector<Complex>> out;
+    for (int row : rows)
+        dt::RowsByRotation(N, N, d, w, row, row + 1,
+                           [&](int, const Complex* a, const Complex* b) {
+                               std::vector<Complex> values(a, a + Size(N));
+                               values.insert(values.end(), b, b + Size(N));
+                               out.push_back(std::move(values));
+                           },
+                           {});
+    return out;
+}
+
+bool VersusRotation = false;  // the reference: the direct sums, or the rotation's rows
+
 // The worst error relative to the row's norm, and the worst relative error
 // of the elements above a thousandth of their row's norm.
 std::pair<long double, long double> Measure(int N, const tr::Displacement& d, tr::Wave w) {
@@ -138,7 +156,8 @@ std::pair<long double, long double> Measure(int N, const tr::Displacement& d, tr
         for (const int n : {1, N / 3, N - 1, N})
             for (const int m : {-n, -n / 3, 0, n / 2, n}) rows.push_back(tr::MatrixIndex(n, m));
     }
-    const std::vector<std::vector<Complex>> reference = DirectRows(N, d, w, rows);
+    const std::vector<std::vector<Complex>> reference =
+        VersusRotation ? RotationRows(N, d, w, rows) : DirectRows(N, d, w, rows);
     std::vector<Complex> A(C * C), B(C * C);
     dt::MatricesByRecurrence(N, N, d, w, {0, C, C, A.data(), B.data()}, [] {});
     long double row = 0.0L, element = 0.0L;
@@ -180,7 +199,12 @@ int main(int argc, char** argv) {
     const bool used = argc >= 2 && std::strcmp(argv[1], "--accuracy-used") == 0;
     if (argc >= 2 && (std::strcmp(argv[1], "--accuracy") == 0 || used)) {
         std::vector<int> orders;
-        for (int i = 2; i < argc; ++i) orders.push_back(std::atoi(argv[i]));
+        for (int i = 2; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--versus-rotation") == 0)
+                VersusRotation = true;
+            else
+                orders.push_back(std::atoi(argv[i]));
+        }
         if (orders.empty()) orders = {40, 100};
         return Accuracy(orders, used);
     }
