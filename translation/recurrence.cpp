@@ -104,8 +104,9 @@ private:
     void Start(Slab& s) const;
     void Next(const Slab& previous, const Slab& current, Slab& next) const;
     void Transposed(const Slab& from, Slab& to) const;
-    void Vectors(const Slab& s);
-    void Block(const Slab& s, int n, Complex* a, Complex* b) const;
+    void Gather(const Slab* slabs[3], int nu, std::vector<Complex>& g) const;
+    void Vectors(const Slab& previous, const Slab& current, const Slab& next);
+    void Block(const std::vector<Complex>& g, int c, int nu, Complex* a, Complex* b) const;
     void Write(std::size_t row, std::size_t column, Complex a, Complex b) const;
 
     int nRows_, nCols_, rMax_, last_, top_;
@@ -117,7 +118,8 @@ private:
     Complex dMinus_, dPlus_;                                                   // d_x - i d_y, d_x + i d_y
     std::vector<Real> axial_, sectoralUp_, sectoralDown_, antiUp_, antiDown_;  // per row slot
     std::vector<VectorWeights> weights_;
-    std::vector<Complex> blockA_, blockB_;  // the vector elements of one row degree
+    std::vector<Complex> gathered_;         // the scalars of one column degree (Gather)
+    std::vector<Complex> blockA_, blockB_;  // the vector elements of one pair of degrees
 };
 
 Recurrence::Recurrence(int Nrows, int Ncols, const Displacement& d, Wave w, const RecurrenceOutput& out,
@@ -238,19 +240,47 @@ void Recurrence::Transposed(const Slab& from, Slab& to) const {
         }
 }
 
-// A and B of the row degree n and column degree c: a[(m + n)(2c + 1) + mu + c].
-void Recurrence::Block(const Slab& s, int n, Complex* a, Complex* b) const {
-    const int c = s.Degree();
-    const auto width = static_cast<std::size_t>(2 * c + 1);
-    const Real rootColumn = weights_[Slot(c, 0)].root;
-    for (int m = -n; m <= n; ++m) {
-        const VectorWeights& v = weights_[Slot(n, m)];
-        const Complex *s0 = s.Row(n, m), *low = s.Row(n, m - 1), *high = s.Row(n, m + 1);
-        const Complex *up = s.Row(n + 1, m), *upLow = s.Row(n + 1, m - 1), *upHigh = s.Row(n + 1, m + 1);
-        const Complex *down = s.Row(n - 1, m), *downLow = s.Row(n - 1, m - 1), *downHigh = s.Row(n - 1, m + 1);
+// The scalars S_{c' m'; nu mu} of the rows c' = c-1, c, c+1 (all m', the
+// outer ones 0) and the columns of degree nu, by the transposition from the
+// slabs of column degrees c - 1, c, c + 1: g[((c'-c+1)(2c+5) + m'+c+2)(2nu+1) + mu+nu].
+void Recurrence::Gather(const Slab* slabs[3], int nu, std::vector<Complex>& g) const {
+    const int c = slabs[1]->Degree();
+    const auto width = static_cast<std::size_t>(2 * nu + 1), orders = static_cast<std::size_t>(2 * c + 5);
+    g.assign(3 * orders * width, Complex{});
+    for (int k = 0; k < 3; ++k) {
+        const Slab& slab = *slabs[k];
+        const int row = c - 1 + k;
+        if (row < 0) continue;
+        for (int m = -row; m <= row; ++m) {
+            Complex* out =
+                g.data() + (static_cast<std::size_t>(k) * orders + static_cast<std::size_t>(m + c + 2)) * width;
+            for (int mu = -nu; mu <= nu; ++mu) {
+                const Complex value = slab.At(nu, -mu, -m);
+                out[mu + nu] = (row + nu + m + mu) % 2 == 0 ? value : -value;
+            }
+        }
+    }
+}
+
+// A and B of the row degree c and column degree nu >= c, from the gathered
+// scalars: a[(m + c)(2nu + 1) + mu + nu]. Formed on the side of the lower
+// row degree, where the row's neighbours are of a size with it: on the
+// other side, for outgoing waves of degree far above kd, the neighbours
+// n +- 1 are far larger and cancel.
+void Recurrence::Block(const std::vector<Complex>& g, int c, int nu, Complex* a, Complex* b) const {
+    const auto width = static_cast<std::size_t>(2 * nu + 1), orders = static_cast<std::size_t>(2 * c + 5);
+    const auto row = [&](int k, int m) {
+        return g.data() + (static_cast<std::size_t>(k) * orders + static_cast<std::size_t>(m + c + 2)) * width;
+    };
+    const Real rootColumn = weights_[Slot(nu, 0)].root;
+    for (int m = -c; m <= c; ++m) {
+        const VectorWeights& v = weights_[Slot(c, m)];
+        const Complex *s0 = row(1, m), *low = row(1, m - 1), *high = row(1, m + 1);
+        const Complex *up = row(2, m), *upLow = row(2, m - 1), *upHigh = row(2, m + 1);
+        const Complex *down = row(0, m), *downLow = row(0, m - 1), *downHigh = row(0, m + 1);
         const Real ratio = v.root / rootColumn, scale = 1.0L / (v.root * rootColumn), axial = dz_ * m;
-        Complex* outA = a + static_cast<std::size_t>(m + n) * width;
-        Complex* outB = b + static_cast<std::size_t>(m + n) * width;
+        Complex* outA = a + static_cast<std::size_t>(m + c) * width;
+        Complex* outB = b + static_cast<std::size_t>(m + c) * width;
         for (std::size_t i = 0; i < width; ++i) {
             const Complex minusPart = v.downLow * downLow[i] - v.upLow * upLow[i];
             const Complex plusPart = v.upHigh * upHigh[i] - v.downHigh * downHigh[i];
@@ -275,39 +305,41 @@ void Recurrence::Write(std::size_t row, std::size_t column, Complex a, Complex b
     Put(out_.B[at], b);
 }
 
-// The vector elements of column degree c: those with n >= c where they are,
-// the others (row degree c) by transposition.
-void Recurrence::Vectors(const Slab& s) {
-    const int c = s.Degree();
-    const auto width = static_cast<std::size_t>(2 * c + 1);
+// The vector elements whose lower degree is c: rows of degree c where they
+// are, rows of the higher degree nu by transposition.
+void Recurrence::Vectors(const Slab& previous, const Slab& current, const Slab& next) {
+    const int c = current.Degree();
     const auto inRange = [&](std::size_t row) { return row >= out_.firstRow && row < out_.endRow; };
     const auto index = [](int n, int m) { return static_cast<std::size_t>(n * (n + 1) + m - 1); };
     // Whether the rows of degree l meet the rows asked for.
     const auto meets = [&](int l) { return index(l, -l) < out_.endRow && index(l, l) >= out_.firstRow; };
-    const int lastDirect = c <= nCols_ ? nRows_ : c - 1, lastTransposed = c <= nRows_ ? nCols_ : c;
-    for (int n = c; n <= std::max(lastDirect, lastTransposed); ++n) {
-        const bool direct = n <= lastDirect && meets(n);
-        const bool transposed = n > c && n <= lastTransposed && meets(c);
+    const Slab* slabs[3] = {&previous, &current, &next};
+    const bool directRows = c <= nRows_ && meets(c);
+    for (int nu = c; nu <= rMax_; ++nu) {
+        const bool direct = directRows && nu <= nCols_;
+        const bool transposed = nu > c && nu <= nRows_ && c <= nCols_ && meets(nu);
         if (!direct && !transposed) continue;
-        blockA_.resize(static_cast<std::size_t>(2 * n + 1) * width);
+        const auto width = static_cast<std::size_t>(2 * nu + 1);
+        Gather(slabs, nu, gathered_);
+        blockA_.resize(static_cast<std::size_t>(2 * c + 1) * width);
         blockB_.resize(blockA_.size());
-        Block(s, n, blockA_.data(), blockB_.data());
+        Block(gathered_, c, nu, blockA_.data(), blockB_.data());
         if (direct)
-            for (int m = -n; m <= n; ++m) {
-                if (!inRange(index(n, m))) continue;
-                const std::size_t from = static_cast<std::size_t>(m + n) * width;
-                for (int mu = -c; mu <= c; ++mu)
-                    Write(index(n, m), index(c, mu), blockA_[from + static_cast<std::size_t>(mu + c)],
-                          blockB_[from + static_cast<std::size_t>(mu + c)]);
+            for (int m = -c; m <= c; ++m) {
+                if (!inRange(index(c, m))) continue;
+                const std::size_t from = static_cast<std::size_t>(m + c) * width;
+                for (int mu = -nu; mu <= nu; ++mu)
+                    Write(index(c, m), index(nu, mu), blockA_[from + static_cast<std::size_t>(mu + nu)],
+                          blockB_[from + static_cast<std::size_t>(mu + nu)]);
             }
         if (transposed)
-            for (int mu = -c; mu <= c; ++mu) {
-                const std::size_t row = index(c, -mu);
+            for (int mu = -nu; mu <= nu; ++mu) {
+                const std::size_t row = index(nu, -mu);
                 if (!inRange(row)) continue;
-                for (int m = n; m >= -n; --m) {
-                    const std::size_t at = static_cast<std::size_t>(m + n) * width + static_cast<std::size_t>(mu + c);
-                    const bool even = (n + c + m + mu) % 2 == 0;
-                    Write(row, index(n, -m), even ? blockA_[at] : -blockA_[at], even ? -blockB_[at] : blockB_[at]);
+                for (int m = c; m >= -c; --m) {
+                    const std::size_t at = static_cast<std::size_t>(m + c) * width + static_cast<std::size_t>(mu + nu);
+                    const bool even = (nu + c + m + mu) % 2 == 0;
+                    Write(row, index(c, -m), even ? blockA_[at] : -blockA_[at], even ? -blockB_[at] : blockB_[at]);
                 }
             }
         poll_();
@@ -317,18 +349,20 @@ void Recurrence::Vectors(const Slab& s) {
 void Recurrence::Run() {
     // The largest degree's values, held by all three from the start so that
     // no degree allocates (and faults in) fresh pages.
-    const std::size_t largest = LargestSlab(top_, last_);
+    const std::size_t largest = LargestSlab(top_, last_ + 1);
     Slab previous, current, next;
     for (Slab* s : {&previous, &current, &next}) s->Reserve(largest);
     current.Reset(0, 0, top_);
     Start(current);
-    for (int c = 0; c < last_; ++c) {
+    // The vector elements of lower degree c need the column degrees c - 1,
+    // c and c + 1 (the last rows Rmax of degree last + 1 are in its band).
+    for (int c = 0; c <= last_; ++c) {
         next.Reset(c + 1, c, top_ - (c + 1));
         Transposed(current, next);
         Next(previous, current, next);
+        if (c >= 1) Vectors(previous, current, next);
         std::swap(previous, current);
         std::swap(current, next);
-        Vectors(current);
     }
 }
 
@@ -336,7 +370,7 @@ void Recurrence::Run() {
 
 std::uint64_t RecurrenceWorkingBytes(int Nrows, int Ncols) {
     const int rMax = std::max(Nrows, Ncols), last = std::min(Nrows, Ncols), top = rMax + 1 + last;
-    const std::uint64_t slabs = 3 * static_cast<std::uint64_t>(LargestSlab(top, last)) * sizeof(Complex);
+    const std::uint64_t slabs = 3 * static_cast<std::uint64_t>(LargestSlab(top, last + 1)) * sizeof(Complex);
     const auto rows = static_cast<std::uint64_t>(top + 1);
     // Radial and Legendre tables, the coefficients of every row wave, one
     // row degree's vector elements.
