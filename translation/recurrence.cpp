@@ -373,10 +373,10 @@ std::uint64_t RecurrenceWorkingBytes(int Nrows, int Ncols) {
     const std::uint64_t slabs = 3 * static_cast<std::uint64_t>(LargestSlab(top, last + 1)) * sizeof(Complex);
     const auto rows = static_cast<std::uint64_t>(top + 1);
     // Radial and Legendre tables, the coefficients of every row wave, one
-    // row degree's vector elements.
+    // pair of degrees' gathered scalars and vector elements.
+    const std::uint64_t pair = static_cast<std::uint64_t>(2 * rMax + 1) * (2 * last + 5);
     const std::uint64_t tables = rows * rows * sizeof(long double) + RowStart(top + 1) * 5 * sizeof(long double) +
-                                 RowStart(rMax + 1) * sizeof(VectorWeights) +
-                                 2 * static_cast<std::uint64_t>(2 * rMax + 1) * (2 * last + 1) * sizeof(Complex);
+                                 RowStart(rMax + 1) * sizeof(VectorWeights) + 5 * pair * sizeof(Complex);
     return slabs + tables;
 }
 

@@ -38,7 +38,11 @@
 // (the -1 of L+- on these waves is in the B line). Along z (d+- = 0) this is
 // the coaxial translation. The vector elements obey
 // A_{nm;nu mu} = (-1)^(n+nu+m+mu) A_{nu,-mu;n,-m} and the same for B with
-// the opposite sign, so only n >= nu is formed and the rest transposed.
+// the opposite sign: each pair is formed once, on the side where the row
+// degree is the lower one (there the rows n +- 1 are of a size with row n;
+// on the other side, for outgoing waves of degrees far above kd, they are
+// far larger and cancel), from the scalars of the column degrees c - 1, c,
+// c + 1 taken by the scalar transposition.
 #include <cstddef>
 #include <cstdint>
 
