@@ -28,7 +28,7 @@ struct OptionEntry {
     bool CommandLine::*flag = nullptr;
 };
 
-const std::array<OptionEntry, 23> Options{{
+const std::array<OptionEntry, 24> Options{{
     {"--dir", "the folder of the table set", &CommandLine::dir},
     {"--format", "text, csv, json or json-array", &CommandLine::format},
     {"--threads", "the number of threads, 1 to 256", &CommandLine::threads},
@@ -45,6 +45,7 @@ const std::array<OptionEntry, 23> Options{{
     {"--accuracy", "fast or certified", &CommandLine::accuracy},
     {"--dtype", "clongdouble or complex128", &CommandLine::dtype},
     {"--columns", "the order of the columns", &CommandLine::columns},
+    {"--error-bound", nullptr, nullptr, &CommandLine::errorBound},
     {"--shard", "K/M, shard K of M of the set", &CommandLine::shard},
     {"--arithmetic", "correctly-rounded or recursion", &CommandLine::arithmetic},
     {"--fraction", nullptr, nullptr, &CommandLine::fraction},

@@ -66,8 +66,9 @@ struct CommandLine {
     bool fraction = false;   // coefficient: the exact fraction too
     bool batch = false;
     bool skipExisting = false;
-    bool check = false;  // translation: audit the pair in ulps
-    bool quiet = false;  // all, verify: neither progress nor the closing summary
+    bool check = false;       // translation: audit the pair in ulps
+    bool errorBound = false;  // translation-matrix: report the largest error bound
+    bool quiet = false;       // all, verify: neither progress nor the closing summary
 };
 
 // Reads a command line of one of `commands`. Throws UsageError. A command

@@ -18,7 +18,7 @@ std::span<const CommandEntry> GauntTablesCommands() {
         {"all", "--dir --threads --exact --skip-existing --shard --arithmetic --quiet", WriteCommand, AllHelp},
         {"verify", "--dir --threads --exact --shard --arithmetic --quiet", VerifyCommand, VerifyHelp},
         {"translation", "--format --wave --normalization --check", TranslationCommand, TranslationHelp},
-        {"translation-matrix", "--wave --normalization --output --method --accuracy --dtype --columns",
+        {"translation-matrix", "--wave --normalization --output --method --accuracy --dtype --columns --error-bound",
          TranslationMatrixCommand, TranslationMatrixHelp},
     }};
     return commands;

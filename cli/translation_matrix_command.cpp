@@ -35,6 +35,7 @@ struct Request {
     tr::Displacement d{};
     tr::Options options;
     bool inDouble = false;
+    bool errorBound = false;
     std::string output;
 };
 
@@ -75,6 +76,7 @@ Request ReadRequest(const CommandLine& line) {
     if (line.dtype && *line.dtype != "clongdouble" && *line.dtype != "complex128")
         throw UsageError("--dtype = '" + *line.dtype + "' is not one of clongdouble or complex128");
     r.inDouble = line.dtype && *line.dtype == "complex128";
+    r.errorBound = line.errorBound;
     if (!line.output) throw UsageError("translation-matrix needs --output FILE (ending .npz or .npy)");
     r.output = *line.output;
     const auto endsWith = [&](const char* end) {
@@ -109,14 +111,18 @@ std::span<const unsigned char> BytesOf(std::vector<T>& values) {
 }
 
 // Writes the matrices and returns the largest error bound of an element
-// relative to its row's norm.
+// relative to its row's norm, when asked for (carrying the bounds costs about
+// as much again as the values).
 template <class T>
 long double Write(const Request& r, const tr::Plan& plan,
                   std::vector<std::unique_ptr<platform::ExclusiveFile>>& files) {
     const std::size_t count = plan.Rows() * plan.Columns();
     std::vector<T> A(count), B(count);
     long double largestBound = 0.0L;
-    tr::Matrices(plan, std::span(&r.d, 1), r.options, std::span<T>(A), std::span<T>(B), {&largestBound, 1});
+    if (r.errorBound)
+        tr::Matrices(plan, std::span(&r.d, 1), r.options, std::span<T>(A), std::span<T>(B), {&largestBound, 1});
+    else
+        tr::Matrices(plan, std::span(&r.d, 1), r.options, std::span<T>(A), std::span<T>(B));
     const std::string_view descr = std::is_same_v<T, tr::Complex> ? "<c32" : "<c16";
     const NpyMatrix a{descr, plan.Rows(), plan.Columns(), BytesOf(A)};
     const NpyMatrix b{descr, plan.Rows(), plan.Columns(), BytesOf(B)};
@@ -172,8 +178,9 @@ int TranslationMatrixCommand(const CommandLine& line, const CommandStreams& io) 
         const long double bound =
             r.inDouble ? Write<tr::DoubleComplex>(r, plan, files) : Write<tr::Complex>(r, plan, files);
         for (auto& file : files) file->Close();
-        io.err << "gaunt-tables " << command << ": largest error bound relative to its row: " << BoundText(bound)
-               << '\n';
+        if (r.errorBound)
+            io.err << "gaunt-tables " << command << ": largest error bound relative to its row: " << BoundText(bound)
+                   << '\n';
     } catch (const tr::Stopped&) {
         dropAll();
         const int signal = StopSignalOf(io);

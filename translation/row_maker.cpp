@@ -9,6 +9,7 @@
 
 #include "certified.h"
 #include "direct_rows.h"
+#include "recurrence.h"
 #include "rotated_translation.h"
 
 namespace gaunt::translation::detail {
@@ -88,6 +89,26 @@ Method MethodFor(const Plan::Parts& parts, const Options& o) {
         o.wave == Wave::Regular && std::max(parts.rowOrder, parts.columnOrder) > DirectBelowOrder;
     return o.method == Method::Direct || regularAboveTwenty ? Method::Direct : Method::Fast;
 }
+
+// The recurrence forms every element of the whole matrices at once in
+// O(N^4); rotation costs O(N^3) a row. A block of rows takes the recurrence
+// where it holds enough rows to pay for it and the orders are high enough
+// for it to be the faster (measured: as fast at order 10, 1.3 times as fast
+// at 16, 1.7 at 25), for outgoing waves, and only up to kd = N: beyond,
+// every wave the recurrences run over oscillates and their rounding errors
+// grow (measured at N = 25 and 40, kd = 1.2 N: 5e-18 of a row's norm;
+// 1.5 N: 3e-16; 4 N: 3e-7), while the rotation keeps its digits. Regular
+// waves keep the path MethodFor gives them. The recurrence carries no error
+// bound: a request for bounds takes the rotation, which does.
+namespace {
+constexpr int RecurrenceFromOrder = 16;
+bool ByRecurrence(const Plan::Parts& parts, const Options& o, const Displacement& d, std::size_t first,
+                  std::size_t end) {
+    const int order = std::min(parts.rowOrder, parts.columnOrder);
+    return o.wave == Wave::Outgoing && order >= RecurrenceFromOrder && d.kd <= static_cast<long double>(order) &&
+           end - first >= parts.rows / 2;
+}
+}  // namespace
 
 RowMaker::RowMaker(const Plan::Parts& parts, const Displacement& d, const Options& o, const Poll& poll)
     : parts_(parts), d_(d), o_(o) {
@@ -173,6 +194,22 @@ void RowMaker::FormRotated(std::size_t first, std::size_t end, Complex* A, Compl
     const Normalization z = o_.normalization;
     const std::vector<Complex> columns =
         z == Normalization::Orthonormal ? std::vector<Complex>{} : WaveFactors(parts_, z, parts_.columnOrder);
+    if (!Wanted(bounds) && ByRecurrence(parts_, o_, d_, first, end)) {
+        std::vector<Complex> rows;
+        if (z != Normalization::Orthonormal) {
+            rows = WaveFactors(parts_, z, parts_.rowOrder);
+            for (Complex& h : rows) h = 1.0L / h;
+        }
+        const RecurrenceOutput out{
+            first, end, C, A, B, columns.empty() ? nullptr : columns.data(), rows.empty() ? nullptr : rows.data()};
+        MatricesByRecurrence(parts_.rowOrder, parts_.columnOrder, d_, o_.wave, out, poll);
+        for (std::size_t row = first; row < end; ++row) {
+            const int n = DegreeOf(row);
+            ClearStructuralZeros(n, static_cast<int>(row) - n * (n + 1) + 1, parts_.columnOrder, B + (row - first) * C,
+                                 nullptr);
+        }
+        return;
+    }
     const auto rowBounds = [&](std::size_t row, ElementBounds& out) {
         out.a = bounds.a == nullptr ? nullptr : bounds.a + (row - first) * C;
         out.b = bounds.b == nullptr ? nullptr : bounds.b + (row - first) * C;

@@ -285,18 +285,19 @@ element where a value leaves double's range (never an inf, NaN or 0);
 method: "fast" (default) or "direct" (the q-sums of the definition, the
 reference); accuracy: "fast" (default) or "certified"; threads: 0 (default)
 for one per core, shared by the displacements.
-The result unpacks as A, B = ...; its attribute error_bound says what the
-values traded for speed: for each displacement (a numpy.longdouble for one,
+The result unpacks as A, B = ...; with error_bound=True its attribute
+error_bound says what the values traded for speed: for each displacement (a numpy.longdouble for one,
 an array of the broadcast shape for several) the largest error bound of an
 element relative to the 2-norm of its row of A and B together. The bounds
 are carried through the sums and are safe rather than tight: they overstate
 the errors by one to three orders of magnitude at moderate kd, by far more
 on the fast method where kd well exceeds the orders; with
 accuracy="certified" they are half an ulp.
-Carrying them costs about as much again as the matrices themselves;
-error_bound=False leaves them out (error_bound is then None).
+Carrying them costs about as much again as the matrices themselves, and
+whole matrices of outgoing waves from order 16 up then come by rotation
+instead of the recurrences; without error_bound=True, error_bound is None.
 
-    result = plan.matrices(5.0, 0.7, 0.2, normalization="orthonormal")
+    result = plan.matrices(5.0, 0.7, 0.2, normalization="orthonormal", error_bound=True)
     A, B = result
     result.error_bound                                  # e.g. 3e-18
 A request larger than the memory the machine can give raises MemoryError
@@ -345,7 +346,7 @@ void AddTranslationPlan(py::module_& module) {
         .def("matrices", &Plan::Matrices, py::arg("kd"), py::arg("theta"), py::arg("phi"), py::arg("wave") = "outgoing",
              py::arg("normalization") = "plain", py::arg("dtype") = py::dtype::of<Extended>(),
              py::arg("method") = "fast", py::arg("accuracy") = "fast", py::arg("threads") = 0,
-             py::arg("error_bound") = true, kMatricesDoc)
+             py::arg("error_bound") = false, kMatricesDoc)
         .def("apply", &Plan::Apply, py::arg("x"), py::arg("kd"), py::arg("theta"), py::arg("phi"),
              py::arg("wave") = "outgoing", py::arg("normalization") = "plain", py::arg("method") = "fast",
              py::arg("accuracy") = "fast", py::arg("threads") = 0, kApplyDoc);

@@ -107,7 +107,8 @@ TEST(CommandLine, OptionErrorsInItsOwnWords) {
     };
     const std::string programOptions =
         "--dir, --format, --threads, --exact, --recursion, --batch, --skip-existing, --kind, --wave, "
-        "--normalization, --check, --output, --method, --accuracy, --dtype, --columns, --shard, --arithmetic, "
+        "--normalization, --check, --output, --method, --accuracy, --dtype, --columns, --error-bound, --shard, "
+        "--arithmetic, "
         "--fraction, "
         "--quiet, "
         "--help and --version";

@@ -4,7 +4,8 @@ The .npz archive passes zipfile's CRC check and loads as A and B of the
 asked shape and dtype; the .npy pair holds the same matrices; elements
 equal the coefficients `translation` prints; a second run does not replace
 a file; a refused command line writes nothing; the same matrices give the
-same bytes; the largest error bound relative to its row is reported.
+same bytes; the largest error bound relative to its row is reported when
+asked for.
 
     translation_matrix_files.py PROGRAM
 """
@@ -46,9 +47,10 @@ def index(n, m):
 
 with tempfile.TemporaryDirectory() as folder:
     archive = os.path.join(folder, "t.npz")
-    result = run("translation-matrix", "4", "3.5", "1.1", "0.4", "--columns", "3", "--output", archive)
+    result = run("translation-matrix", "4", "3.5", "1.1", "0.4", "--columns", "3", "--output", archive,
+                 "--error-bound")
     check(result.returncode == 0, "npz written: " + result.stderr)
-    # What the values traded for speed, on standard error.
+    # What the values traded for speed, on standard error when asked for.
     prefix = "gaunt-tables translation-matrix: largest error bound relative to its row: "
     check(result.stderr.startswith(prefix) and 0 < float(result.stderr[len(prefix):]) < 1e-13,
           "the largest bound is reported: " + result.stderr)
@@ -99,12 +101,14 @@ with tempfile.TemporaryDirectory() as folder:
 
     # The same matrices, the same bytes.
     again = os.path.join(folder, "again.npz")
-    run("translation-matrix", "4", "3.5", "1.1", "0.4", "--columns", "3", "--output", again)
-    check(open(again, "rb").read() == before, "a second run writes the same bytes")
+    quiet = run("translation-matrix", "4", "3.5", "1.1", "0.4", "--columns", "3", "--output", again)
+    check(quiet.returncode == 0 and quiet.stderr == "", "no report unless asked for: " + quiet.stderr)
+    check(open(again, "rb").read() == before, "a second run (without bounds) writes the same bytes")
 
     # Certified: each element is the single pair as `translation` prints it, to the bit.
     certified = os.path.join(folder, "c.npz")
-    result = run("translation-matrix", "3", "3.5", "1.1", "0.4", "--accuracy", "certified", "--output", certified)
+    result = run("translation-matrix", "3", "3.5", "1.1", "0.4", "--accuracy", "certified", "--output", certified,
+                 "--error-bound")
     check(result.returncode == 0, "certified npz written: " + result.stderr)
     check(result.stderr.startswith(prefix) and float(result.stderr[len(prefix):]) <= 2.0**-64,
           "certified elements are bounded by half an ulp: " + result.stderr)

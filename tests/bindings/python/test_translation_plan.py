@@ -218,7 +218,7 @@ def test_plan_shared_by_threads():
 
 
 @pytest.mark.parametrize("request_call", [
-    lambda plan: plan.matrices(5.0, 1.0, 0.5),  # some ten seconds of work
+    lambda plan: plan.matrices(5.0, 1.0, 0.5, accuracy="certified"),  # some ten minutes of work
     lambda plan: plan.apply(np.ones((2, 1680), dtype=np.clongdouble), np.linspace(1, 50, 200), 1.0, 0.5),
 ], ids=["matrices", "apply"])
 def test_ctrl_c_stops_a_long_request(request_call):
@@ -231,7 +231,7 @@ def test_ctrl_c_stops_a_long_request(request_call):
             request_call(plan)
     finally:
         timer.cancel()
-    # Far sooner than the request would end (some ten seconds and more),
+    # Far sooner than the request would end (seconds and more),
     # allowing for a machine busy with other work.
     assert time.monotonic() - started < 5
 
@@ -260,22 +260,22 @@ def test_matrices_report_their_largest_error_bound():
     against the certified matrices relative to each row's norm; the
     certified accuracy brings it down to half an ulp."""
     plan = gt.TranslationPlan(3)
-    result = plan.matrices(7.5, 2.2, -1.1, normalization="orthonormal")
+    result = plan.matrices(7.5, 2.2, -1.1, normalization="orthonormal", error_bound=True)
     A, B = result
     assert isinstance(result, tuple) and isinstance(result, gt.TranslationMatrices) and len(result) == 2
     bound = result.error_bound
     assert np.ndim(bound) == 0 and 0 < bound < 1e-15
-    exact = plan.matrices(7.5, 2.2, -1.1, normalization="orthonormal", accuracy="certified")
+    exact = plan.matrices(7.5, 2.2, -1.1, normalization="orthonormal", accuracy="certified", error_bound=True)
     norms = np.sqrt(np.sum(np.abs(exact[0]) ** 2 + np.abs(exact[1]) ** 2, axis=1))[:, None]
     error = max(np.max(np.abs(A - exact[0]) / norms), np.max(np.abs(B - exact[1]) / norms))
     assert error <= bound
     assert exact.error_bound <= L(2) ** -64
     several = plan.matrices([0.5, 7.5, 500.0], 0.0, 0.3, wave="regular", normalization="orthonormal",
-                            dtype=np.complex128)
+                            dtype=np.complex128, error_bound=True)
     assert several.error_bound.shape == (3,) and several.error_bound.dtype == np.longdouble
     # Along z at kd = 500 the sums cancel: the report shows what was lost.
     assert several.error_bound[1] < 1e-15 < several.error_bound[2]
-    # Left out on request, with the same matrices.
-    plain = plan.matrices(7.5, 2.2, -1.1, normalization="orthonormal", error_bound=False)
+    # Left out unless asked for, with the same matrices.
+    plain = plan.matrices(7.5, 2.2, -1.1, normalization="orthonormal")
     assert plain.error_bound is None
     assert all(np.array_equal(x, y) for x, y in zip(plain, result))
