@@ -1,5 +1,7 @@
 #include "checks.h"
 
+#include "direct_rows.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +9,11 @@
 #include <string>
 
 namespace gaunt::translation::detail {
+
+std::string WaveText(std::size_t index) {
+    const int n = DegreeOf(index);
+    return std::to_string(n) + ", " + std::to_string(static_cast<long long>(index) - n * (n + 1) + 1);
+}
 
 std::string ValueText(long double v) {
     char buffer[48];

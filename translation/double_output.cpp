@@ -37,4 +37,18 @@ double Part(long double v, const Complex& whole, const char* which) {
 
 std::complex<double> ToDouble(const Complex& v) { return {Part(v.real(), v, "real"), Part(v.imag(), v, "imaginary")}; }
 
+namespace detail {
+
+DoubleComplex ElementToDouble(const Complex& v, char letter, std::size_t row, std::size_t column,
+                              const std::string& where) {
+    try {
+        return ToDouble(v);
+    } catch (const OutsideDoubleRange& e) {
+        throw OutsideDoubleRange(std::string(1, letter) + " at row (n, m) = (" + WaveText(row) +
+                                 "), column (nu, mu) = (" + WaveText(column) + ") of " + where + ": " + e.what());
+    }
+}
+
+}  // namespace detail
+
 }  // namespace gaunt::translation

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "plan_parts.h"
+#include "recurrence.h"
 #include "row_maker.h"
 #include "stop_poll.h"
 
@@ -52,6 +53,10 @@ std::uint64_t PerThread(const Plan::Parts& parts, Sink sink, std::size_t amount,
             bytes +=
                 (2 * n + 1) * (2 * n + 1) * sizeof(long double) + 2 * (order + 1 - n) * (order + 1) * sizeof(Complex);
         bytes += 8 * (2 * order + 2) * (order + 2) * sizeof(Complex);
+        // Whole matrices may come by the recurrences instead, whose column
+        // slabs grow as N^3.
+        if (sink != Sink::Apply)
+            bytes = std::max(bytes, detail::RecurrenceWorkingBytes(parts.rowOrder, parts.columnOrder));
     }
     bytes = Sum(bytes, Product(detail::LargestBlockElements(parts), 2 * sizeof(Complex)));
     if (sink == Sink::Apply) bytes = Sum(bytes, Product(amount, 2 * (parts.rows + parts.columns) * sizeof(Complex)));

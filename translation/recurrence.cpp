@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "checks.h"
 #include "direct_rows.h"
 #include "legendre.h"
 #include "spherical_bessel.h"
+#include "structural_zeros.h"
 
 namespace gaunt::translation::detail {
 
@@ -300,7 +302,15 @@ void Recurrence::Write(std::size_t row, std::size_t column, Complex a, Complex b
         a = Times(a, factor);
         b = Times(b, factor);
     }
+    const int n = DegreeOf(row), nu = DegreeOf(column);
+    if (StructuralZeroOfB(n, static_cast<int>(row) - n * (n + 1) + 1, nu, static_cast<int>(column) - nu * (nu + 1) + 1))
+        b = Complex{};
     const std::size_t at = (row - out_.firstRow) * out_.columns + column;
+    if (out_.doubleA != nullptr) {
+        out_.doubleA[at] = ElementToDouble(a, 'A', row, column, *out_.where);
+        out_.doubleB[at] = ElementToDouble(b, 'B', row, column, *out_.where);
+        return;
+    }
     Put(out_.A[at], a);
     Put(out_.B[at], b);
 }

@@ -44,6 +44,7 @@
 // far larger and cancel), from the scalars of the column degrees c - 1, c,
 // c + 1 taken by the scalar transposition.
 #include <cstddef>
+#include <string>
 #include <cstdint>
 
 #include <gaunt/translation/translation.h>
@@ -55,13 +56,19 @@ namespace gaunt::translation::detail {
 // Where the elements go: rows [firstRow, endRow) of A and B (row r from
 // element (r - firstRow) * columns on). Each orthonormal element is
 // multiplied by columnFactor[column] * rowFactor[row] unless those are null.
-// Only the 10 value bytes of each part are written.
+// Only the 10 value bytes of each part are written. B's structural zeros
+// (structural_zeros.h) are written as exact zeros. With doubleA and doubleB
+// set, A and B are not used: the elements go there as doubles, and one that
+// double cannot hold is refused (OutsideDoubleRange naming the element).
 struct RecurrenceOutput {
     std::size_t firstRow = 0, endRow = 0, columns = 0;
     Complex* A = nullptr;
     Complex* B = nullptr;
     const Complex* columnFactor = nullptr;
     const Complex* rowFactor = nullptr;
+    DoubleComplex* doubleA = nullptr;
+    DoubleComplex* doubleB = nullptr;
+    const std::string* where = nullptr;  // for refusals: "translation i (kd, theta, phi)"
 };
 
 // The bytes MatricesByRecurrence takes beside its output (at most: a range

@@ -29,10 +29,6 @@ std::string Where(std::size_t i, const Displacement& d) {
 }
 
 // The wave (n, m) at `index`, as text "n, m".
-std::string WaveText(std::size_t index) {
-    const int n = detail::DegreeOf(index);
-    return std::to_string(n) + ", " + std::to_string(static_cast<long long>(index) - n * (n + 1) + 1);
-}
 
 // Certified elements are each correctly rounded; a product of them is not,
 // so apply takes the fast accuracy only.
@@ -140,11 +136,13 @@ void ToDoubles(const Complex* from, DoubleComplex* to, std::size_t count,
     }
 }
 
-// Rows [first, end) in double, block by block.
+// Rows [first, end) in double: whole by the recurrence where it serves them,
+// else block by block.
 void FormDoubles(const Plan::Parts& parts, detail::RowMaker& maker, std::size_t first, std::size_t end,
                  DoubleComplex* A, DoubleComplex* B, const detail::Poll& poll, const std::string& where,
                  BoundReport& report) {
     const std::size_t C = parts.columns;
+    if (!report.Wanted() && maker.FormDoubles(first, end, A, B, poll, where)) return;
     std::vector<Complex> a, b;
     for (const auto& [blockFirst, blockEnd] : detail::RowBlocks(parts)) {
         const std::size_t from = std::max(first, blockFirst), to = std::min(end, blockEnd);
@@ -153,14 +151,11 @@ void FormDoubles(const Plan::Parts& parts, detail::RowMaker& maker, std::size_t 
         b.resize((to - from) * C);
         maker.Form(from, to, a.data(), b.data(), poll, report.Room(a.size()));
         report.Take(a.data(), b.data(), to - from, C);
-        for (const auto& [values, out, name] : {std::tuple{&a, A, "A"}, std::tuple{&b, B, "B"}}) {
-            // A structured binding is captured through a variable of its own.
-            const char* letter = name;
-            ToDoubles(values->data(), out + (from - first) * C, values->size(), [&, letter](std::size_t k) {
-                return std::string(letter) + " at row (n, m) = (" + WaveText(from + k / C) + "), column (nu, mu) = (" +
-                       WaveText(k % C) + ") of " + where;
-            });
-        }
+        const std::size_t at = (from - first) * C;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            A[at + k] = detail::ElementToDouble(a[k], 'A', from + k / C, k % C, where);
+        for (std::size_t k = 0; k < b.size(); ++k)
+            B[at + k] = detail::ElementToDouble(b[k], 'B', from + k / C, k % C, where);
     }
 }
 
@@ -240,7 +235,7 @@ void ApplyOf(const Plan& plan, std::span<const Displacement> ds, const Options& 
             const std::size_t R = parts.rows;
             ToDoubles(result.data(), y.data() + i * out, result.size(), [&](std::size_t k) {
                 const std::size_t v = k / (2 * R), at = k % (2 * R);
-                return std::string(at < R ? "p'" : "q'") + " (n, m) = (" + WaveText(at % R) + ") of vector " +
+                return std::string(at < R ? "p'" : "q'") + " (n, m) = (" + detail::WaveText(at % R) + ") of vector " +
                        std::to_string(v) + " of " + Where(i, ds[i]);
             });
         }

@@ -11,6 +11,7 @@
 #include "direct_rows.h"
 #include "recurrence.h"
 #include "rotated_translation.h"
+#include "structural_zeros.h"
 
 namespace gaunt::translation::detail {
 
@@ -44,22 +45,17 @@ void Put(Complex& slot, const Complex& value) {
     std::memcpy(bytes + sizeof(long double), &im, 10);
 }
 
-// The rotation's sums cancel where the q-sums have a structural zero: B
-// vanishes when |mu - m| = n + nu (no term), when m = mu = 0 (every b does)
-// and when n = nu, mu = -m (the 3j symbol of two equal columns of odd sum).
-// Those elements are set to an exact 0, as the single pair has them, and so
-// is their bound.
+// The rotation's sums cancel where the q-sums have a structural zero
+// (structural_zeros.h): those elements of a row are set to an exact 0, and
+// so is their bound.
 void ClearStructuralZeros(int n, int m, int columnOrder, Complex* b, long double* bound) {
     const auto clear = [&](int at) {
         b[at] = Complex{};
         if (bound != nullptr) bound[at] = 0.0L;
     };
-    for (int nu = 1; nu <= columnOrder; ++nu) {
-        if (m == 0) clear(MatrixIndex(nu, 0));
-        if (m == -n) clear(MatrixIndex(nu, nu));
-        if (m == n) clear(MatrixIndex(nu, -nu));
-    }
-    if (n <= columnOrder) clear(MatrixIndex(n, -m));
+    for (int nu = 1; nu <= columnOrder; ++nu)
+        for (int mu = -nu; mu <= nu; ++mu)
+            if (StructuralZeroOfB(n, m, nu, mu)) clear(MatrixIndex(nu, mu));
 }
 
 // Half an ulp of x in the extended type, the smaller one below a power of
@@ -117,6 +113,32 @@ RowMaker::RowMaker(const Plan::Parts& parts, const Displacement& d, const Option
 }
 
 RowMaker::~RowMaker() = default;
+
+bool RowMaker::FormDoubles(std::size_t first, std::size_t end, DoubleComplex* A, DoubleComplex* B, const Poll& poll,
+                           const std::string& where) {
+    if (o_.accuracy == Accuracy::Certified || direct_ || !ByRecurrence(parts_, o_, d_, first, end)) return false;
+    RecurrenceOutput out{first, end, parts_.columns};
+    out.doubleA = A;
+    out.doubleB = B;
+    out.where = &where;
+    FormByRecurrence(out, poll);
+    return true;
+}
+
+// The recurrence gives orthonormal elements; other normalisations scale
+// each by h(column)/h(row) as it is written.
+void RowMaker::FormByRecurrence(RecurrenceOutput out, const Poll& poll) const {
+    const Normalization z = o_.normalization;
+    std::vector<Complex> columns, rows;
+    if (z != Normalization::Orthonormal) {
+        columns = WaveFactors(parts_, z, parts_.columnOrder);
+        rows = WaveFactors(parts_, z, parts_.rowOrder);
+        for (Complex& h : rows) h = 1.0L / h;
+        out.columnFactor = columns.data();
+        out.rowFactor = rows.data();
+    }
+    MatricesByRecurrence(parts_.rowOrder, parts_.columnOrder, d_, o_.wave, out, poll);
+}
 
 void RowMaker::Form(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll,
                     ElementBounds bounds) {
@@ -191,25 +213,13 @@ void RowMaker::FormCertified(std::size_t first, std::size_t end, Complex* A, Com
 void RowMaker::FormRotated(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll,
                            ElementBounds bounds) {
     const std::size_t C = parts_.columns;
+    if (!Wanted(bounds) && ByRecurrence(parts_, o_, d_, first, end)) {
+        FormByRecurrence({first, end, C, A, B}, poll);
+        return;
+    }
     const Normalization z = o_.normalization;
     const std::vector<Complex> columns =
         z == Normalization::Orthonormal ? std::vector<Complex>{} : WaveFactors(parts_, z, parts_.columnOrder);
-    if (!Wanted(bounds) && ByRecurrence(parts_, o_, d_, first, end)) {
-        std::vector<Complex> rows;
-        if (z != Normalization::Orthonormal) {
-            rows = WaveFactors(parts_, z, parts_.rowOrder);
-            for (Complex& h : rows) h = 1.0L / h;
-        }
-        const RecurrenceOutput out{
-            first, end, C, A, B, columns.empty() ? nullptr : columns.data(), rows.empty() ? nullptr : rows.data()};
-        MatricesByRecurrence(parts_.rowOrder, parts_.columnOrder, d_, o_.wave, out, poll);
-        for (std::size_t row = first; row < end; ++row) {
-            const int n = DegreeOf(row);
-            ClearStructuralZeros(n, static_cast<int>(row) - n * (n + 1) + 1, parts_.columnOrder, B + (row - first) * C,
-                                 nullptr);
-        }
-        return;
-    }
     const auto rowBounds = [&](std::size_t row, ElementBounds& out) {
         out.a = bounds.a == nullptr ? nullptr : bounds.a + (row - first) * C;
         out.b = bounds.b == nullptr ? nullptr : bounds.b + (row - first) * C;

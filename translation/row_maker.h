@@ -11,6 +11,7 @@
 
 #include "element_bounds.h"
 #include "plan_parts.h"
+#include "recurrence.h"
 #include "stop_poll.h"
 
 namespace gaunt::translation::detail {
@@ -33,12 +34,19 @@ public:
     // get half an ulp of their larger part.
     void Form(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll, ElementBounds bounds = {});
 
+    // Rows [first, end) as doubles (checks.h: ElementToDouble) straight from
+    // the recurrence, when it serves them; false, with nothing written,
+    // when it does not.
+    bool FormDoubles(std::size_t first, std::size_t end, DoubleComplex* A, DoubleComplex* B, const Poll& poll,
+                     const std::string& where);
+
     // Of the last Form with bounds under the certified accuracy: the
     // elements it took, and those it took on the certified path.
     std::size_t Elements() const { return elements_; }
     std::size_t Recomputed() const { return recomputed_; }
 
 private:
+    void FormByRecurrence(RecurrenceOutput out, const Poll& poll) const;
     void FormFast(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll, ElementBounds bounds);
     void FormRotated(std::size_t first, std::size_t end, Complex* A, Complex* B, const Poll& poll,
                      ElementBounds bounds);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -186,7 +187,7 @@ TEST(Recurrence, RowRangesAreSlicesOfTheWhole) {
 // Through a plan, whole matrices (and all rows at once) take the
 // recurrence for outgoing waves from order 16 and with kd up to the order:
 // in every normalisation they match the direct sums, the structural zeros
-// of B included, also non-square.
+// of B included, also non-square, and in double.
 TEST(Recurrence, PlanSinksMatchDirectSums) {
     const tr::Displacement d{4.5L, 2.0L, -0.7L};
     for (const tr::Normalization z : {tr::Normalization::Plain, tr::Normalization::Xu, tr::Normalization::Orthonormal})
@@ -213,6 +214,15 @@ TEST(Recurrence, PlanSinksMatchDirectSums) {
             tr::Rows(plan, d, o, 0, plan.Rows(), A, B);
             EXPECT_EQ(A, fast.A);
             EXPECT_EQ(B, fast.B);
+
+            // In double, the recurrence writes each element rounded once
+            // from its extended value.
+            std::vector<tr::DoubleComplex> a(A.size()), b(B.size());
+            tr::Matrices(plan, std::span(&d, 1), o, std::span(a), std::span(b));
+            for (std::size_t k = 0; k < a.size(); ++k) {
+                ASSERT_EQ(a[k], tr::ToDouble(fast.A[k])) << "element " << k;
+                ASSERT_EQ(b[k], tr::ToDouble(fast.B[k])) << "element " << k;
+            }
         }
 }
 
