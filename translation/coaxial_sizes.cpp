@@ -3,33 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ladder_coefficients.h"
 #include "spherical_bessel.h"
 
 namespace gaunt::translation::detail {
-
-namespace {
-
-// The recurrences' coefficients, as coaxial.cpp has them.
-long double Axial(int l, int m) {
-    if (l < m) return 0.0L;
-    const auto L = static_cast<long double>(l);
-    return std::sqrt(static_cast<long double>(l + 1 + m) * static_cast<long double>(l + 1 - m) /
-                     ((2.0L * L + 1.0L) * (2.0L * L + 3.0L)));
-}
-
-long double Raise(int l, int m) {
-    const auto L = static_cast<long double>(l);
-    return std::sqrt(static_cast<long double>(l + m + 1) * static_cast<long double>(l + m + 2) /
-                     ((2.0L * L + 1.0L) * (2.0L * L + 3.0L)));
-}
-
-long double Lower(int l, int m) {
-    const auto L = static_cast<long double>(l);
-    return std::sqrt(static_cast<long double>(l - m) * static_cast<long double>(l - m - 1) /
-                     ((2.0L * L - 1.0L) * (2.0L * L + 1.0L)));
-}
-
-}  // namespace
 
 CoaxialSizes::CoaxialSizes(int Nrows, int Ncols, long double kd, Wave w)
     : nRows_(Nrows), nCols_(Ncols), top_(std::max(Nrows + 1, Ncols)), kd_(kd) {

@@ -8,6 +8,7 @@
 #include "checks.h"
 #include "direct_rows.h"
 #include "legendre.h"
+#include "ladder_coefficients.h"
 #include "spherical_bessel.h"
 #include "structural_zeros.h"
 
@@ -16,24 +17,6 @@ namespace gaunt::translation::detail {
 namespace {
 
 using Real = long double;
-
-Real Root(long long product) { return product > 0 ? std::sqrt(static_cast<Real>(product)) : 0.0L; }
-
-Real Axial(int l, int m) {
-    if (l < 0) return 0.0L;
-    return Root(static_cast<long long>(l + 1 + m) * (l + 1 - m)) /
-           std::sqrt(static_cast<Real>(2 * l + 1) * static_cast<Real>(2 * l + 3));
-}
-Real Lower(int l, int m) {  // b1(l, m)
-    if (l < 1) return 0.0L;
-    return Root(static_cast<long long>(l - m) * (l - m - 1)) /
-           std::sqrt(static_cast<Real>(2 * l - 1) * static_cast<Real>(2 * l + 1));
-}
-Real Raise(int l, int m) {  // b2(l, m)
-    if (l < 0) return 0.0L;
-    return Root(static_cast<long long>(l + m + 1) * (l + m + 2)) /
-           std::sqrt(static_cast<Real>(2 * l + 1) * static_cast<Real>(2 * l + 3));
-}
 
 // Row n of the scalar waves holds the orders -n-2..n+2, the outer two
 // always 0, so that the neighbours (n+-1, m+-1) of every wave are at hand.
@@ -165,8 +148,8 @@ Recurrence::Recurrence(int Nrows, int Ncols, const Displacement& d, Wave w, cons
             v.down = dz_ * Axial(n - 1, m) / N;
             v.downLow = 0.5L * Raise(n - 1, m - 1) / N;
             v.downHigh = 0.5L * Raise(n - 1, -m - 1) / N;
-            v.low = 0.5L * Root(static_cast<long long>(n + m) * (n - m + 1));
-            v.high = 0.5L * Root(static_cast<long long>(n - m) * (n + m + 1));
+            v.low = 0.5L * RootOf(static_cast<long long>(n + m) * (n - m + 1));
+            v.high = 0.5L * RootOf(static_cast<long long>(n - m) * (n + m + 1));
         }
 }
 
