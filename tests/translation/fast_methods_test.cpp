@@ -17,6 +17,7 @@
 #include "expect_refusal.h"
 #include "legendre.h"
 #include "rotated_translation.h"
+#include "translation_cases.h"
 #include "rotation.h"
 
 namespace {
@@ -156,18 +157,8 @@ struct Reference {
     }
 };
 
-struct Case {
-    int Nrows, Ncols;
-    long double kd, theta, phi;
-    Wave wave;
-};
-
-std::string Name(const Case& c) {
-    return "N = (" + std::to_string(c.Nrows) + ", " + std::to_string(c.Ncols) +
-           "), kd = " + std::to_string(static_cast<double>(c.kd)) +
-           ", theta = " + std::to_string(static_cast<double>(c.theta)) +
-           (c.wave == Wave::Outgoing ? ", outgoing" : ", regular");
-}
+using translation_test::Case;
+using translation_test::Name;
 
 // Small orders (the reference is slow), every region of the recurrences:
 // kd below, near and above the orders, both poles, near them, both waves.

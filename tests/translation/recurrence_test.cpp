@@ -16,6 +16,7 @@
 
 #include "recurrence.h"
 #include "rotated_translation.h"
+#include "translation_cases.h"
 
 namespace {
 
@@ -93,18 +94,8 @@ Errors Compare(const Matrices& x, const Matrices& reference, std::size_t columns
     return worst;
 }
 
-struct Case {
-    int Nrows, Ncols;
-    long double kd, theta, phi;
-    Wave wave;
-};
-
-std::string Name(const Case& c) {
-    return "N = (" + std::to_string(c.Nrows) + ", " + std::to_string(c.Ncols) +
-           "), kd = " + std::to_string(static_cast<double>(c.kd)) +
-           ", theta = " + std::to_string(static_cast<double>(c.theta)) +
-           (c.wave == Wave::Outgoing ? ", outgoing" : ", regular");
-}
+using translation_test::Case;
+using translation_test::Name;
 
 // Small orders (the reference sums are slow) in every region of the
 // recurrences: kd below, near and above the orders, both poles and near
