@@ -11,8 +11,7 @@
 namespace gaunt::translation::detail {
 
 std::string WaveText(std::size_t index) {
-    const int n = DegreeOf(index);
-    return std::to_string(n) + ", " + std::to_string(static_cast<long long>(index) - n * (n + 1) + 1);
+    return std::to_string(DegreeOf(index)) + ", " + std::to_string(OrderOf(index));
 }
 
 std::string ValueText(long double v) {

@@ -17,6 +17,11 @@ int DegreeOf(std::size_t index) {
     return n;
 }
 
+int OrderOf(std::size_t index) {
+    const int n = DegreeOf(index);
+    return static_cast<int>(index) - n * (n + 1) + 1;
+}
+
 namespace {
 
 // sum_q weight_q row[p_q], p_q = first - 2q.

@@ -16,6 +16,8 @@ namespace gaunt::translation::detail {
 
 // The degree n of the wave at `index` (index = n(n+1)+m-1).
 int DegreeOf(std::size_t index);
+// Its order m.
+int OrderOf(std::size_t index);
 
 class DirectRows {
 public:

@@ -92,7 +92,8 @@ private:
     void Gather(const Slab* slabs[3], int nu, std::vector<Complex>& g) const;
     void Vectors(const Slab& previous, const Slab& current, const Slab& next);
     void Block(const std::vector<Complex>& g, int c, int nu, Complex* a, Complex* b) const;
-    void Write(std::size_t row, std::size_t column, Complex a, Complex b) const;
+    // zeroB: B is a structural zero there (structural_zeros.h).
+    void Write(std::size_t row, std::size_t column, Complex a, Complex b, bool zeroB) const;
 
     int nRows_, nCols_, rMax_, last_, top_;
     Displacement d_;
@@ -279,15 +280,13 @@ void Recurrence::Block(const std::vector<Complex>& g, int c, int nu, Complex* a,
     }
 }
 
-void Recurrence::Write(std::size_t row, std::size_t column, Complex a, Complex b) const {
+void Recurrence::Write(std::size_t row, std::size_t column, Complex a, Complex b, bool zeroB) const {
     if (out_.rowFactor != nullptr) {
         const Complex factor = Times(out_.columnFactor[column], out_.rowFactor[row]);
         a = Times(a, factor);
         b = Times(b, factor);
     }
-    const int n = DegreeOf(row), nu = DegreeOf(column);
-    if (StructuralZeroOfB(n, static_cast<int>(row) - n * (n + 1) + 1, nu, static_cast<int>(column) - nu * (nu + 1) + 1))
-        b = Complex{};
+    if (zeroB) b = Complex{};
     const std::size_t at = (row - out_.firstRow) * out_.columns + column;
     if (out_.doubleA != nullptr) {
         out_.doubleA[at] = ElementToDouble(a, 'A', row, column, *out_.where);
@@ -323,7 +322,7 @@ void Recurrence::Vectors(const Slab& previous, const Slab& current, const Slab& 
                 const std::size_t from = static_cast<std::size_t>(m + c) * width;
                 for (int mu = -nu; mu <= nu; ++mu)
                     Write(index(c, m), index(nu, mu), blockA_[from + static_cast<std::size_t>(mu + nu)],
-                          blockB_[from + static_cast<std::size_t>(mu + nu)]);
+                          blockB_[from + static_cast<std::size_t>(mu + nu)], StructuralZeroOfB(c, m, nu, mu));
             }
         if (transposed)
             for (int mu = -nu; mu <= nu; ++mu) {
@@ -332,7 +331,8 @@ void Recurrence::Vectors(const Slab& previous, const Slab& current, const Slab& 
                 for (int m = c; m >= -c; --m) {
                     const std::size_t at = static_cast<std::size_t>(m + c) * width + static_cast<std::size_t>(mu + nu);
                     const bool even = (nu + c + m + mu) % 2 == 0;
-                    Write(row, index(c, -m), even ? blockA_[at] : -blockA_[at], even ? -blockB_[at] : blockB_[at]);
+                    Write(row, index(c, -m), even ? blockA_[at] : -blockA_[at], even ? -blockB_[at] : blockB_[at],
+                          StructuralZeroOfB(nu, -mu, c, -m));
                 }
             }
         poll_();

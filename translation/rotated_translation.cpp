@@ -698,10 +698,7 @@ void RowsByRotation(int Nrows, int Ncols, const Displacement& d, Wave w, int fir
             if (poll) poll();
             continue;
         }
-        int n = static_cast<int>(std::sqrt(static_cast<double>(row) + 1.0));
-        while (n * n - 1 > row) --n;
-        while ((n + 1) * (n + 1) - 1 <= row) ++n;
-        const int m = row - n * (n + 1) + 1;
+        const int n = DegreeOf(static_cast<std::size_t>(row)), m = OrderOf(static_cast<std::size_t>(row));
         const int partner = MatrixIndex(n, -m);
         const bool together = m < 0 && partner < endRow && (held.size() + 1) * 2 * C * sizeof(Complex) <= HeldBudget;
         if (bounds) {

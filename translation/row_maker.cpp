@@ -184,7 +184,7 @@ void RowMaker::FormCertified(std::size_t first, std::size_t end, Complex* A, Com
     elements_ = count;
     recomputed_ = 0;
     for (std::size_t row = first; row < end; ++row) {
-        const int n = DegreeOf(row), m = static_cast<int>(row) - n * (n + 1) + 1;
+        const int n = DegreeOf(row), m = OrderOf(row);
         for (std::size_t column = 0; column < C; ++column) {
             const std::size_t at = (row - first) * C + column;
             Complex& a = A[at];
@@ -195,7 +195,7 @@ void RowMaker::FormCertified(std::size_t first, std::size_t end, Complex* A, Com
                 if (boundB[at] == 0.0L) Put(b, {b.real() + 0.0L, b.imag() + 0.0L});
                 continue;
             }
-            const int nu = DegreeOf(column), mu = static_cast<int>(column) - nu * (nu + 1) + 1;
+            const int nu = DegreeOf(column), mu = OrderOf(column);
             const Pair pair = CertifiedPair(m, n, mu, nu, d_, o_.wave, o_.normalization);
             Put(a, pair.A);
             Put(b, pair.B);
@@ -250,7 +250,7 @@ void RowMaker::FormRotated(std::size_t first, std::size_t end, Complex* A, Compl
                 if (out.b != nullptr) out.b[c] = scaled(out.b[c], b[c]);
             }
         }
-        ClearStructuralZeros(n, row - n * (n + 1) + 1, parts_.columnOrder, outB, out.b);
+        ClearStructuralZeros(n, OrderOf(static_cast<std::size_t>(row)), parts_.columnOrder, outB, out.b);
     };
     RowBoundSink boundSink;
     if (Wanted(bounds))
